@@ -1,0 +1,1 @@
+#include "SMSConstV2.h"

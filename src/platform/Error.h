@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Errors raised by the program's own layers. The message is the text a user sees, in full.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString &message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+class DatabaseError : public Error
+{
+public:
+    using Error::Error;
+};
+
+class FileError : public Error
+{
+public:
+    using Error::Error;
+};

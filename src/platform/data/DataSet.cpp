@@ -1,0 +1,229 @@
+#include "DataSet.h"
+
+#include "platform/Error.h"
+
+DataSet::DataSet(QObject *parent) : QObject(parent) {}
+
+void DataSet::close()
+{
+    Q_EMIT aboutToReset();
+    FRows.clear();
+    FCurrent = -1;
+    FModified = false;
+    setState(State::Inactive);
+    Q_EMIT reset();
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < FFields.size(); ++i) {
+        if (FFields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+DataField &DataSet::field(const QString &name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(name));
+    return FFields[index];
+}
+
+void DataSet::setCurrentRow(int row)
+{
+    requireActive();
+    if (row < 0 || row >= FRows.size() || row == FCurrent)
+        return;
+    checkBrowseMode();
+    // Cancelling an append may have removed a row before `row`.
+    FCurrent = qMin(row, int(FRows.size()) - 1);
+    Q_EMIT currentRowChanged(FCurrent);
+}
+
+bool DataSet::locate(const QString &fieldName, const QVariant &value)
+{
+    const int column = fieldIndex(fieldName);
+    if (column < 0)
+        return false;
+    for (int row = 0; row < FRows.size(); ++row) {
+        if (FRows.at(row).at(column) == value) {
+            setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant DataSet::value(const QString &fieldName) const
+{
+    requireCurrent();
+    const int column = fieldIndex(fieldName);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(fieldName));
+    return FRows.at(FCurrent).at(column);
+}
+
+void DataSet::setValue(const QString &fieldName, const QVariant &value)
+{
+    const int column = fieldIndex(fieldName);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(fieldName));
+    setValue(column, value);
+}
+
+void DataSet::setValue(int column, const QVariant &value)
+{
+    requireCurrent();
+    if (FState == State::Browse)
+        edit();
+    const QMetaType type(FFields.at(column).type);
+    QVariant stored = value;
+    if (value.isNull())
+        stored = QVariant(type);
+    else if (value.metaType() != type && !stored.convert(type))
+        throw DatabaseError(QStringLiteral("\"%1\" değeri %2 alanı için geçerli değil.")
+                                .arg(value.toString(), FFields.at(column).caption()));
+    FRows[FCurrent][column] = stored;
+    FModified = true;
+    Q_EMIT rowChanged(FCurrent);
+}
+
+void DataSet::edit()
+{
+    requireCurrent();
+    if (FState != State::Browse)
+        return;
+    FOriginal = FRows.at(FCurrent);
+    FModified = false;
+    setState(State::Edit);
+}
+
+void DataSet::append()
+{
+    requireActive();
+    checkBrowseMode();
+    const int row = int(FRows.size());
+    Q_EMIT aboutToInsertRow(row);
+    FRows.append(emptyRow());
+    Q_EMIT rowInserted(row);
+    FOriginal = emptyRow();
+    FCurrent = row;
+    FModified = false;
+    setState(State::Insert);
+    Q_EMIT currentRowChanged(FCurrent);
+}
+
+void DataSet::post()
+{
+    if (FState != State::Edit && FState != State::Insert)
+        return;
+    if (FBeforePost)
+        FBeforePost();
+    DataRow values = FRows.at(FCurrent);
+    if (FState == State::Insert)
+        storeInsert(values);
+    else
+        storeUpdate(FOriginal, values);
+    FRows[FCurrent] = values;
+    FModified = false;
+    setState(State::Browse);
+    Q_EMIT rowChanged(FCurrent);
+}
+
+void DataSet::cancel()
+{
+    if (FState == State::Insert) {
+        const int row = FCurrent;
+        Q_EMIT aboutToRemoveRow(row);
+        FRows.removeAt(row);
+        FCurrent = qMin(row, int(FRows.size()) - 1);
+        FModified = false;
+        setState(State::Browse);
+        Q_EMIT rowRemoved(row);
+        Q_EMIT currentRowChanged(FCurrent);
+    } else if (FState == State::Edit) {
+        FRows[FCurrent] = FOriginal;
+        FModified = false;
+        setState(State::Browse);
+        Q_EMIT rowChanged(FCurrent);
+    }
+}
+
+void DataSet::remove()
+{
+    requireCurrent();
+    if (FState == State::Insert) {
+        cancel();
+        return;
+    }
+    const DataRow old = FState == State::Edit ? FOriginal : FRows.at(FCurrent);
+    storeDelete(old);
+    const int row = FCurrent;
+    Q_EMIT aboutToRemoveRow(row);
+    FRows.removeAt(row);
+    FCurrent = qMin(row, int(FRows.size()) - 1);
+    FModified = false;
+    setState(State::Browse);
+    Q_EMIT rowRemoved(row);
+    Q_EMIT currentRowChanged(FCurrent);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (FState == State::Edit || FState == State::Insert) {
+        if (FModified)
+            post();
+        else
+            cancel();
+    }
+}
+
+void DataSet::setContent(QList<DataField> fields, QList<DataRow> rows, int current)
+{
+    Q_EMIT aboutToReset();
+    FFields = std::move(fields);
+    FRows = std::move(rows);
+    FCurrent = FRows.isEmpty() ? -1 : qBound(0, current, int(FRows.size()) - 1);
+    FModified = false;
+    setState(State::Browse);
+    Q_EMIT reset();
+    Q_EMIT currentRowChanged(FCurrent);
+}
+
+void DataSet::replaceRow(int row, const DataRow &values)
+{
+    FRows[row] = values;
+    Q_EMIT rowChanged(row);
+}
+
+DataRow DataSet::emptyRow() const
+{
+    DataRow row;
+    row.reserve(FFields.size());
+    for (const DataField &f : FFields)
+        row.append(QVariant(QMetaType(f.type)));
+    return row;
+}
+
+void DataSet::requireActive() const
+{
+    if (FState == State::Inactive)
+        throw DatabaseError(QStringLiteral("Veri kümesi açık değil."));
+}
+
+void DataSet::requireCurrent() const
+{
+    requireActive();
+    if (FCurrent < 0)
+        throw DatabaseError(QStringLiteral("Veri kümesinde kayıt yok."));
+}
+
+void DataSet::setState(State state)
+{
+    if (FState == state)
+        return;
+    FState = state;
+    Q_EMIT stateChanged(state);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "DataSet.h"
+
+// A data set with no store behind it: its rows live only in memory.
+class MemTable : public DataSet
+{
+    Q_OBJECT
+public:
+    using DataSet::DataSet;
+
+    // Replaces the structure; the table opens empty.
+    void setFields(QList<DataField> fields);
+    // Replaces every row at once; each row holds one value per field, in field order.
+    void setRows(QList<DataRow> rows);
+    void clear();
+};

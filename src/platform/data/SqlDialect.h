@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ConnectionParams.h"
+
+#include <QMetaType>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlQuery;
+
+// Every difference between the SQL Server and the SQLite SQL the program sends. The SQL Server texts are
+// the reference; the SQLite dialect gives equivalents.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    static const SqlDialect &forProvider(Provider provider);
+
+    virtual Provider provider() const = 0;
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+
+    // "SELECT TOP n <rest>" or "SELECT <rest> LIMIT n"; `rest` is everything after SELECT.
+    virtual QString selectTop(int rows, const QString &rest) const = 0;
+    virtual QString now() const = 0;
+    virtual QString daysAgo(int days) const = 0;
+    virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
+
+    // An INSERT of `columns` (bound as ":column") that yields the new row's `identity` as its one result.
+    virtual QString insertReturning(const QString &table, const QStringList &columns,
+                                    const QString &identity) const = 0;
+
+    // "UPDATE t SET a = :a, ... WHERE key = :Old_key" and "DELETE FROM t WHERE key = :Old_key".
+    QString updateByKey(const QString &table, const QStringList &columns, const QString &key) const;
+    QString deleteByKey(const QString &table, const QString &key) const;
+
+    // What makes "dd/mm/yyyy" literals read as day-month-year; empty where nothing needs to run.
+    virtual QString dayMonthYearStatement() const = 0;
+
+    // The databases the connected login may open; SQL Server only, empty elsewhere.
+    virtual QString listDatabasesSql() const = 0;
+
+    // Values as the driver should receive them, and the field type of a result column.
+    virtual QVariant toDatabase(const QVariant &value) const = 0;
+    virtual QMetaType::Type columnType(const QSqlQuery &query, int column) const = 0;
+    virtual QVariant fromDatabase(const QVariant &value, QMetaType::Type type) const = 0;
+
+protected:
+    // "INSERT INTO t (a, b)" and "VALUES (:a, :b)", or "INSERT INTO t" and "DEFAULT VALUES" with no columns.
+    QString insertInto(const QString &table, const QStringList &columns) const;
+    static QString insertValues(const QStringList &columns);
+};

@@ -1,0 +1,65 @@
+#include "SqlServerDialect.h"
+
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString SqlServerDialect::quoteIdentifier(const QString &name) const
+{
+    QString escaped = name;
+    return u'[' + escaped.replace(u']', QStringLiteral("]]")) + u']';
+}
+
+QString SqlServerDialect::selectTop(int rows, const QString &rest) const
+{
+    return QStringLiteral("SELECT TOP %1 %2").arg(rows).arg(rest);
+}
+
+QString SqlServerDialect::now() const
+{
+    return QStringLiteral("GETDATE()");
+}
+
+QString SqlServerDialect::daysAgo(int days) const
+{
+    return QStringLiteral("DATEADD(DAY, %1, GETDATE())").arg(-days);
+}
+
+QString SqlServerDialect::dateTimeLiteral(const QDateTime &value) const
+{
+    // ISO 8601 with "T" is read the same way under every DATEFORMAT and language.
+    return u'\'' + value.toString(u"yyyy-MM-ddTHH:mm:ss.zzz") + u'\'';
+}
+
+QString SqlServerDialect::insertReturning(const QString &table, const QStringList &columns,
+                                          const QString &identity) const
+{
+    return insertInto(table, columns) + u" OUTPUT INSERTED." + quoteIdentifier(identity) + u' '
+           + insertValues(columns);
+}
+
+QString SqlServerDialect::dayMonthYearStatement() const
+{
+    return QStringLiteral("SET DATEFORMAT dmy");
+}
+
+QString SqlServerDialect::listDatabasesSql() const
+{
+    return QStringLiteral("SELECT name FROM sys.databases WHERE HAS_DBACCESS(name) = 1 ORDER BY name");
+}
+
+QVariant SqlServerDialect::toDatabase(const QVariant &value) const
+{
+    return value;
+}
+
+QMetaType::Type SqlServerDialect::columnType(const QSqlQuery &query, int column) const
+{
+    return static_cast<QMetaType::Type>(query.record().field(column).metaType().id());
+}
+
+QVariant SqlServerDialect::fromDatabase(const QVariant &value, QMetaType::Type) const
+{
+    return value;
+}

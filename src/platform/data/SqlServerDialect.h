@@ -1,0 +1,21 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+class SqlServerDialect final : public SqlDialect
+{
+public:
+    Provider provider() const override { return Provider::SqlServer; }
+    QString quoteIdentifier(const QString &name) const override;
+    QString selectTop(int rows, const QString &rest) const override;
+    QString now() const override;
+    QString daysAgo(int days) const override;
+    QString dateTimeLiteral(const QDateTime &value) const override;
+    QString insertReturning(const QString &table, const QStringList &columns,
+                            const QString &identity) const override;
+    QString dayMonthYearStatement() const override;
+    QString listDatabasesSql() const override;
+    QVariant toDatabase(const QVariant &value) const override;
+    QMetaType::Type columnType(const QSqlQuery &query, int column) const override;
+    QVariant fromDatabase(const QVariant &value, QMetaType::Type type) const override;
+};

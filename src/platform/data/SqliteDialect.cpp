@@ -1,0 +1,124 @@
+#include "SqliteDialect.h"
+
+#include "SqliteDateTime.h"
+
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+QString SqliteDialect::quoteIdentifier(const QString &name) const
+{
+    QString escaped = name;
+    return u'"' + escaped.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString SqliteDialect::selectTop(int rows, const QString &rest) const
+{
+    return QStringLiteral("SELECT %1 LIMIT %2").arg(rest).arg(rows);
+}
+
+QString SqliteDialect::now() const
+{
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+}
+
+QString SqliteDialect::daysAgo(int days) const
+{
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', '%1 days')").arg(-days);
+}
+
+QString SqliteDialect::dateTimeLiteral(const QDateTime &value) const
+{
+    return u'\'' + SqliteDateTime::format(value) + u'\'';
+}
+
+QString SqliteDialect::insertReturning(const QString &table, const QStringList &columns,
+                                       const QString &identity) const
+{
+    return insertInto(table, columns) + u' ' + insertValues(columns) + u" RETURNING " + quoteIdentifier(identity);
+}
+
+QString SqliteDialect::dayMonthYearStatement() const
+{
+    // Date-time columns carry the DATETIME collation, registered whenever a connection opens.
+    return {};
+}
+
+QString SqliteDialect::listDatabasesSql() const
+{
+    return {};
+}
+
+QVariant SqliteDialect::toDatabase(const QVariant &value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : SqliteDateTime::format(value.toDateTime());
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : SqliteDateTime::format(value.toDate().startOfDay());
+    default:
+        return value;
+    }
+}
+
+namespace {
+
+QMetaType::Type typeOfDeclaration(const QByteArray &declared)
+{
+    const QByteArray type = declared.toLower();
+    if (type == "bit")
+        return QMetaType::Bool;
+    if (type.contains("int"))
+        return QMetaType::Int;
+    if (type.contains("money") || type.contains("real") || type.contains("float") || type.contains("double")
+        || type.contains("decimal") || type.contains("numeric"))
+        return QMetaType::Double;
+    if (type.contains("date") || type.contains("time"))
+        return QMetaType::QDateTime;
+    if (type.contains("image") || type.contains("blob"))
+        return QMetaType::QByteArray;
+    return QMetaType::QString;
+}
+
+} // namespace
+
+QMetaType::Type SqliteDialect::columnType(const QSqlQuery &query, int column) const
+{
+    const QVariant handle = query.result()->handle();
+    auto *statement = handle.isValid() ? *static_cast<sqlite3_stmt *const *>(handle.constData()) : nullptr;
+    if (statement) {
+        if (const char *declared = sqlite3_column_decltype(statement, column))
+            return typeOfDeclaration(QByteArray(declared));
+    }
+    // An expression: take what the driver saw in the first row.
+    const auto type = static_cast<QMetaType::Type>(query.record().field(column).metaType().id());
+    return type == QMetaType::LongLong ? QMetaType::Int : type;
+}
+
+QVariant SqliteDialect::fromDatabase(const QVariant &value, QMetaType::Type type) const
+{
+    if (value.isNull())
+        return QVariant(QMetaType(type));
+    switch (type) {
+    case QMetaType::QDateTime:
+        if (value.typeId() == QMetaType::QString) {
+            const auto parsed = SqliteDateTime::parse(value.toString());
+            return parsed ? QVariant(*parsed) : value;
+        }
+        return value;
+    case QMetaType::Bool:
+        return value.toInt() != 0;
+    case QMetaType::Int:
+        return value.typeId() == QMetaType::LongLong && value.toLongLong() == value.toInt() ? QVariant(value.toInt())
+                                                                                             : value;
+    case QMetaType::Double:
+        return value.typeId() == QMetaType::QString ? value : QVariant(value.toDouble());
+    default:
+        return value;
+    }
+}

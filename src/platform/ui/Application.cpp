@@ -1,0 +1,36 @@
+#include "Application.h"
+
+#include "platform/Error.h"
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv), FDialogs(std::make_unique<QtDialogs>())
+{
+    setApplicationName(QStringLiteral("ERPSMS"));
+    setOrganizationName(QStringLiteral("Arvi"));
+    setApplicationDisplayName(QStringLiteral("Arvi ERP SMS"));
+}
+
+Application::~Application() = default;
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+}
+
+void Application::showCurrentException()
+{
+    try {
+        throw;
+    } catch (const Error &error) {
+        FDialogs->error(error.message());
+    } catch (const std::exception &error) {
+        FDialogs->error(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        FDialogs->error(QStringLiteral("Beklenmeyen bir hata oluştu."));
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QApplication>
+
+#include <memory>
+
+// The application object: its title, the dialogs service, and the general error handler that shows an
+// error no action caught, so that no exception crosses the event loop.
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    Dialogs &dialogs() { return *FDialogs; }
+    void setDialogs(std::unique_ptr<Dialogs> dialogs) { FDialogs = std::move(dialogs); }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows the current exception (call from a catch block) in the general error box.
+    void showCurrentException();
+
+    static Application *instance() { return qobject_cast<Application *>(QCoreApplication::instance()); }
+
+private:
+    std::unique_ptr<Dialogs> FDialogs;
+};

@@ -1,0 +1,46 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString title()
+{
+    return QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void QtDialogs::information(const QString &text)
+{
+    QMessageBox::information(QApplication::activeWindow(), title(), text);
+}
+
+bool QtDialogs::question(const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void QtDialogs::error(const QString &text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), title(), text);
+}
+
+QString QtDialogs::openFileName(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, {}, filter);
+}
+
+QString QtDialogs::saveFileName(const QString &caption, const QString &filter, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+}
+
+int QtDialogs::exec(QDialog &dialog)
+{
+    return dialog.exec();
+}
