@@ -1,1 +1,219 @@
+#include "platform/Error.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DataSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        con().execute(u"CREATE TABLE kisi (id integer PRIMARY KEY AUTOINCREMENT, adi varchar(50), "
+                      "aktif int, tarih datetime COLLATE DATETIME, notlar text)"_s);
+        con().execute(u"INSERT INTO kisi (adi, aktif) VALUES ('Ayşe', 1), ('Mehmet', 0)"_s);
+        rows.setSql(u"SELECT * FROM kisi ORDER BY id"_s);
+        rows.setUpdateTable(u"kisi"_s, u"id"_s);
+        rows.open();
+    }
+
+    Connection &con() { return db.connection(); }
+    QVariant stored(const QString &column, int id)
+    {
+        return con().scalar(u"SELECT "_s + column + u" FROM kisi WHERE id = :id"_s, {{u"id"_s, id}});
+    }
+
+    TestDatabase db;
+    QueryDataSet rows{db.connection()};
+};
+
+} // namespace
+
+TEST_F(DataSetTest, OpensWithTypedFieldsAndNullsOfTheirType)
+{
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.currentRow(), 0);
+    EXPECT_EQ(rows.field(u"ID"_s).type, QMetaType::Int);
+    EXPECT_EQ(rows.field(u"aktif"_s).type, QMetaType::Int);
+    EXPECT_EQ(rows.field(u"tarih"_s).type, QMetaType::QDateTime);
+    EXPECT_EQ(rows.value(u"adi"_s).toString(), u"Ayşe"_s);
+    const QVariant date = rows.value(u"tarih"_s);
+    EXPECT_TRUE(date.isNull());
+    EXPECT_EQ(date.typeId(), QMetaType::QDateTime);
+    EXPECT_THROW(rows.value(u"yok"_s), DatabaseError);
+}
+
+TEST_F(DataSetTest, InsertReturnsTheIdentityBeforeTheNextRow)
+{
+    const QDateTime when(QDate(2013, 3, 5), QTime(14, 30));
+    rows.append();
+    EXPECT_EQ(rows.state(), DataSet::State::Insert);
+    EXPECT_FALSE(rows.hasUnsavedChanges());
+    rows.setValue(u"adi"_s, u"Zeynep"_s);
+    rows.setValue(u"tarih"_s, when);
+    EXPECT_TRUE(rows.hasUnsavedChanges());
+    rows.post();
+    const int first = rows.value(u"id"_s).toInt();
+    EXPECT_EQ(first, 3);
+
+    rows.append();
+    rows.setValue(u"adi"_s, u"Ali"_s);
+    rows.append(); // posts the pending row first
+    rows.cancel();
+    EXPECT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.value(3, rows.fieldIndex(u"id"_s)).toInt(), 4);
+    EXPECT_EQ(stored(u"tarih"_s, first).toString(), u"2013-03-05 14:30:00.000"_s);
+    EXPECT_EQ(stored(u"adi"_s, 4).toString(), u"Ali"_s);
+    EXPECT_TRUE(stored(u"aktif"_s, 4).isNull());
+}
+
+TEST_F(DataSetTest, UpdateWritesOnlyChangedColumnsByKey)
+{
+    con().execute(u"UPDATE kisi SET notlar = 'elsewhere' WHERE id = 2"_s);
+    rows.setCurrentRow(1);
+    rows.edit();
+    EXPECT_FALSE(rows.hasUnsavedChanges());
+    rows.setValue(u"aktif"_s, u"1"_s);
+    EXPECT_EQ(rows.value(u"aktif"_s).typeId(), QMetaType::Int);
+    rows.post();
+    EXPECT_EQ(stored(u"aktif"_s, 2).toInt(), 1);
+    EXPECT_EQ(stored(u"notlar"_s, 2).toString(), u"elsewhere"_s);
+    EXPECT_EQ(stored(u"aktif"_s, 1).toInt(), 1);
+
+    EXPECT_THROW(rows.setValue(u"aktif"_s, u"bir"_s), DatabaseError);
+}
+
+TEST_F(DataSetTest, DeleteByKey)
+{
+    rows.remove();
+    EXPECT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(u"adi"_s).toString(), u"Mehmet"_s);
+    EXPECT_EQ(con().scalar(u"SELECT count(*) FROM kisi"_s).toInt(), 1);
+    EXPECT_TRUE(stored(u"adi"_s, 1).isNull());
+}
+
+TEST_F(DataSetTest, CancelRestoresTheRowAndDropsAnAppendedOne)
+{
+    rows.setValue(u"adi"_s, u"Değişti"_s);
+    EXPECT_EQ(rows.state(), DataSet::State::Edit);
+    rows.cancel();
+    EXPECT_EQ(rows.value(u"adi"_s).toString(), u"Ayşe"_s);
+    EXPECT_FALSE(rows.hasUnsavedChanges());
+
+    rows.append();
+    rows.setValue(u"adi"_s, u"Yeni"_s);
+    rows.cancel();
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.currentRow(), 1);
+    EXPECT_EQ(con().scalar(u"SELECT count(*) FROM kisi"_s).toInt(), 2);
+}
+
+TEST_F(DataSetTest, BeforePostMayCompleteOrRefuseTheRow)
+{
+    rows.setBeforePost([&] {
+        if (rows.value(u"adi"_s).toString().isEmpty())
+            throw DatabaseError(u"Adı giriniz ve tekrar deneyiniz!"_s);
+        if (rows.value(u"aktif"_s).isNull())
+            rows.setValue(u"aktif"_s, 1);
+    });
+    rows.append();
+    EXPECT_THROW(rows.post(), DatabaseError);
+    EXPECT_EQ(rows.state(), DataSet::State::Insert);
+    rows.setValue(u"adi"_s, u"Zeynep"_s);
+    rows.post();
+    EXPECT_EQ(stored(u"aktif"_s, rows.value(u"id"_s).toInt()).toInt(), 1);
+}
+
+TEST_F(DataSetTest, AFailedPostKeepsTheEntries)
+{
+    con().execute(u"CREATE TRIGGER no_update BEFORE UPDATE ON kisi BEGIN SELECT RAISE(ABORT, 'kilitli'); END"_s);
+    rows.setValue(u"adi"_s, u"Yeni Ad"_s);
+    EXPECT_THROW(rows.post(), DatabaseError);
+    EXPECT_EQ(rows.state(), DataSet::State::Edit);
+    EXPECT_TRUE(rows.hasUnsavedChanges());
+    EXPECT_EQ(rows.value(u"adi"_s).toString(), u"Yeni Ad"_s);
+}
+
+TEST_F(DataSetTest, RefreshReadsAgainAndKeepsTheCurrentRowByKey)
+{
+    rows.setCurrentRow(1);
+    con().execute(u"INSERT INTO kisi (id, adi) VALUES (0, 'Önce')"_s);
+    rows.refresh();
+    EXPECT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.value(u"adi"_s).toString(), u"Mehmet"_s);
+    EXPECT_EQ(rows.currentRow(), 2);
+}
+
+TEST_F(DataSetTest, StatementsOfTheCallerTakeNewAndOldValues)
+{
+    QueryDataSet list(con());
+    list.setSql(u"SELECT id, adi, upper(adi) AS buyuk FROM kisi WHERE aktif = :aktif"_s);
+    list.setParam(u"aktif"_s, 1);
+    list.setUpdateSql(u"UPDATE kisi SET adi = :adi WHERE id = :Old_id"_s);
+    list.setDeleteSql(u"DELETE FROM kisi WHERE id = :OLD_ID"_s);
+    list.setRefreshSql(u"SELECT id, adi, upper(adi) AS buyuk FROM kisi WHERE id = :id"_s);
+    list.open();
+    ASSERT_EQ(list.rowCount(), 1);
+    list.setValue(u"adi"_s, u"zeynep"_s);
+    list.post();
+    EXPECT_EQ(stored(u"adi"_s, 1).toString(), u"zeynep"_s);
+    EXPECT_EQ(list.value(u"buyuk"_s).toString(), u"ZEYNEP"_s);
+    list.remove();
+    EXPECT_EQ(con().scalar(u"SELECT count(*) FROM kisi"_s).toInt(), 1);
+}
+
+TEST(MemTable, HoldsRowsWithoutAStore)
+{
+    MemTable table;
+    table.setFields({{u"id"_s, QMetaType::Int}, {u"GSM"_s, QMetaType::QString}});
+    EXPECT_TRUE(table.isActive());
+    EXPECT_EQ(table.rowCount(), 0);
+    table.append();
+    table.setValue(u"gsm"_s, u"05321234567"_s);
+    table.post();
+    table.setRows({{1, u"a"_s}, {2, u"b"_s}});
+    EXPECT_EQ(table.rowCount(), 2);
+    EXPECT_TRUE(table.locate(u"GSM"_s, u"b"_s));
+    EXPECT_EQ(table.currentRow(), 1);
+    table.clear();
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(table.currentRow(), -1);
+    EXPECT_THROW(table.edit(), DatabaseError);
+}
+
+// Against a real SQL Server when ARVISMS_TEST_MSSQL holds "server;user;password;database".
+TEST(SqlServerLive, WritesBackThroughOdbc)
+{
+    const QStringList parts = qEnvironmentVariable("ARVISMS_TEST_MSSQL").split(u';');
+    if (parts.size() != 4)
+        GTEST_SKIP() << "ARVISMS_TEST_MSSQL is not set";
+    ConnectionParams params;
+    params.server = parts[0];
+    params.user = parts[1];
+    params.password = parts[2];
+    params.database = parts[3];
+    Connection con(u"mssql"_s);
+    con.setAfterConnect([&] { con.useDayMonthYear(); });
+    con.open(params);
+    con.execute(u"CREATE TABLE #kisi (id int IDENTITY(1, 1) PRIMARY KEY, adi varchar(50), tarih datetime)"_s);
+    QueryDataSet rows(con);
+    rows.setSql(u"SELECT * FROM #kisi"_s);
+    rows.setUpdateTable(u"#kisi"_s, u"id"_s);
+    rows.open();
+    rows.append();
+    rows.setValue(u"adi"_s, u"Şükrü"_s);
+    rows.post();
+    EXPECT_EQ(rows.value(u"id"_s).toInt(), 1);
+    rows.setValue(u"tarih"_s, QDateTime(QDate(2013, 3, 5), QTime(9, 5)));
+    rows.post();
+    EXPECT_EQ(con.scalar(u"SELECT count(*) FROM #kisi WHERE tarih >= '05/03/2013' AND adi = N'Şükrü'"_s).toInt(), 1);
+    rows.remove();
+    EXPECT_EQ(con.scalar(u"SELECT count(*) FROM #kisi"_s).toInt(), 0);
+}

@@ -1,1 +1,107 @@
+#include "platform/data/Connection.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/Error.h"
+#include "support/TSqlParser.h"
+
+#include <QDateTime>
+
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const SqlDialect &sqlServer()
+{
+    return SqlDialect::forProvider(Provider::SqlServer);
+}
+
+const SqlDialect &sqlite()
+{
+    return SqlDialect::forProvider(Provider::Sqlite);
+}
+
+} // namespace
+
+TEST(SqlDialect, SqlServerTexts)
+{
+    const QStringList columns = {u"adi"_s, u"soyadi"_s};
+    const struct
+    {
+        QString actual;
+        QString expected;
+    } cases[] = {
+        {sqlServer().insertReturning(u"tbKSNYetkiliKullanici"_s, columns, u"id"_s),
+         u"INSERT INTO [tbKSNYetkiliKullanici] ([adi], [soyadi]) OUTPUT INSERTED.[id] VALUES (:adi, :soyadi)"_s},
+        {sqlServer().insertReturning(u"tbKSNListe"_s, {}, u"id"_s),
+         u"INSERT INTO [tbKSNListe] OUTPUT INSERTED.[id] DEFAULT VALUES"_s},
+        {sqlServer().updateByKey(u"tbKSNYetkiliKullanici"_s, columns, u"id"_s),
+         u"UPDATE [tbKSNYetkiliKullanici] SET [adi] = :adi, [soyadi] = :soyadi WHERE [id] = :Old_id"_s},
+        {sqlServer().deleteByKey(u"tbKSNListe"_s, u"id"_s), u"DELETE FROM [tbKSNListe] WHERE [id] = :Old_id"_s},
+        {sqlServer().selectTop(5000, u"id FROM tbKSNListe ORDER BY id DESC"_s),
+         u"SELECT TOP 5000 id FROM tbKSNListe ORDER BY id DESC"_s},
+        {sqlServer().daysAgo(60), u"DATEADD(DAY, -60, GETDATE())"_s},
+        {sqlServer().dateTimeLiteral(QDateTime(QDate(2013, 3, 5), QTime(14, 30))), u"'2013-03-05T14:30:00.000'"_s},
+        {sqlServer().quoteIdentifier(u"a]b"_s), u"[a]]b]"_s},
+        {sqlServer().dayMonthYearStatement(), u"SET DATEFORMAT dmy"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.actual, c.expected);
+}
+
+TEST(SqlDialect, SqlServerTextsParseAsTSql)
+{
+    const QStringList statements = {
+        sqlServer().insertReturning(u"tbKSNYetkiliKullanici"_s, {u"adi"_s, u"soyadi"_s}, u"id"_s),
+        sqlServer().insertReturning(u"tbKSNListe"_s, {}, u"id"_s),
+        sqlServer().updateByKey(u"tbKSNYetkiliKullanici"_s, {u"adi"_s}, u"id"_s),
+        sqlServer().deleteByKey(u"tbKSNListe"_s, u"id"_s),
+        sqlServer().selectTop(5000, u"id FROM tbKSNListe WHERE kayit_tarihi > "_s + sqlServer().daysAgo(60)),
+        u"SELECT "_s + sqlServer().dateTimeLiteral(QDateTime::currentDateTime()),
+        sqlServer().listDatabasesSql(),
+        // Not here: "SET DATEFORMAT dmy", a plain T-SQL SET option that sqlfluff 1.4.5's grammar lacks.
+    };
+    const std::optional<QString> problems = tsqlParseProblems(statements);
+    if (!problems)
+        GTEST_SKIP() << "sqlfluff is not installed";
+    EXPECT_TRUE(problems->isEmpty()) << problems->toStdString();
+}
+
+TEST(SqlDialect, SqliteTexts)
+{
+    EXPECT_EQ(sqlite().insertReturning(u"tbKSNListe"_s, {u"gsm"_s}, u"id"_s),
+              u"INSERT INTO \"tbKSNListe\" (\"gsm\") VALUES (:gsm) RETURNING \"id\""_s);
+    EXPECT_EQ(sqlite().insertReturning(u"tbKSNListe"_s, {}, u"id"_s),
+              u"INSERT INTO \"tbKSNListe\" DEFAULT VALUES RETURNING \"id\""_s);
+    EXPECT_EQ(sqlite().selectTop(5000, u"id FROM t ORDER BY id"_s), u"SELECT id FROM t ORDER BY id LIMIT 5000"_s);
+    EXPECT_EQ(sqlite().quoteIdentifier(u"Sayfa 1\""_s), u"\"Sayfa 1\"\"\""_s);
+    EXPECT_TRUE(sqlite().dayMonthYearStatement().isEmpty());
+}
+
+TEST(SqlDialect, ProviderNames)
+{
+    EXPECT_EQ(providerFromName(u""_s), Provider::SqlServer);
+    EXPECT_EQ(providerFromName(u" SQL Server "_s), Provider::SqlServer);
+    EXPECT_EQ(providerFromName(u"sqlite"_s), Provider::Sqlite);
+    EXPECT_THROW(providerFromName(u"Oracle"_s), DatabaseError);
+}
+
+TEST(ConnectionString, ValuesInBracesEscapedForTheDriver)
+{
+    ConnectionParams params;
+    params.server = u"srv\\ERP"_s;
+    params.database = u"Winner"_s;
+    params.user = u"sa"_s;
+    params.password = u"p;w=1"_s;
+    EXPECT_EQ(Connection::sqlServerConnectionString(params, u"FreeTDS"_s),
+              u"DRIVER={FreeTDS};SERVER={srv\\ERP};DATABASE={Winner};UID={sa};PWD={p;w=1};"
+              "ClientCharset=UTF-8;TDS_Version=auto;"_s);
+
+    params.password = u"a}b"_s;
+    EXPECT_TRUE(Connection::sqlServerConnectionString(params, u"ODBC Driver 18 for SQL Server"_s)
+                    .contains(u";PWD={a}}b};"_s));
+    // FreeTDS ends a braced value at the first "}", so such a value goes unbraced.
+    EXPECT_TRUE(Connection::sqlServerConnectionString(params, u"FreeTDS"_s).contains(u";PWD=a}b;"_s));
+    params.password = u"a};b"_s;
+    EXPECT_THROW(Connection::sqlServerConnectionString(params, u"FreeTDS"_s), DatabaseError);
+}

@@ -9,6 +9,9 @@
 
 struct DataField
 {
+    DataField() = default;
+    DataField(const QString &fieldName, QMetaType::Type fieldType) : name(fieldName), type(fieldType) {}
+
     QString name;
     QMetaType::Type type = QMetaType::QString;
     int size = 0;
