@@ -1,1 +1,270 @@
 #include "AyarlarXML.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QXmlStreamReader>
+
+namespace {
+
+QString shownName(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+// The code points of `text`; a lone surrogate stands for itself.
+QList<char32_t> codePoints(QStringView text)
+{
+    QList<char32_t> result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result << QChar::surrogateToUcs4(c, text[i + 1]);
+            ++i;
+        } else {
+            result << c.unicode();
+        }
+    }
+    return result;
+}
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString codeOf(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+}
+
+// Whether `c` has bytes of its own in `encoding`. The round trip also rejects a look-alike that a converter
+// puts in its place without reporting an error.
+bool isEncodable(char32_t c, const QByteArray &encoding)
+{
+    const QString text = QString::fromUcs4(&c, 1);
+    QStringEncoder encoder(encoding.constData());
+    QStringDecoder decoder(encoding.constData());
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError() && QString(decoder.decode(bytes)) == text;
+}
+
+// The first child element called `name`, appended empty when missing.
+QDomElement childElement(QDomElement parent, const QString &name)
+{
+    QDomElement child = parent.firstChildElement(name);
+    if (child.isNull())
+        child = parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
+    return child;
+}
+
+void setElementText(QDomElement element, const QString &text)
+{
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+    if (text.isEmpty())
+        return;
+    QDomDocument document = element.ownerDocument();
+    // A text of only white space is dropped as layout when the file is read; a CDATA section keeps it.
+    if (text.trimmed().isEmpty())
+        element.appendChild(document.createCDATASection(text));
+    else
+        element.appendChild(document.createTextNode(text));
+}
+
+} // namespace
+
+// The parsed file and what it takes to write it back in its own encoding.
+class SettingsDocument
+{
+public:
+    void save(const QString &fileName) const;
+
+    QDomDocument FDom;
+    QString FDeclaration; // content of the XML declaration, kept out of FDom; empty when the file had none
+    QByteArray FEncoding;
+    bool FByteOrderMark = false;
+
+private:
+    QByteArray encode(const QString &text) const;
+};
+
+void SettingsDocument::save(const QString &fileName) const
+{
+    QString text = FDom.toString(1);
+    if (!FDeclaration.isEmpty())
+        text = QStringLiteral("<?xml ") + FDeclaration + QStringLiteral("?>\n") + text;
+    // The DOM writes any character as it is, even one that makes the file unreadable.
+    for (const char32_t c : codePoints(text)) {
+        if (!isXmlChar(c))
+            throw FileError(QStringLiteral("%1 karakteri XML dosyasına yazılamaz").arg(codeOf(c)));
+    }
+    const QByteArray bytes = encode(text);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(
+            QStringLiteral("%1 dosyası yazılamadı: %2").arg(shownName(fileName), file.errorString()));
+}
+
+QByteArray SettingsDocument::encode(const QString &text) const
+{
+    const QString encodingName = QString::fromLatin1(FEncoding);
+    QStringEncoder encoder(FEncoding.constData(), FByteOrderMark ? QStringConverter::Flag::WriteBom
+                                                                 : QStringConverter::Flag::Default);
+    QStringDecoder decoder(FEncoding.constData());
+    if (!encoder.isValid() || !decoder.isValid())
+        throw FileError(QStringLiteral("%1 kodlamasıyla yazılamıyor").arg(encodingName));
+
+    const QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError() && QString(decoder.decode(bytes)) == text)
+        return bytes;
+    for (const char32_t c : codePoints(text)) {
+        if (!isEncodable(c, FEncoding))
+            throw FileError(QStringLiteral("\"%1\" karakteri (%2) %3 kodlamasında yok")
+                                .arg(QString::fromUcs4(&c, 1), codeOf(c), encodingName));
+    }
+    throw FileError(QStringLiteral("Metin %1 kodlamasıyla yazılamıyor").arg(encodingName));
+}
+
+TXMLVeriTabaniType::TXMLVeriTabaniType(std::shared_ptr<SettingsDocument> document, const QDomElement &element)
+    : FDocument(std::move(document)), FElement(element)
+{
+}
+
+QString TXMLVeriTabaniType::childText(const QString &name) const
+{
+    return childElement(FElement, name).text();
+}
+
+void TXMLVeriTabaniType::setChildText(const QString &name, const QString &value)
+{
+    setElementText(childElement(FElement, name), value);
+}
+
+QString TXMLVeriTabaniType::Provider() const
+{
+    return childText(QStringLiteral("Provider"));
+}
+
+void TXMLVeriTabaniType::setProvider(const QString &value)
+{
+    setChildText(QStringLiteral("Provider"), value);
+}
+
+QString TXMLVeriTabaniType::Sunucu() const
+{
+    return childText(QStringLiteral("Sunucu"));
+}
+
+void TXMLVeriTabaniType::setSunucu(const QString &value)
+{
+    setChildText(QStringLiteral("Sunucu"), value);
+}
+
+QString TXMLVeriTabaniType::KullaniciAdi() const
+{
+    return childText(QStringLiteral("KullaniciAdi"));
+}
+
+void TXMLVeriTabaniType::setKullaniciAdi(const QString &value)
+{
+    setChildText(QStringLiteral("KullaniciAdi"), value);
+}
+
+QString TXMLVeriTabaniType::Parola() const
+{
+    return childText(QStringLiteral("Parola"));
+}
+
+void TXMLVeriTabaniType::setParola(const QString &value)
+{
+    setChildText(QStringLiteral("Parola"), value);
+}
+
+QString TXMLVeriTabaniType::VeriTabaniAdi() const
+{
+    return childText(QStringLiteral("VeriTabaniAdi"));
+}
+
+void TXMLVeriTabaniType::setVeriTabaniAdi(const QString &value)
+{
+    setChildText(QStringLiteral("VeriTabaniAdi"), value);
+}
+
+TXMLAyarlarType::TXMLAyarlarType(std::shared_ptr<SettingsDocument> document) : FDocument(std::move(document))
+{
+}
+
+TXMLVeriTabaniType TXMLAyarlarType::VeriTabani() const
+{
+    return TXMLVeriTabaniType(FDocument,
+                              childElement(FDocument->FDom.documentElement(), QStringLiteral("VeriTabani")));
+}
+
+QString TXMLAyarlarType::SMSServisAdres() const
+{
+    return FDocument->FDom.documentElement()
+        .firstChildElement(QStringLiteral("SMSServis"))
+        .firstChildElement(QStringLiteral("Adres"))
+        .text()
+        .trimmed();
+}
+
+void TXMLAyarlarType::saveToFile(const QString &fileName) const
+{
+    FDocument->save(fileName);
+}
+
+TXMLAyarlarType AyarlarYukle(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        throw FileError(QStringLiteral("%1 dosyası bulunamadı").arg(shownName(fileName)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(
+            QStringLiteral("%1 dosyası açılamadı: %2").arg(shownName(fileName), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(
+            QStringLiteral("%1 dosyası açılamadı: %2").arg(shownName(fileName), file.errorString()));
+
+    auto document = std::make_shared<SettingsDocument>();
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document->FDom.setContent(bytes, &error, &line, &column))
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2 (satır %3, sütun %4)")
+                            .arg(shownName(fileName), error, QString::number(line), QString::number(column)));
+    const QDomElement root = document->FDom.documentElement();
+    if (root.tagName() != u"Ayarlar")
+        throw FileError(
+            QStringLiteral("%1 dosyası okunamadı: kök öğe \"Ayarlar\" değil, \"%2\" (satır %3, sütun %4)")
+                .arg(shownName(fileName), root.tagName(), QString::number(root.lineNumber()),
+                     QString::number(root.columnNumber())));
+
+    const QDomNode first = document->FDom.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == u"xml") {
+        document->FDeclaration = first.nodeValue();
+        document->FDom.removeChild(first);
+    }
+    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
+    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
+        document->FEncoding = QStringConverter::nameForEncoding(*unicode);
+        document->FByteOrderMark = true;
+    } else {
+        QXmlStreamReader reader(bytes);
+        reader.readNext();
+        const QStringView declared = reader.documentEncoding();
+        document->FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
+    }
+    return TXMLAyarlarType(std::move(document));
+}
