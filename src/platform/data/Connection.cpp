@@ -1,7 +1,7 @@
 #include "Connection.h"
 
 #include "SqlDialect.h"
-#include "SqlPlaceholders.h"
+#include "Statement.h"
 #include "SqlScript.h"
 #include "SqliteDateTime.h"
 #include "platform/Error.h"
@@ -12,13 +12,13 @@
 #include <QFileInfo>
 #include <QSqlError>
 
-namespace {
-
-QString errorText(const QSqlError &error)
+QString databaseErrorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("Bilinmeyen veri tabanı hatası") : text;
 }
+
+namespace {
 
 // One value of an ODBC connection string. FreeTDS ends a braced value at the first "}", Microsoft's driver
 // reads "}}" as one "}".
@@ -119,7 +119,7 @@ void Connection::open(const ConnectionParams &params)
         throw DatabaseError(QStringLiteral("Veri tabanı sürücüsü yüklenemedi: %1").arg(driver));
     }
     if (!db.open()) {
-        const QString error = errorText(db.lastError());
+        const QString error = databaseErrorText(db.lastError());
         db = QSqlDatabase();
         close();
         throw DatabaseError(error);
@@ -152,24 +152,16 @@ QSqlQuery Connection::prepared(const QString &sql, const QVariantMap &params)
 {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    if (!params.isEmpty()) {
+        Statement statement(*this, sql);
+        return std::move(statement.execute(params));
+    }
+    // Without values the text goes as it is: no placeholder parsing, and several statements where the
+    // driver runs them.
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    bool ok = false;
-    if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        QVariantMap byName;
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            byName.insert(it.key().toLower(), it.value());
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QString &name : sqlPlaceholderNames(sql))
-                query.bindValue(u':' + name, dialect().toDatabase(byName.value(name.toLower())));
-            ok = query.exec();
-        }
-    }
-    if (!ok)
-        throw DatabaseError(errorText(query.lastError()));
+    if (!query.exec(sql))
+        throw DatabaseError(databaseErrorText(query.lastError()));
     return query;
 }
 
@@ -225,14 +217,14 @@ void Connection::beginTransaction()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DatabaseError(errorText(db.lastError()));
+        throw DatabaseError(databaseErrorText(db.lastError()));
 }
 
 void Connection::commit()
 {
     QSqlDatabase db = database();
     if (!db.commit())
-        throw DatabaseError(errorText(db.lastError()));
+        throw DatabaseError(databaseErrorText(db.lastError()));
 }
 
 void Connection::rollback()

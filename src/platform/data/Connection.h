@@ -9,8 +9,12 @@
 
 #include <functional>
 
+class QSqlError;
 class SqlDialect;
 class SqlScript;
+
+// The text of a driver's error, never empty.
+QString databaseErrorText(const QSqlError &error);
 
 // One named database connection of the program, SQL Server through ODBC or SQLite.
 class Connection : public QObject

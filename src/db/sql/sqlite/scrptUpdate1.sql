@@ -1,0 +1,7 @@
+-- Brings the tables of an older database up to date. The SQL Server script also widens
+-- tbKSNSMSAyarlari.parola; SQLite does not limit varchar lengths, so nothing is needed for that here.
+CREATE TABLE tbKSNAlisverisGonderilen (
+    AlisVerisId char(20) NOT NULL,
+    CONSTRAINT tbKSNAlisverisGonderilen_pk PRIMARY KEY (AlisVerisId)
+)
+GO
