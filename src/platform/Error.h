@@ -26,3 +26,9 @@ class FileError : public Error
 public:
     using Error::Error;
 };
+
+class GatewayError : public Error
+{
+public:
+    using Error::Error;
+};

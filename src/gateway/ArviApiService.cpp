@@ -1,0 +1,153 @@
+#include "ArviApiService.h"
+
+#include "ArviXmlInterface.h"
+#include "platform/Error.h"
+
+namespace {
+
+bool isHttps(const QUrl &url)
+{
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+class ApiServiceSoapProxy final : public ApiServiceSoap
+{
+public:
+    ApiServiceSoapProxy(bool useWsdl, const QUrl &address, std::unique_ptr<SoapClient> ownClient,
+                        SoapClient *client, const QString &serviceNamespace)
+        : FAddress(address), FOwnClient(std::move(ownClient)), FClient(client), FNamespace(serviceNamespace)
+    {
+        if (!useWsdl)
+            FEndpoint = address; // else read from the description at the first call
+    }
+
+    QString ApiLogin(const QString &data) override { return invoke(u"ApiLogin", data); }
+    QString SendBulkSMS(const QString &data) override { return invoke(u"SendBulkSMS", data); }
+    QString SendOtpSMS(const QString &data) override { return invoke(u"SendOtpSMS", data); }
+    QString CancelSMS(const QString &data) override { return invoke(u"CancelSMS", data); }
+    QString SendWap(const QString &data) override { return invoke(u"SendWap", data); }
+    QString SendEML(const QString &data) override { return invoke(u"SendEML", data); }
+    QString Report(const QString &data) override { return invoke(u"Report", data); }
+
+private:
+    QString invoke(QStringView operation, const QString &data)
+    {
+        if (FEndpoint.isEmpty())
+            resolve();
+        const SoapOperation soapOperation{FNamespace, operation.toString(), QStringLiteral("data"),
+                                          operation + u"Result"};
+        return FClient->call(FEndpoint, soapOperation, data);
+    }
+
+    // Reads the endpoint and namespace from the service description.
+    void resolve()
+    {
+        const SoapServiceAddress service = soapServiceAddressFromWsdl(
+            FClient->get(FAddress), QStringLiteral("ApiService"), QStringLiteral("ApiServiceSoap12"));
+        // Credentials go only to the host the description came from, and not in clear after https.
+        if (service.location.host().compare(FAddress.host(), Qt::CaseInsensitive) != 0 ||
+            (isHttps(FAddress) && !isHttps(service.location)))
+            throw GatewayError(
+                QStringLiteral("Servis tanımındaki adres (%1) tanımın alındığı sunucuda değil.")
+                    .arg(service.location.toDisplayString(QUrl::RemoveUserInfo)));
+        if (!service.targetNamespace.isEmpty())
+            FNamespace = service.targetNamespace;
+        FEndpoint = service.location;
+    }
+
+    const QUrl FAddress;
+    QUrl FEndpoint;
+    std::unique_ptr<SoapClient> FOwnClient;
+    SoapClient *FClient;
+    QString FNamespace;
+};
+
+} // namespace
+
+QUrl GatewayEndpoint::serviceUrl() const
+{
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() ||
+        !url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != u"/") || url.hasQuery() ||
+        url.hasFragment())
+        throw GatewayError(
+            QStringLiteral("SMS servisinin adresi geçersiz: \"%1\". Beklenen biçim: http(s)://sunucu[:kapı]")
+                .arg(url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : address));
+    url.setScheme(scheme);
+    url.setPath(kServicePath.toString());
+    return url;
+}
+
+QUrl GatewayEndpoint::wsdlUrl() const
+{
+    QUrl url = serviceUrl();
+    url.setQuery(QStringLiteral("WSDL"));
+    return url;
+}
+
+GatewayEndpoint GatewayEndpointFromSettings(const QString &AAdres)
+{
+    GatewayEndpoint endpoint;
+    if (!AAdres.trimmed().isEmpty())
+        endpoint.address = AAdres.trimmed();
+    return endpoint;
+}
+
+std::unique_ptr<ApiServiceSoap> GetApiServiceSoap(bool UseWSDL, const QString &Addr, SoapClient *HTTPRIO,
+                                                  const GatewayEndpoint &AEndpoint)
+{
+    QUrl address;
+    if (Addr.isEmpty())
+        address = UseWSDL ? AEndpoint.wsdlUrl() : AEndpoint.serviceUrl();
+    else
+        address = QUrl(Addr, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty())
+        throw GatewayError(QStringLiteral("SMS servisinin adresi geçersiz: \"%1\".").arg(Addr));
+
+    std::unique_ptr<SoapClient> ownClient;
+    if (!HTTPRIO) {
+        ownClient = std::make_unique<SoapClient>();
+        ownClient->setTimeoutMs(AEndpoint.timeoutMs);
+        HTTPRIO = ownClient.get();
+    }
+    return std::make_unique<ApiServiceSoapProxy>(UseWSDL, address, std::move(ownClient), HTTPRIO,
+                                                 AEndpoint.serviceNamespace);
+}
+
+bool LoginAndSendBulkSMS(const QString &AUserName, const QString &APassword, const QString &ACampaignGroup,
+                         const QString &AJobId, TSendSMS &ASendSMS, TSendSMSResponse &AResponse,
+                         const GatewayEndpoint &AEndpoint)
+{
+    // The WSDL address, "?WSDL" included, is the endpoint itself; no description is fetched. One client
+    // serves both calls and goes with the proxy.
+    const std::unique_ptr<ApiServiceSoap> service =
+        GetApiServiceSoap(false, AEndpoint.wsdlUrl().toString(), nullptr, AEndpoint);
+
+    QString loginRequest;
+    {
+        TLogin login;
+        login.setUserName(AUserName);
+        login.setPassword(APassword);
+        loginRequest = login.AsString();
+    }
+    const QString loginResponse = service->ApiLogin(loginRequest);
+
+    QString token;
+    {
+        // An unreadable answer leaves the return code at 0, which counts as a login.
+        TLoginResult loginResult;
+        loginResult.LoadFromString(loginResponse);
+        if (loginResult.ReturnCode() < 0)
+            return false;
+        token = loginResult.Token();
+    }
+
+    ASendSMS.setToken(token);
+    ASendSMS.setJobId(AJobId);
+    ASendSMS.setCampaignGroup(ACampaignGroup);
+    const QString sendResponse = service->SendBulkSMS(ASendSMS.AsString());
+    // What was read before a failure stays; the caller judges the batch from the response.
+    AResponse.LoadFromString(sendResponse);
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/soap/SoapClient.h"
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class TSendSMS;
+class TSendSMSResponse;
+
+// Where the SMS gateway is, in which namespace it speaks, and how long to wait for it.
+struct GatewayEndpoint
+{
+    // No provider host is built in: without a configured address the local gateway simulator is used.
+    static constexpr QStringView kDefaultAddress = u"http://127.0.0.1:8095";
+    static constexpr QStringView kDefaultServiceNamespace = u"http://arvi.com.tr/sms/";
+    static constexpr QStringView kServicePath = u"/Tevaro/4.4/API/ApiService.asmx";
+
+    QString address = kDefaultAddress.toString(); // scheme://host[:port], http or https
+    QString serviceNamespace = kDefaultServiceNamespace.toString();
+    int timeoutMs = SoapClient::kDefaultTimeoutMs;
+
+    // The address with the service path. Throws GatewayError when the address is not scheme://host[:port]
+    // (a trailing "/" is allowed), so nothing is ever sent to a half-understood address.
+    QUrl serviceUrl() const;
+    // The service address followed by "?WSDL".
+    QUrl wsdlUrl() const;
+};
+
+// The endpoint for the Settings.xml value Ayarlar/SMSServis/Adres; an empty value keeps the default.
+GatewayEndpoint GatewayEndpointFromSettings(const QString &AAdres);
+
+// The gateway's SOAP 1.2 service. Every operation takes one XML document as a string and returns one;
+// failures of the transport, HTTP errors and SOAP faults are thrown as GatewayError.
+class ApiServiceSoap
+{
+public:
+    virtual ~ApiServiceSoap() = default;
+    virtual QString ApiLogin(const QString &data) = 0;
+    virtual QString SendBulkSMS(const QString &data) = 0;
+    virtual QString SendOtpSMS(const QString &data) = 0;
+    virtual QString CancelSMS(const QString &data) = 0;
+    virtual QString SendWap(const QString &data) = 0;
+    virtual QString SendEML(const QString &data) = 0;
+    virtual QString Report(const QString &data) = 0;
+};
+
+// A proxy of the service. Addr empty: the endpoint's WSDL address when UseWSDL, else its service address.
+// UseWSDL: Addr is the service description, fetched at the first call; the proxy then posts to the SOAP 1.2
+// address of port "ApiServiceSoap12" of service "ApiService" in the description's target namespace (only
+// on the description's own host, never downgraded from https). Otherwise Addr is the endpoint URL itself.
+// HTTPRIO: the client to use, which the caller keeps; none: the proxy makes and owns one with the
+// endpoint's time-out. AEndpoint also gives the service namespace.
+std::unique_ptr<ApiServiceSoap> GetApiServiceSoap(bool UseWSDL, const QString &Addr,
+                                                  SoapClient *HTTPRIO = nullptr,
+                                                  const GatewayEndpoint &AEndpoint = {});
+
+// Logs in with the account and, unless the login's return code is negative, sends ASendSMS with the token,
+// AJobId and ACampaignGroup set on it, and loads the answer into AResponse (an empty response object).
+// False when the login was refused; true when the send call was made, whatever the answer said. Both
+// calls go to the endpoint's WSDL address. Throws GatewayError for a transport or HTTP error, a SOAP fault
+// or an address that is not scheme://host[:port].
+bool LoginAndSendBulkSMS(const QString &AUserName, const QString &APassword, const QString &ACampaignGroup,
+                         const QString &AJobId, TSendSMS &ASendSMS, TSendSMSResponse &AResponse,
+                         const GatewayEndpoint &AEndpoint = {});

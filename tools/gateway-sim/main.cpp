@@ -1,0 +1,108 @@
+// arvi-gateway-sim: the substitute SMS gateway, for the demo and for tests run as processes.
+
+#include "GatewaySim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "arvi-gateway-sim: %s\n", qUtf8Printable(message));
+    std::exit(2);
+}
+
+int intValue(const QCommandLineParser &parser, const QString &name, int minimum)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < minimum)
+        fail(u"--%1 needs a whole number of at least %2."_s.arg(name).arg(minimum));
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"arvi-gateway-sim"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"A substitute SMS gateway: a SOAP 1.2 service on 127.0.0.1 at %1, its description at ?WSDL."_s.arg(
+            GatewaySim::kServicePath));
+    parser.addHelpOption();
+    parser.addOptions({
+        {u"port"_s, u"Port to listen on; 0 takes a free one (default %1)."_s.arg(GatewaySim::kDefaultPort),
+         u"port"_s, QString::number(GatewaySim::kDefaultPort)},
+        {u"namespace"_s, u"Service namespace (default %1)."_s.arg(GatewaySim::kDefaultNamespace), u"uri"_s,
+         GatewaySim::kDefaultNamespace.toString()},
+        {u"refuse-login"_s, u"Answer every login with RTCD -1."_s},
+        {u"reject"_s, u"Give numbers matching this regular expression a negative message id."_s, u"regex"_s},
+        {u"answer-limit"_s, u"Answer only the first N messages of each batch."_s, u"N"_s},
+        {u"fail"_s, u"Fail with a SOAP fault, an HTTP 503 error or a malformed body."_s,
+         u"soap-fault|http-error|malformed"_s},
+        {u"fail-on"_s, u"The operation that fails (default: every operation)."_s, u"operation"_s},
+        {u"delay"_s, u"Wait this many milliseconds before each answer."_s, u"ms"_s},
+        {u"style"_s,
+         u"How results are written: default (ASP.NET), prefixed (with a SOAP header), unqualified."_s,
+         u"default|prefixed|unqualified"_s},
+    });
+    parser.process(app);
+
+    GatewaySim sim;
+    GatewaySim::Options &options = sim.options();
+    options.serviceNamespace = parser.value(u"namespace"_s);
+    options.refuseLogin = parser.isSet(u"refuse-login"_s);
+    if (parser.isSet(u"reject"_s)) {
+        options.rejectPattern.setPattern(parser.value(u"reject"_s));
+        if (!options.rejectPattern.isValid())
+            fail(u"--reject: %1."_s.arg(options.rejectPattern.errorString()));
+    }
+    if (parser.isSet(u"answer-limit"_s))
+        options.answerLimit = intValue(parser, u"answer-limit"_s, 0);
+    if (parser.isSet(u"fail"_s)) {
+        const QString failure = parser.value(u"fail"_s);
+        if (failure == u"soap-fault")
+            options.failure = GatewaySim::Failure::SoapFault;
+        else if (failure == u"http-error")
+            options.failure = GatewaySim::Failure::HttpError;
+        else if (failure == u"malformed")
+            options.failure = GatewaySim::Failure::Malformed;
+        else
+            fail(u"--fail must be soap-fault, http-error or malformed."_s);
+    }
+    options.failOperation = parser.value(u"fail-on"_s);
+    if (parser.isSet(u"delay"_s))
+        options.delayMs = intValue(parser, u"delay"_s, 0);
+    if (parser.isSet(u"style"_s)) {
+        const QString style = parser.value(u"style"_s);
+        if (style == u"default")
+            options.style = GatewaySim::Style::DefaultNamespace;
+        else if (style == u"prefixed")
+            options.style = GatewaySim::Style::Prefixed;
+        else if (style == u"unqualified")
+            options.style = GatewaySim::Style::Unqualified;
+        else
+            fail(u"--style must be default, prefixed or unqualified."_s);
+    }
+
+    const int port = intValue(parser, u"port"_s, 0);
+    if (port > 65535 || !sim.listen(quint16(port)))
+        fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(port).arg(sim.errorString()));
+
+    // Only the operation and the status are printed: requests carry passwords.
+    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [](const QString &operation, int status) {
+        std::printf("%s -> HTTP %d\n", qUtf8Printable(operation.isEmpty() ? u"-"_s : operation), status);
+        std::fflush(stdout);
+    });
+    std::printf("arvi-gateway-sim listening on %s\n", qUtf8Printable(sim.serviceUrl().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}
