@@ -1,0 +1,71 @@
+#include "HeaderFrame.h"
+
+#include "platform/ui/Icons.h"
+
+#include <QLabel>
+#include <algorithm>
+
+namespace {
+
+constexpr int kHeight = 60;
+constexpr int kLogoSize = 48;
+constexpr int kLogoGap = 6;
+constexpr int kLeft = 8;
+constexpr int kTop = 4;
+constexpr int kDescriptionIndent = 12;
+
+QLabel *plainLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+TfrHeader::TfrHeader(QWidget *parent)
+    : QFrame(parent), lblCaption(plainLabel(QStringLiteral("lblCaption"), this)),
+      lblDescription(plainLabel(QStringLiteral("lblDescription"), this)),
+      imgLogo(plainLabel(QStringLiteral("imgLogo"), this))
+{
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+
+    QFont bold = lblCaption->font();
+    bold.setBold(true);
+    lblCaption->setFont(bold);
+    lblDescription->setWordWrap(true);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgLogo->setFixedSize(kLogoSize, kLogoSize);
+    imgLogo->setPixmap(Icons::logo().pixmap(kLogoSize, kLogoSize));
+    FrameResize();
+}
+
+void TfrHeader::setCaption(const QString &caption)
+{
+    lblCaption->setText(caption);
+}
+
+void TfrHeader::setDescription(const QString &description)
+{
+    lblDescription->setText(description);
+}
+
+void TfrHeader::FrameResize()
+{
+    imgLogo->move(width() - imgLogo->width() - kLogoGap, (kHeight - kLogoSize) / 2);
+    const int captionHeight = lblCaption->sizeHint().height();
+    lblCaption->setGeometry(kLeft, kTop, std::max(0, imgLogo->x() - kLogoGap - kLeft), captionHeight);
+    const int top = kTop + captionHeight;
+    const int left = kLeft + kDescriptionIndent;
+    lblDescription->setGeometry(left, top, std::max(0, imgLogo->x() - kLogoGap - left), kHeight - top);
+}
+
+void TfrHeader::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    FrameResize();
+}
