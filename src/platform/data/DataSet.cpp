@@ -23,12 +23,17 @@ int DataSet::fieldIndex(const QString &name) const
     return -1;
 }
 
-DataField &DataSet::field(const QString &name)
+int DataSet::requireFieldIndex(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
         throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(name));
-    return FFields[index];
+    return index;
+}
+
+DataField &DataSet::field(const QString &name)
+{
+    return FFields[requireFieldIndex(name)];
 }
 
 void DataSet::setCurrentRow(int row)
@@ -59,18 +64,12 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
 QVariant DataSet::value(const QString &fieldName) const
 {
     requireCurrent();
-    const int column = fieldIndex(fieldName);
-    if (column < 0)
-        throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(fieldName));
-    return FRows.at(FCurrent).at(column);
+    return FRows.at(FCurrent).at(requireFieldIndex(fieldName));
 }
 
 void DataSet::setValue(const QString &fieldName, const QVariant &value)
 {
-    const int column = fieldIndex(fieldName);
-    if (column < 0)
-        throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(fieldName));
-    setValue(column, value);
+    setValue(requireFieldIndex(fieldName), value);
 }
 
 void DataSet::setValue(int column, const QVariant &value)

@@ -42,6 +42,8 @@ public:
     const QList<DataField> &fields() const { return FFields; }
     // Letter case is ignored; -1 when there is no such field.
     int fieldIndex(const QString &name) const;
+    // The same, but throws DatabaseError when there is no such field.
+    int requireFieldIndex(const QString &name) const;
     // Throws DatabaseError when there is no such field.
     DataField &field(const QString &name);
 
