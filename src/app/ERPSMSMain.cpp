@@ -1,8 +1,612 @@
 #include "ERPSMSMain.h"
 
-TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(QWidget *parent) : QMainWindow(parent)
+#include "AyarlarXML.h"
+#include "ConnectionDialog.h"
+#include "HeaderFrame.h"
+#include "db/Schema.h"
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/Translator.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each window's connections get names of their own in Qt's list of database connections.
+QString connectionName(const QString &component)
 {
-    setObjectName(QStringLiteral("frmKSNERPSMSMain"));
-    setWindowTitle(QStringLiteral("Arvi SMS-ERP V2.0"));
-    resize(1024, 700);
+    static std::atomic<int> windows{0};
+    return component + u'#' + QString::number(++windows);
+}
+
+Connection *newConnection(const QString &component, QObject *parent)
+{
+    auto *connection = new Connection(connectionName(component), parent);
+    connection->setObjectName(component);
+    return connection;
+}
+
+MemTable *newMemTable(const QString &name, QObject *parent)
+{
+    auto *table = new MemTable(parent);
+    table->setObjectName(name);
+    return table;
+}
+
+QueryDataSet *newQuery(const QString &name, Connection &connection, QObject *parent)
+{
+    auto *query = new QueryDataSet(connection, parent);
+    query->setObjectName(name);
+    return query;
+}
+
+DataField textField(const QString &name, int size)
+{
+    DataField field(name, QMetaType::QString);
+    field.size = size;
+    return field;
+}
+
+// Stands in the tab of a frame that comes with a later version of the program.
+QWidget *plannedFrameWidget(const FrameContext &, QWidget *tabSheet)
+{
+    auto *label = new QLabel(u"Bu bölüm henüz hazır değil."_s, tabSheet);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// A plain chooser of the active registry entries, used until the select-database dialog of the registry
+// comes: the operator picks one and presses "&Tamam".
+class InterimVeriTabaniSec : public QDialog
+{
+public:
+    InterimVeriTabaniSec(Connection &conProgram, Dialogs &dialogs, QWidget *parent)
+        : QDialog(parent), FDialogs(dialogs), lstVeriTabani(new QListWidget(this))
+    {
+        setObjectName(u"frmVeriTabaniSec"_s);
+        setWindowTitle(u"Veri Tabanı Listesi"_s);
+        auto *header = new TfrHeader(this);
+        header->setCaption(u"Veri Tabanı Listesi"_s);
+        header->setDescription(
+            u"Lütfen kullanmak istediğiniz veri tabanını seçiniz ve Tamam düğmesine basınız."_s);
+        lstVeriTabani->setObjectName(u"lstVeriTabani"_s);
+        QSqlQuery rows = conProgram.query(
+            u"SELECT id, sunucu, veritabani FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.aktif=1 ORDER BY id"_s);
+        while (rows.next()) {
+            const QString server = rows.value(1).toString();
+            const QString database = rows.value(2).toString();
+            const QString text = server.isEmpty() ? database : QString(database + u"  (" + server + u')');
+            auto *item = new QListWidgetItem(text, lstVeriTabani);
+            item->setData(Qt::UserRole, rows.value(0).toInt());
+        }
+        rows.finish();
+        if (lstVeriTabani->count() > 0)
+            lstVeriTabani->setCurrentRow(0);
+
+        auto *buttons = new QDialogButtonBox(this);
+        QPushButton *btnTamam = buttons->addButton(u"&Tamam"_s, QDialogButtonBox::AcceptRole);
+        btnTamam->setObjectName(u"btnTamam"_s);
+        QPushButton *btnVazgec = buttons->addButton(u"&Vazgeç"_s, QDialogButtonBox::RejectRole);
+        btnVazgec->setObjectName(u"btnVazgec"_s);
+        connect(btnTamam, &QPushButton::clicked, this, &InterimVeriTabaniSec::btnTamamClick);
+        connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+        connect(lstVeriTabani, &QListWidget::itemDoubleClicked, this, &InterimVeriTabaniSec::btnTamamClick);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(header);
+        auto *body = new QVBoxLayout;
+        body->setContentsMargins(12, 6, 12, 12);
+        body->addWidget(lstVeriTabani);
+        body->addWidget(buttons);
+        layout->addLayout(body);
+        resize(480, 360);
+    }
+
+    int SeciliVeriTabaniId() const { return FSeciliVeriTabaniId; }
+
+private:
+    void btnTamamClick()
+    {
+        const QListWidgetItem *item = lstVeriTabani->currentItem();
+        if (!item) {
+            FDialogs.information(u"Lütfen bir kayıt seçiniz ve tekrar deneyiniz!"_s);
+            return;
+        }
+        FSeciliVeriTabaniId = item->data(Qt::UserRole).toInt();
+        accept();
+    }
+
+    Dialogs &FDialogs;
+    QListWidget *lstVeriTabani;
+    int FSeciliVeriTabaniId = -1;
+};
+
+} // namespace
+
+TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPath, QWidget *parent)
+    : QMainWindow(parent), conProgram(newConnection(u"conProgram"_s, this)),
+      conSMS(newConnection(u"conSMS"_s, this)), mdtImport(newMemTable(u"mdtImport"_s, this)),
+      mdtHariciSMS(newMemTable(u"mdtHariciSMS"_s, this)), dsHariciSMS(mdtHariciSMS), FDialogs(dialogs),
+      FSettingsPath(settingsPath), FContext{*conProgram, *conSMS, dialogs},
+      qryVeriTabani(newQuery(u"qryVeriTabani"_s, *conProgram, this)),
+      qrySQL(newQuery(u"qrySQL"_s, *conSMS, this)), cxLocalizer(new LocalIniTranslator(this))
+{
+    setObjectName(u"frmKSNERPSMSMain"_s);
+    setWindowTitle(u"Arvi SMS-ERP V2.0"_s);
+    cxLocalizer->setObjectName(u"cxLocalizer"_s);
+
+    conProgram->setAfterConnect([this] { conProgramAfterConnect(); });
+    conSMS->setAfterConnect([this] { conSMSAfterConnect(); });
+    qryVeriTabani->setSql(u"SELECT * FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.id = :id"_s);
+    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), textField(u"Adi"_s, 50),
+                             textField(u"Soyadi"_s, 50), textField(u"GSM"_s, 50)});
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rbnMain = new Ribbon(central);
+    rbnMain->setObjectName(u"rbnMain"_s);
+    layout->addWidget(rbnMain);
+
+    pcMain = new QTabWidget(central);
+    pcMain->setObjectName(u"pcMain"_s);
+    pcMain->setTabsClosable(true);
+    pcMain->setDocumentMode(true);
+    pcMain->setUsesScrollButtons(true);
+    connect(pcMain, &QTabWidget::tabCloseRequested, this, &TfrmKSNERPSMSMain::pcMainCanClose);
+    // The list of open pages, always at hand however many tabs there are.
+    btnSayfaListesi = new QToolButton(pcMain);
+    btnSayfaListesi->setObjectName(u"btnSayfaListesi"_s);
+    btnSayfaListesi->setArrowType(Qt::DownArrow);
+    btnSayfaListesi->setToolTip(u"Sayfa Listesi"_s);
+    btnSayfaListesi->setAutoRaise(true);
+    btnSayfaListesi->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
+    btnSayfaListesi->setPopupMode(QToolButton::InstantPopup);
+    btnSayfaListesi->setMenu(new QMenu(btnSayfaListesi));
+    connect(btnSayfaListesi->menu(), &QMenu::aboutToShow, this, &TfrmKSNERPSMSMain::fillPageMenu);
+    pcMain->setCornerWidget(btnSayfaListesi, Qt::TopRightCorner);
+    pcMain->hide();
+    layout->addWidget(pcMain, 1);
+    // Takes the room below the ribbon while no page is open.
+    layout->addStretch();
+    setCentralWidget(central);
+
+    dxbrgroupVeriTabaniSec = new CommandGroup(this);
+    dxbrgroupVeriTabaniSec->setObjectName(u"dxbrgroupVeriTabaniSec"_s);
+    dxbrgroupVeriTabaniSec->setEnabled(false);
+    buildRibbon();
+    // Nothing can be started before the program database is connected.
+    rbnMain->setEnabled(false);
+    resize(1100, 720);
+
+    QCoreApplication::postEvent(this, new QEvent(WM_BASLAT));
+}
+
+TfrmKSNERPSMSMain::~TfrmKSNERPSMSMain() = default;
+
+QString TfrmKSNERPSMSMain::defaultSettingsPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"Settings.xml"_s);
+}
+
+void TfrmKSNERPSMSMain::buildRibbon()
+{
+    struct Command
+    {
+        QString tab, group;
+        QToolButton *TfrmKSNERPSMSMain::*button;
+        QString name, caption, icon, hint;
+        void (TfrmKSNERPSMSMain::*handler)();
+        bool newSection;
+        bool needsDatabase;
+    };
+    const QString general = u"Genel İşlemler"_s;
+    const QString integration = u"Entegrasyon ve Ayarlar"_s;
+    const QString send = u"Genel Mesaj Gönder"_s;
+    const QString reports = u"Raporlar"_s;
+    const QString database = u"Veri Tabanı"_s;
+    const QString winner = u"Winner Entegrasyon"_s;
+    const QString settings = u"Ayarlar"_s;
+    using M = TfrmKSNERPSMSMain;
+    // clang-format off
+    const Command commands[] = {
+        {general, send, &M::btnExcel, u"btnExcel"_s, u"Excel'den Mesaj Gönder"_s, u"x-office-spreadsheet"_s, {},
+         &M::btnExcelClick, false, true},
+        {general, send, &M::btnODBC, u"btnODBC"_s, u"ODBC Bağlantısından Mesaj Gönder"_s, u"network-server"_s, {},
+         &M::btnODBCClick, false, true},
+        {general, send, &M::btnMusterilereMesajGonder, u"btnMusterilereMesajGonder"_s,
+         u"Müşterilere Mesaj Gönder"_s, u"mail-send"_s, {}, &M::btnMusterilereMesajGonderClick, false, true},
+        {general, send, &M::btnSablonListesi, u"btnSablonListesi"_s, u"Şablon Listesi..."_s,
+         u"text-x-generic-template"_s, u"Şablon Listesi"_s, &M::btnSablonListesiClick, true, false},
+        {general, reports, &M::btnSMSListeleri, u"btnSMSListeleri"_s, u"SMS Listeleri"_s, u"mail-send-receive"_s,
+         {}, &M::btnSMSListeleriClick, false, true},
+        {general, reports, &M::btnOzetRapor, u"btnOzetRapor"_s, u"Özet Rapor"_s, u"x-office-document"_s, {},
+         &M::btnOzetRaporClick, false, true},
+        {general, reports, &M::btnDetayRapor, u"btnDetayRapor"_s, u"Detaylı Rapor"_s, u"document-properties"_s,
+         {}, &M::btnDetayRaporClick, false, true},
+        {general, database, &M::btnVeriTabaniSec, u"btnVeriTabaniSec"_s, u"Veri Tabanı Seç..."_s,
+         u"drive-harddisk"_s, u"Veri Tabanı Seç"_s, &M::btnVeriTabaniSecClick, false, false},
+        {integration, winner, &M::btnYetkiliKullanici, u"btnYetkiliKullanici"_s, u"Yetkili Kullanıcı Tanımları"_s,
+         u"system-users"_s, {}, &M::btnYetkiliKullaniciClick, false, true},
+        {integration, winner, &M::btnPerakendeSatis, u"btnPerakendeSatis"_s, u"Perakende Satış"_s,
+         u"accessories-calculator"_s, {}, &M::btnPerakendeSatisClick, false, true},
+        {integration, winner, &M::btnOzelGunler, u"btnOzelGunler"_s, u"Özel Günler"_s, u"x-office-calendar"_s, {},
+         &M::btnOzelGunlerClick, true, true},
+        {integration, winner, &M::btnTaksitHatirlatma, u"btnTaksitHatirlatma"_s, u"Taksit Hatırlatma"_s,
+         u"appointment-soon"_s, {}, &M::btnTaksitHatirlatmaClick, false, true},
+        {integration, winner, &M::btnAlisVeris, u"btnAlisVeris"_s, u"Alış Veriş Sonrası"_s, u"emblem-favorite"_s,
+         {}, &M::btnAlisVerisClick, false, true},
+        {integration, winner, &M::btnGecikmisOdeme, u"btnGecikmisOdeme"_s, u"Gecikmiş Ödeme Uyarısı"_s,
+         u"dialog-warning"_s, {}, &M::btnGecikmisOdemeClick, false, true},
+        {integration, winner, &M::btnOnOdemeliSiparis, u"btnOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onay"_s,
+         u"emblem-default"_s, {}, &M::btnOnOdemeliSiparisClick, false, true},
+        {integration, settings, &M::btnVeriTabani, u"btnVeriTabani"_s, u"Veri Tabanı Ayarları"_s,
+         u"preferences-system"_s, {}, &M::btnVeriTabaniClick, false, false},
+        {integration, settings, &M::btnSMSAyari, u"btnSMSAyari"_s, u"SMS Ayarları"_s, u"emblem-system"_s, {},
+         &M::btnSMSAyariClick, false, true},
+    };
+    // clang-format on
+
+    QWidget *tab = nullptr;
+    RibbonGroup *group = nullptr;
+    QString tabCaption, groupCaption;
+    for (const Command &command : commands) {
+        if (command.tab != tabCaption) {
+            tabCaption = command.tab;
+            tab = rbnMain->addTab(tabCaption);
+            groupCaption.clear();
+        }
+        if (command.group != groupCaption) {
+            groupCaption = command.group;
+            group = rbnMain->addGroup(tab, groupCaption);
+        }
+        if (command.newSection)
+            group->addSection();
+        QToolButton *button = group->addButton(command.name, command.caption, command.icon, command.hint);
+        this->*command.button = button;
+        connect(button, &QToolButton::clicked, this, command.handler);
+        if (command.needsDatabase)
+            dxbrgroupVeriTabaniSec->add(button);
+    }
+    rbnMain->setCurrentIndex(0);
+}
+
+bool TfrmKSNERPSMSMain::event(QEvent *event)
+{
+    if (event->type() == WM_BASLAT) {
+        WMBaslat();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        FrameleriKapat();
+}
+
+void TfrmKSNERPSMSMain::WMBaslat()
+{
+    if (!QFileInfo(FSettingsPath).isFile()) {
+        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s);
+        close();
+        return;
+    }
+
+    // A file that cannot be read as settings goes to the general error handler; the start-up stops here.
+    const TXMLAyarlarType ayarlar = AyarlarYukle(FSettingsPath);
+    TXMLVeriTabaniType veriTabani = ayarlar.VeriTabani();
+    ConnectionParams params;
+    params.provider = providerFromName(veriTabani.Provider());
+    params.server = veriTabani.Sunucu();
+    params.user = veriTabani.KullaniciAdi();
+    params.password = veriTabani.Parola();
+    params.database = veriTabani.VeriTabaniAdi();
+    params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
+    FProvider = params.provider;
+
+    try {
+        conProgram->open(params);
+    } catch (const DatabaseError &) {
+        if (!connectThroughDialog(params)) {
+            close();
+            return;
+        }
+        // What connected goes back into the file; the provider stays as the file has it.
+        const ConnectionParams &connected = conProgram->params();
+        veriTabani.setSunucu(connected.server);
+        veriTabani.setKullaniciAdi(connected.user);
+        veriTabani.setParola(connected.password);
+        veriTabani.setVeriTabaniAdi(connected.database);
+        try {
+            ayarlar.saveToFile(FSettingsPath);
+        } catch (const Error &error) {
+            FDialogs.information(u"Veri tabanı ayarları kaydedilemedi: "_s + error.message());
+        }
+    }
+
+    loadTranslation();
+    rbnMain->setEnabled(true);
+    setAktifVeriTabaniId(-1);
+}
+
+bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried)
+{
+    TConnectDialog condlgProgram(*conProgram, tried, this);
+    return FDialogs.exec(condlgProgram) == QDialog::Accepted && conProgram->isOpen();
+}
+
+void TfrmKSNERPSMSMain::loadTranslation()
+{
+    // A missing or unreadable file leaves the toolkit's texts as they are, without a word.
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(u"Local.ini"_s);
+    QCoreApplication::removeTranslator(cxLocalizer);
+    if (cxLocalizer->loadIni(path))
+        QCoreApplication::installTranslator(cxLocalizer);
+}
+
+void TfrmKSNERPSMSMain::conProgramAfterConnect()
+{
+    conProgram->useDayMonthYear();
+    // Creates the registry table; when it exists, the failing statement is skipped without a message.
+    VeriTabaniTablosuOlustur(*conProgram);
+}
+
+void TfrmKSNERPSMSMain::conSMSAfterConnect()
+{
+    conSMS->useDayMonthYear();
+}
+
+void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
+{
+    FAktifVeriTabaniId = id;
+    FrameleriKapat();
+    dxbrgroupVeriTabaniSec->setEnabled(false);
+    if (id <= 0)
+        return;
+
+    std::optional<QString> failure;
+    ConnectionParams params;
+    {
+        const WaitCursor wait;
+        // An error reading the registry is no connection failure: it goes to the general error handler.
+        qryVeriTabani->close();
+        qryVeriTabani->setParam(u"id"_s, id);
+        qryVeriTabani->open();
+        params.provider = FProvider;
+        params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
+        if (qryVeriTabani->rowCount() > 0) {
+            params.server = qryVeriTabani->value(u"sunucu"_s).toString();
+            params.user = qryVeriTabani->value(u"kullanici_adi"_s).toString();
+            params.password = qryVeriTabani->value(u"parola"_s).toString();
+            params.database = qryVeriTabani->value(u"veritabani"_s).toString();
+        }
+        conSMS->close();
+        try {
+            conSMS->open(params);
+        } catch (const DatabaseError &error) {
+            failure = error.message();
+        }
+    }
+    if (!failure) {
+        dxbrgroupVeriTabaniSec->setEnabled(true);
+        return;
+    }
+    FDialogs.information(params.server + u':' + params.database + u" bağlantısı yapılamadı: " + *failure);
+    setAktifVeriTabaniId(-1);
+}
+
+PFrameInfo TfrmKSNERPSMSMain::FrameAc(const QString &className, const QString &caption,
+                                      const FrameFactory &create)
+{
+    for (const std::unique_ptr<TFrameInfo> &info : FFrameList) {
+        if (info->ClassName.compare(className, Qt::CaseInsensitive) == 0) {
+            pcMain->setCurrentWidget(info->TabSheet.get());
+            return info.get();
+        }
+    }
+
+    auto info = std::make_unique<TFrameInfo>();
+    info->ClassName = className;
+    info->TabSheet = std::make_unique<QWidget>();
+    info->TabSheet->setObjectName(u"ts"_s + className);
+    pcMain->addTab(info->TabSheet.get(), caption);
+    auto *layout = new QVBoxLayout(info->TabSheet.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    // When the frame's constructor throws, `info` frees the new tab on the way out.
+    info->Frame = create(FContext, info->TabSheet.get());
+    layout->addWidget(info->Frame);
+    pcMain->setCurrentWidget(info->TabSheet.get());
+    FFrameList.push_back(std::move(info));
+    pagesChanged();
+    return FFrameList.back().get();
+}
+
+void TfrmKSNERPSMSMain::FrameleriKapat()
+{
+    for (const std::unique_ptr<TFrameInfo> &info : FFrameList)
+        info->TabSheet.reset();
+    FFrameList.clear();
+    pagesChanged();
+}
+
+void TfrmKSNERPSMSMain::pcMainCanClose(int index)
+{
+    QWidget *sheet = pcMain->widget(index);
+    const auto found = std::find_if(FFrameList.begin(), FFrameList.end(),
+                                    [sheet](const auto &info) { return info->TabSheet.get() == sheet; });
+    if (found != FFrameList.end())
+        FFrameList.erase(found);
+    pagesChanged();
+}
+
+void TfrmKSNERPSMSMain::pagesChanged()
+{
+    // An empty page control would only show a bare tab bar.
+    pcMain->setVisible(pcMain->count() > 0);
+}
+
+void TfrmKSNERPSMSMain::fillPageMenu()
+{
+    QMenu *menu = btnSayfaListesi->menu();
+    menu->clear();
+    for (int i = 0; i < pcMain->count(); ++i) {
+        QAction *page = menu->addAction(pcMain->tabText(i));
+        page->setCheckable(true);
+        page->setChecked(i == pcMain->currentIndex());
+        QWidget *sheet = pcMain->widget(i);
+        connect(page, &QAction::triggered, this, [this, sheet] {
+            if (pcMain->indexOf(sheet) >= 0)
+                pcMain->setCurrentWidget(sheet);
+        });
+    }
+}
+
+TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
+{
+    TSMSAyarlari ayarlar;
+    qrySQL->close();
+    qrySQL->setSql(u"SELECT * FROM tbKSNSMSAyarlari"_s);
+    qrySQL->open();
+    if (qrySQL->rowCount() > 0) {
+        ayarlar.KullaniciAdi = qrySQL->value(u"kullanici_adi"_s).toString();
+        ayarlar.Parola = qrySQL->value(u"parola"_s).toString();
+        ayarlar.KanalKodu = qrySQL->value(u"kanal_kodu"_s).toString();
+        ayarlar.Developer = qrySQL->value(u"developer"_s).toString();
+        ayarlar.Originator = qrySQL->value(u"originator"_s).toString();
+        ayarlar.SMSTipi = qrySQL->value(u"sms_tipi"_s).toInt();
+    }
+    qrySQL->close();
+    return ayarlar;
+}
+
+std::optional<int> TfrmKSNERPSMSMain::VeriTabaniSecDialog()
+{
+    // The registry's own select dialog (TfrmVeriTabaniSec) takes this place once it is part of the program.
+    InterimVeriTabaniSec dialog(*conProgram, FDialogs, this);
+    if (FDialogs.exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.SeciliVeriTabaniId();
+}
+
+void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &caption)
+{
+    FrameAc(className, caption, plannedFrameWidget);
+}
+
+// Commands. Each frame command opens its frame class in a tab: FrameAc<TfrX>(tab caption). Until a frame
+// class is part of the program, its tab is kept under the class name it will have.
+
+void TfrmKSNERPSMSMain::btnExcelClick()
+{
+    // The Excel import dialogs and then the external list dialog, all modal, come here with the Excel
+    // source; until then the command opens nothing.
+}
+
+void TfrmKSNERPSMSMain::btnODBCClick()
+{
+    // The ODBC import dialogs and then the external list dialog, all modal, come here with the ODBC source;
+    // until then the command opens nothing.
+}
+
+void TfrmKSNERPSMSMain::btnMusterilereMesajGonderClick()
+{
+    plannedFrame(u"TfrMusteri"_s, u"Müşterilere SMS Gönder"_s);
+}
+
+void TfrmKSNERPSMSMain::btnSablonListesiClick()
+{
+    // The one modeless template window (TfrmSMSSablon) is found or made and brought to the front here once
+    // it is part of the program; until then the command opens nothing.
+}
+
+void TfrmKSNERPSMSMain::btnSMSListeleriClick()
+{
+    plannedFrame(u"TfrMesajListesi"_s, u"SMS Listeleri"_s);
+}
+
+void TfrmKSNERPSMSMain::btnOzetRaporClick()
+{
+    plannedFrame(u"TfrOzetRapor"_s, u"Özet Rapor"_s);
+}
+
+void TfrmKSNERPSMSMain::btnDetayRaporClick()
+{
+    plannedFrame(u"TfrDetayRapor"_s, u"Detay Rapor"_s);
+}
+
+void TfrmKSNERPSMSMain::btnVeriTabaniSecClick()
+{
+    if (const std::optional<int> id = VeriTabaniSecDialog())
+        setAktifVeriTabaniId(*id);
+}
+
+void TfrmKSNERPSMSMain::btnYetkiliKullaniciClick()
+{
+    plannedFrame(u"TfrYetkiliKullanici"_s, u"Yetkili Kullanıcı Tanımları"_s);
+}
+
+void TfrmKSNERPSMSMain::btnPerakendeSatisClick()
+{
+    plannedFrame(u"TfrPerakende"_s, u"Perakende Satış Ciro"_s);
+}
+
+void TfrmKSNERPSMSMain::btnOzelGunlerClick()
+{
+    plannedFrame(u"TfrOzelGunler"_s, u"Özel Günler"_s);
+}
+
+void TfrmKSNERPSMSMain::btnTaksitHatirlatmaClick()
+{
+    plannedFrame(u"TfrTaksit"_s, u"Taksit Hatırlatma"_s);
+}
+
+void TfrmKSNERPSMSMain::btnAlisVerisClick()
+{
+    plannedFrame(u"TfrAlisVeris"_s, u"Alışveriş Sonrası"_s);
+}
+
+void TfrmKSNERPSMSMain::btnGecikmisOdemeClick()
+{
+    plannedFrame(u"TfrGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s);
+}
+
+void TfrmKSNERPSMSMain::btnOnOdemeliSiparisClick()
+{
+    plannedFrame(u"TfrOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onay"_s);
+}
+
+void TfrmKSNERPSMSMain::btnVeriTabaniClick()
+{
+    plannedFrame(u"TfrVeriTabaniListesi"_s, u"Veri Tabanı Listesi"_s);
+}
+
+void TfrmKSNERPSMSMain::btnSMSAyariClick()
+{
+    plannedFrame(u"TfrSMSAyarlari"_s, u"SMS Ayarları"_s);
 }

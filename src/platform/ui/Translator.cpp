@@ -54,7 +54,7 @@ void installTranslations(QCoreApplication &app, const QString &localIniPath)
         QCoreApplication::installTranslator(qtTexts.release());
     }
     auto localTexts = std::make_unique<LocalIniTranslator>();
-    if (localTexts->loadIni(localIniPath)) {
+    if (!localIniPath.isEmpty() && localTexts->loadIni(localIniPath)) {
         localTexts->setParent(&app);
         QCoreApplication::installTranslator(localTexts.release());
     }

@@ -25,6 +25,6 @@ private:
     QHash<QString, QString> FTexts;
 };
 
-// Installs Qt's Turkish texts and, after them so that its entries win, the Local.ini at `localIniPath`.
-// A file that is missing or cannot be read is left out without a message.
+// Installs Qt's Turkish texts and, after them so that its entries win, the Local.ini at `localIniPath`
+// (none when empty). A file that is missing or cannot be read is left out without a message.
 void installTranslations(QCoreApplication &app, const QString &localIniPath);

@@ -1,0 +1,168 @@
+#include "ConnectionDialog.h"
+
+#include "HeaderFrame.h"
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+QString providerName(Provider provider)
+{
+    return provider == Provider::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("SQL Server");
+}
+
+QLineEdit *lineEdit(const QString &objectName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+QComboBox *editableCombo(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (!text.isEmpty())
+        combo->addItem(text);
+    combo->setCurrentText(text);
+    return combo;
+}
+
+struct ServerAndPort
+{
+    QString server;
+    QString port;
+};
+
+// A SQL Server instance written "host,port" split into its host and port; without a port, the text and an
+// empty port.
+ServerAndPort splitServerPort(const QString &server)
+{
+    static const QRegularExpression withPort(QStringLiteral("^(.*\\S)\\s*,\\s*(\\d{1,5})$"));
+    const QRegularExpressionMatch match = withPort.match(server.trimmed());
+    if (!match.hasMatch())
+        return {server.trimmed(), {}};
+    return {match.captured(1), match.captured(2)};
+}
+
+QString joinServerPort(const QString &server, const QString &port)
+{
+    const QString host = server.trimmed();
+    const QString number = port.trimmed();
+    if (number.isEmpty())
+        return host;
+    return host + u',' + number;
+}
+
+} // namespace
+
+TConnectDialog::TConnectDialog(Connection &connection, const ConnectionParams &start, QWidget *parent)
+    : QDialog(parent), FConnection(connection), FStart(start)
+{
+    setObjectName(QStringLiteral("condlgProgram"));
+    setWindowTitle(QStringLiteral("Bağlantı"));
+    setMinimumWidth(440);
+
+    auto *header = new TfrHeader(this);
+    header->setCaption(QStringLiteral("Bağlantı"));
+    header->setDescription(
+        QStringLiteral("Lütfen veri tabanı bağlantı bilgilerini giriniz ve Bağlan düğmesine basınız."));
+
+    const bool sqlServer = start.provider == Provider::SqlServer;
+    const ServerAndPort server = sqlServer ? splitServerPort(start.server) : ServerAndPort{start.server, {}};
+
+    edtProvider = lineEdit(QStringLiteral("edtProvider"), this);
+    edtProvider->setText(providerName(start.provider));
+    edtProvider->setReadOnly(true);
+    cbbSunucu = editableCombo(QStringLiteral("cbbSunucu"), server.server, this);
+    edtKullaniciAdi = lineEdit(QStringLiteral("edtKullaniciAdi"), this);
+    edtKullaniciAdi->setText(start.user);
+    edtParola = lineEdit(QStringLiteral("edtParola"), this);
+    edtParola->setEchoMode(QLineEdit::Password);
+    cbbDatabase = editableCombo(QStringLiteral("cbbDatabase"), start.database, this);
+    edtPort = lineEdit(QStringLiteral("edtPort"), this);
+    edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
+    edtPort->setText(server.port);
+    // SQLite files have no login and no port.
+    for (QWidget *unused : {static_cast<QWidget *>(edtKullaniciAdi), static_cast<QWidget *>(edtParola),
+                            static_cast<QWidget *>(edtPort)})
+        unused->setEnabled(sqlServer);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Provider"), edtProvider);
+    form->addRow(QStringLiteral("Sunucu"), cbbSunucu);
+    form->addRow(QStringLiteral("Kullanıcı Adı"), edtKullaniciAdi);
+    form->addRow(QStringLiteral("Parola"), edtParola);
+    form->addRow(QStringLiteral("Database"), cbbDatabase);
+    form->addRow(QStringLiteral("Port"), edtPort);
+
+    lblHata = new QLabel(this);
+    lblHata->setObjectName(QStringLiteral("lblHata"));
+    lblHata->setTextFormat(Qt::PlainText);
+    lblHata->setWordWrap(true);
+    lblHata->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblHata->setStyleSheet(QStringLiteral("color: #b00020;"));
+    lblHata->hide();
+
+    auto *buttons = new QDialogButtonBox(this);
+    btnBaglan = buttons->addButton(QStringLiteral("Bağlan"), QDialogButtonBox::AcceptRole);
+    btnBaglan->setObjectName(QStringLiteral("btnBaglan"));
+    btnBaglan->setDefault(true);
+    btnVazgec = buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    // Bağlan closes the dialog only through btnBaglanClick, when the connection is open.
+    connect(btnBaglan, &QPushButton::clicked, this, &TConnectDialog::btnBaglanClick);
+    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 6, 12, 12);
+    body->addLayout(form);
+    body->addWidget(lblHata);
+    body->addStretch();
+    body->addWidget(buttons);
+    layout->addLayout(body);
+
+    (sqlServer && !server.server.isEmpty() ? static_cast<QWidget *>(edtParola) : cbbSunucu)->setFocus();
+}
+
+ConnectionParams TConnectDialog::enteredParams() const
+{
+    ConnectionParams params = FStart;
+    const bool sqlServer = params.provider == Provider::SqlServer;
+    params.server = sqlServer ? joinServerPort(cbbSunucu->currentText(), edtPort->text())
+                              : cbbSunucu->currentText().trimmed();
+    params.user = sqlServer ? edtKullaniciAdi->text() : FStart.user;
+    params.password = sqlServer ? edtParola->text() : FStart.password;
+    params.database = cbbDatabase->currentText().trimmed();
+    return params;
+}
+
+void TConnectDialog::btnBaglanClick()
+{
+    lblHata->hide();
+    try {
+        const WaitCursor wait;
+        FConnection.open(enteredParams());
+    } catch (const Error &error) {
+        lblHata->setText(error.message());
+        lblHata->show();
+        return;
+    }
+    accept();
+}
