@@ -3,7 +3,11 @@
 #include "AyarlarXML.h"
 #include "ConnectionDialog.h"
 #include "HeaderFrame.h"
+#include "db/SMSAyarlariFrame.h"
 #include "db/Schema.h"
+#include "db/VeriTabaniListesiFrame.h"
+#include "db/VeriTabaniSecForm.h"
+#include "db/YetkiliKullaniciFrame.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
@@ -15,13 +19,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,73 +76,6 @@ QWidget *plannedFrameWidget(const FrameContext &, QWidget *tabSheet)
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
-
-// A plain chooser of the active registry entries, used until the select-database dialog of the registry
-// comes: the operator picks one and presses "&Tamam".
-class InterimVeriTabaniSec : public QDialog
-{
-public:
-    InterimVeriTabaniSec(Connection &conProgram, Dialogs &dialogs, QWidget *parent)
-        : QDialog(parent), FDialogs(dialogs), lstVeriTabani(new QListWidget(this))
-    {
-        setObjectName(u"frmVeriTabaniSec"_s);
-        setWindowTitle(u"Veri Tabanı Listesi"_s);
-        auto *header = new TfrHeader(this);
-        header->setCaption(u"Veri Tabanı Listesi"_s);
-        header->setDescription(
-            u"Lütfen kullanmak istediğiniz veri tabanını seçiniz ve Tamam düğmesine basınız."_s);
-        lstVeriTabani->setObjectName(u"lstVeriTabani"_s);
-        QSqlQuery rows = conProgram.query(
-            u"SELECT id, sunucu, veritabani FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.aktif=1 ORDER BY id"_s);
-        while (rows.next()) {
-            const QString server = rows.value(1).toString();
-            const QString database = rows.value(2).toString();
-            const QString text = server.isEmpty() ? database : QString(database + u"  (" + server + u')');
-            auto *item = new QListWidgetItem(text, lstVeriTabani);
-            item->setData(Qt::UserRole, rows.value(0).toInt());
-        }
-        rows.finish();
-        if (lstVeriTabani->count() > 0)
-            lstVeriTabani->setCurrentRow(0);
-
-        auto *buttons = new QDialogButtonBox(this);
-        QPushButton *btnTamam = buttons->addButton(u"&Tamam"_s, QDialogButtonBox::AcceptRole);
-        btnTamam->setObjectName(u"btnTamam"_s);
-        QPushButton *btnVazgec = buttons->addButton(u"&Vazgeç"_s, QDialogButtonBox::RejectRole);
-        btnVazgec->setObjectName(u"btnVazgec"_s);
-        connect(btnTamam, &QPushButton::clicked, this, &InterimVeriTabaniSec::btnTamamClick);
-        connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
-        connect(lstVeriTabani, &QListWidget::itemDoubleClicked, this, &InterimVeriTabaniSec::btnTamamClick);
-
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(header);
-        auto *body = new QVBoxLayout;
-        body->setContentsMargins(12, 6, 12, 12);
-        body->addWidget(lstVeriTabani);
-        body->addWidget(buttons);
-        layout->addLayout(body);
-        resize(480, 360);
-    }
-
-    int SeciliVeriTabaniId() const { return FSeciliVeriTabaniId; }
-
-private:
-    void btnTamamClick()
-    {
-        const QListWidgetItem *item = lstVeriTabani->currentItem();
-        if (!item) {
-            FDialogs.information(u"Lütfen bir kayıt seçiniz ve tekrar deneyiniz!"_s);
-            return;
-        }
-        FSeciliVeriTabaniId = item->data(Qt::UserRole).toInt();
-        accept();
-    }
-
-    Dialogs &FDialogs;
-    QListWidget *lstVeriTabani;
-    int FSeciliVeriTabaniId = -1;
-};
 
 } // namespace
 
@@ -505,14 +439,6 @@ TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
     return ayarlar;
 }
 
-std::optional<int> TfrmKSNERPSMSMain::VeriTabaniSecDialog()
-{
-    // The registry's own select dialog (TfrmVeriTabaniSec) takes this place once it is part of the program.
-    InterimVeriTabaniSec dialog(*conProgram, FDialogs, this);
-    if (FDialogs.exec(dialog) != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.SeciliVeriTabaniId();
-}
 
 void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &caption)
 {
@@ -562,13 +488,13 @@ void TfrmKSNERPSMSMain::btnDetayRaporClick()
 
 void TfrmKSNERPSMSMain::btnVeriTabaniSecClick()
 {
-    if (const std::optional<int> id = VeriTabaniSecDialog())
+    if (const std::optional<int> id = TfrmVeriTabaniSec::Sec(context(), this))
         setAktifVeriTabaniId(*id);
 }
 
 void TfrmKSNERPSMSMain::btnYetkiliKullaniciClick()
 {
-    plannedFrame(u"TfrYetkiliKullanici"_s, u"Yetkili Kullanıcı Tanımları"_s);
+    FrameAc<TfrYetkiliKullanici>(u"Yetkili Kullanıcı Tanımları"_s);
 }
 
 void TfrmKSNERPSMSMain::btnPerakendeSatisClick()
@@ -603,10 +529,10 @@ void TfrmKSNERPSMSMain::btnOnOdemeliSiparisClick()
 
 void TfrmKSNERPSMSMain::btnVeriTabaniClick()
 {
-    plannedFrame(u"TfrVeriTabaniListesi"_s, u"Veri Tabanı Listesi"_s);
+    FrameAc<TfrVeriTabaniListesi>(u"Veri Tabanı Listesi"_s);
 }
 
 void TfrmKSNERPSMSMain::btnSMSAyariClick()
 {
-    plannedFrame(u"TfrSMSAyarlari"_s, u"SMS Ayarları"_s);
+    FrameAc<TfrSMSAyarlari>(u"SMS Ayarları"_s);
 }

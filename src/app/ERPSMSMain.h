@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class CommandGroup;
@@ -102,8 +101,6 @@ private:
     void pcMainCanClose(int index);
     void fillPageMenu();
     void pagesChanged();
-    // The select-database dialog; the chosen registry id when it closes with OK.
-    std::optional<int> VeriTabaniSecDialog();
     // A frame that a later version brings; its tab is keyed by the class name it will have.
     void plannedFrame(const QString &className, const QString &caption);
 

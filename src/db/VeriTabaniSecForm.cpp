@@ -1,0 +1,97 @@
+#include "VeriTabaniSecForm.h"
+
+#include "AdminSql.h"
+#include "app/HeaderFrame.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmVeriTabaniSec::TfrmVeriTabaniSec(const FrameContext &context, QWidget *parent)
+    : QDialog(parent), qryVeriTabani(new QueryDataSet(context.conProgram, this)),
+      tvVeriTabani(new DataGrid(QStringLiteral("tvVeriTabani"))), FContext(context)
+{
+    setObjectName(QStringLiteral("frmVeriTabaniSec"));
+    setWindowTitle(QStringLiteral("Veri Tabanı Listesi"));
+    qryVeriTabani->setObjectName(QStringLiteral("qryVeriTabani"));
+    qryVeriTabani->setSql(AdminSql::activeRegistryList());
+
+    auto *header = new TfrHeader(this);
+    header->setCaption(QStringLiteral("Veri Tabanı Listesi"));
+    header->setDescription(
+        QStringLiteral("Lütfen kullanmak istediğiniz veri tabanını seçiniz ve Tamam düğmesine basınız."));
+
+    tvVeriTabani->addColumn(QStringLiteral("id"), QStringLiteral("id"),
+                            GridColumn::Hidden | GridColumn::NotCustomisable);
+    tvVeriTabani->addColumn(QStringLiteral("sunucu"), QStringLiteral("Sunucu"));
+    tvVeriTabani->addColumn(QStringLiteral("kullanici_adi"), QStringLiteral("Kullanıcı Adı"),
+                            GridColumn::Hidden);
+    tvVeriTabani->addColumn(QStringLiteral("veritabani"), QStringLiteral("Veri Tabanı"));
+    tvVeriTabani->addColumn(QStringLiteral("aktif"), QStringLiteral("Aktif"), GridColumn::CheckBox);
+    tvVeriTabani->addFooterSummary(QStringLiteral("sunucu"), GridSummary::Count);
+    tvVeriTabani->setOperatorGrouping(false);
+    tvVeriTabani->setColumnWidth(QStringLiteral("sunucu"), 190);
+    tvVeriTabani->setColumnWidth(QStringLiteral("veritabani"), 190);
+    tvVeriTabani->setColumnWidth(QStringLiteral("aktif"), 50);
+    tvVeriTabani->setMinimumSize(460, 220);
+
+    auto *box = new QGroupBox(QStringLiteral("Aktif Veri Tabanı Listesi"), this);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(tvVeriTabani);
+
+    btnTamam = new QPushButton(QStringLiteral("&Tamam"), this);
+    btnTamam->setObjectName(QStringLiteral("btnTamam"));
+    btnTamam->setDefault(true);
+    btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
+    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    connect(btnTamam, &QPushButton::clicked, this, &TfrmVeriTabaniSec::btnTamamClick);
+    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this, &TfrmVeriTabaniSec::btnTamamClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnTamam);
+    buttons->addWidget(btnVazgec);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 6, 10, 10);
+    body->addWidget(box);
+    body->addLayout(buttons);
+    layout->addLayout(body);
+
+    tvVeriTabani->setDataSet(qryVeriTabani);
+    FormCreate();
+    tvVeriTabani->setFocus();
+}
+
+std::optional<int> TfrmVeriTabaniSec::Sec(const FrameContext &context, QWidget *parent)
+{
+    TfrmVeriTabaniSec dialog(context, parent);
+    if (context.dialogs.exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.SeciliVeriTabaniId();
+}
+
+void TfrmVeriTabaniSec::FormCreate()
+{
+    qryVeriTabani->open();
+}
+
+void TfrmVeriTabaniSec::btnTamamClick()
+{
+    const int row = tvVeriTabani->focusedRow();
+    if (row < 0) {
+        FContext.dialogs.information(QStringLiteral("Lütfen bir kayıt seçiniz ve tekrar deneyiniz!"));
+        return;
+    }
+    FSeciliVeriTabaniId =
+        qryVeriTabani->value(row, qryVeriTabani->requireFieldIndex(QStringLiteral("id"))).toInt();
+    accept();
+}

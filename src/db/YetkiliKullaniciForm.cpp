@@ -1,0 +1,277 @@
+#include "YetkiliKullaniciForm.h"
+
+#include "AdminSql.h"
+#include "app/HeaderFrame.h"
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/DataBinder.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The wait cursor for the lifetime of the object.
+struct WaitCursor
+{
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The fields the operator edits; they are put back after a failed store.
+const QStringList kUserFields{QStringLiteral("adi"), QStringLiteral("soyadi"),
+                              QStringLiteral("cep_telefonu")};
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// Store codes compare as the ERP's collation compares char(4) codes: letter case and the padding do not
+// count.
+bool sameStoreCode(const QString &a, const QString &b)
+{
+    return withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b), Qt::CaseInsensitive) == 0;
+}
+
+DataField textField(const QString &name, int size)
+{
+    DataField field(name, QMetaType::QString);
+    field.size = size;
+    return field;
+}
+
+QLineEdit *lineEdit(const QString &name, int maxLength, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QueryDataSet *query(const QString &name, Connection &connection, const QString &sql, QObject *parent)
+{
+    auto *data = new QueryDataSet(connection, parent);
+    data->setObjectName(name);
+    data->setSql(sql);
+    return data;
+}
+
+} // namespace
+
+TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId, QWidget *parent)
+    : QDialog(parent), qryYetkiliKullanici(query(QStringLiteral("qryYetkiliKullanici"), context.conSMS,
+                                                 AdminSql::user(), this)),
+      qryDepo(query(QStringLiteral("qryDepo"), context.conSMS, AdminSql::erpStores(), this)),
+      qrySQL(query(QStringLiteral("qrySQL"), context.conSMS, AdminSql::storeRowsOfUser(), this)),
+      mdtSeciliDepo(new MemTable(this)), FContext(context)
+{
+    setObjectName(QStringLiteral("frmYetkiliKullanici"));
+    setWindowTitle(QStringLiteral("Yetkili Kullanıcı Bilgileri"));
+    qryYetkiliKullanici->setUpdateTable(QStringLiteral("tbKSNYetkiliKullanici"), QStringLiteral("id"));
+    qrySQL->setUpdateTable(QStringLiteral("tbKSNYetkiliKullaniciDepo"), QStringLiteral("id"));
+    mdtSeciliDepo->setObjectName(QStringLiteral("mdtSeciliDepo"));
+    mdtSeciliDepo->setFields({DataField(QStringLiteral("secili"), QMetaType::Bool),
+                              textField(QStringLiteral("depo_kodu"), 4),
+                              textField(QStringLiteral("aciklama"), 60)});
+
+    auto *header = new TfrHeader(this);
+    header->setCaption(QStringLiteral("Yetkili Kullanıcı Bilgileri"));
+    header->setDescription(
+        QStringLiteral("Lütfen mağaza cirolarının gönderilecek yetkili kullanıcı bilgilerini "
+                       "giriniz ve Kaydet düğmesine basınız."));
+
+    auto *box = new QGroupBox(QStringLiteral("Yetkili Kullanıcı Bilgileri"), this);
+    edtAdi = lineEdit(QStringLiteral("edtAdi"), 50, box);
+    edtSoyadi = lineEdit(QStringLiteral("edtSoyadi"), 50, box);
+    edtCepTelefonu = lineEdit(QStringLiteral("edtCepTelefonu"), 15, box);
+
+    tvDepoListesi = new DataGrid(QStringLiteral("tvDepoListesi"), box);
+    tvDepoListesi->addColumn(QStringLiteral("secili"), QStringLiteral("Seçili"), GridColumn::CheckBox);
+    tvDepoListesi->addColumn(QStringLiteral("depo_kodu"), QStringLiteral("Kodu"), GridColumn::ReadOnly);
+    tvDepoListesi->addColumn(QStringLiteral("aciklama"), QStringLiteral("Açıklama"), GridColumn::ReadOnly);
+    tvDepoListesi->setReadOnly(false);
+    tvDepoListesi->setOperatorGrouping(false);
+    tvDepoListesi->setMinimumSize(400, 240);
+    QHeaderView *columns = tvDepoListesi->view()->header();
+    columns->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(2, QHeaderView::Stretch);
+    tvDepoListesi->view()->setTextElideMode(Qt::ElideRight);
+    // The list is the ERP's stores: no row is added or removed here.
+    tvDepoListesi->view()->installEventFilter(this);
+
+    auto *form = new QFormLayout(box);
+    form->addRow(QStringLiteral("Adı"), edtAdi);
+    form->addRow(QStringLiteral("Soyadı"), edtSoyadi);
+    form->addRow(QStringLiteral("Cep Telefonu"), edtCepTelefonu);
+    form->addRow(QStringLiteral("Depo Listesi"), tvDepoListesi);
+
+    auto *buttons = new QDialogButtonBox(this);
+    btnTamam = buttons->addButton(QStringLiteral("&Tamam"), QDialogButtonBox::AcceptRole);
+    btnTamam->setObjectName(QStringLiteral("btnTamam"));
+    btnTamam->setDefault(true);
+    btnVazgec = buttons->addButton(QStringLiteral("&Vazgeç"), QDialogButtonBox::RejectRole);
+    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    // "&Tamam" closes only through its handler, once the user is stored.
+    connect(btnTamam, &QPushButton::clicked, this, &TfrmYetkiliKullanici::btnTamamClick);
+    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 6, 10, 10);
+    body->addWidget(box);
+    body->addWidget(buttons);
+    layout->addLayout(body);
+
+    setYetkiliKullaniciId(AId);
+    tvDepoListesi->setDataSet(mdtSeciliDepo);
+
+    FBinder = new DataBinder(*qryYetkiliKullanici, this);
+    FBinder->setObjectName(QStringLiteral("dsYetkiliKullanici"));
+    using WriteMode = DataBinder::WriteMode;
+    FBinder->bind(edtAdi, QStringLiteral("adi"), WriteMode::Immediate);
+    FBinder->bind(edtSoyadi, QStringLiteral("soyadi"), WriteMode::Immediate);
+    FBinder->bind(edtCepTelefonu, QStringLiteral("cep_telefonu"), WriteMode::Immediate);
+}
+
+TfrmYetkiliKullanici::~TfrmYetkiliKullanici() = default;
+
+void TfrmYetkiliKullanici::setYetkiliKullaniciId(int AId)
+{
+    FYetkiliKullaniciId = AId;
+
+    struct Store
+    {
+        QVariant code;
+        QVariant description;
+    };
+    QList<Store> stores;
+    qryDepo->close();
+    qryDepo->open();
+    const int codeColumn = qryDepo->requireFieldIndex(QStringLiteral("sDepo"));
+    const int descriptionColumn = qryDepo->requireFieldIndex(QStringLiteral("sAciklama"));
+    for (int row = 0; row < qryDepo->rowCount(); ++row)
+        stores.append({qryDepo->value(row, codeColumn), qryDepo->value(row, descriptionColumn)});
+    qryDepo->close();
+
+    openUser();
+    QStringList userCodes;
+    if (qryYetkiliKullanici->state() == DataSet::State::Edit) {
+        qrySQL->close();
+        qrySQL->setParam(QStringLiteral("yetkili_kullanici_id"), AId);
+        qrySQL->open();
+        const int column = qrySQL->requireFieldIndex(QStringLiteral("depo_kodu"));
+        for (int row = 0; row < qrySQL->rowCount(); ++row)
+            userCodes << qrySQL->value(row, column).toString();
+        qrySQL->close();
+    }
+
+    QList<DataRow> rows;
+    for (const Store &store : std::as_const(stores)) {
+        const QString code = store.code.toString();
+        const bool selected =
+            std::any_of(userCodes.cbegin(), userCodes.cend(),
+                        [&code](const QString &stored) { return sameStoreCode(stored, code); });
+        rows.append({selected, store.code, store.description});
+    }
+    mdtSeciliDepo->setRows(rows);
+}
+
+void TfrmYetkiliKullanici::openUser()
+{
+    qryYetkiliKullanici->close();
+    qryYetkiliKullanici->setParam(QStringLiteral("id"), FYetkiliKullaniciId);
+    qryYetkiliKullanici->open();
+    if (qryYetkiliKullanici->rowCount() > 0)
+        qryYetkiliKullanici->edit();
+    else
+        qryYetkiliKullanici->append();
+}
+
+void TfrmYetkiliKullanici::store()
+{
+    Transaction transaction(FContext.conSMS);
+    qryYetkiliKullanici->post();
+    const QVariant id = qryYetkiliKullanici->value(QStringLiteral("id"));
+    // The assignment is replaced whole: the ticked stores, in the order of the list.
+    FContext.conSMS.execute(AdminSql::deleteStoreRowsOfUser(),
+                            {{QStringLiteral("yetkili_kullanici_id"), id}});
+    qrySQL->close();
+    qrySQL->setParam(QStringLiteral("yetkili_kullanici_id"), id);
+    qrySQL->open();
+    const int selectedColumn = mdtSeciliDepo->requireFieldIndex(QStringLiteral("secili"));
+    const int codeColumn = mdtSeciliDepo->requireFieldIndex(QStringLiteral("depo_kodu"));
+    for (int row = 0; row < mdtSeciliDepo->rowCount(); ++row) {
+        if (!mdtSeciliDepo->value(row, selectedColumn).toBool())
+            continue;
+        qrySQL->append();
+        qrySQL->setValue(QStringLiteral("yetkili_kullanici_id"), id);
+        qrySQL->setValue(QStringLiteral("depo_kodu"), mdtSeciliDepo->value(row, codeColumn));
+        qrySQL->post();
+    }
+    qrySQL->close();
+    transaction.commit();
+    FYetkiliKullaniciId = id.toInt();
+}
+
+void TfrmYetkiliKullanici::btnTamamClick()
+{
+    FBinder->commit();
+    if (edtCepTelefonu->text().trimmed().isEmpty()) {
+        FContext.dialogs.information(
+            QStringLiteral("Lütfen geçerli bir cep telefonu giriniz ve tekrar deneyiniz!"));
+        return;
+    }
+    QVariantList entered;
+    for (const QString &field : kUserFields)
+        entered << qryYetkiliKullanici->value(field);
+    try {
+        const WaitCursor wait;
+        store();
+    } catch (const Error &) {
+        // Nothing was stored: the user row is opened again with the entries, for another try.
+        try {
+            qrySQL->close();
+            openUser();
+            for (int i = 0; i < kUserFields.size(); ++i)
+                qryYetkiliKullanici->setValue(kUserFields.at(i), entered.at(i));
+        } catch (const Error &) {
+        }
+        throw;
+    }
+    accept();
+}
+
+bool TfrmYetkiliKullanici::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tvDepoListesi->view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QTreeView *view = tvDepoListesi->view();
+        const bool lastRow = !view->indexBelow(view->currentIndex()).isValid();
+        if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && lastRow) ||
+            (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
