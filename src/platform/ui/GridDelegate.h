@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QStyledItemDelegate>
+
+// Paints the cells of a grid: memo columns wrap their text over a fixed number of lines (every row is as
+// tall, so the view can treat row heights as uniform), group rows are bold, and group footer rows are
+// shaded like the grid's footer.
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setMemoColumns(const QList<int> &columns, int lines);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    bool isMemo(const QModelIndex &index) const;
+    void paintMemo(QPainter *painter, QStyleOptionViewItem option) const;
+
+    QList<int> FMemoColumns;
+    int FLines = 1;
+};
