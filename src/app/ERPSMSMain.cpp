@@ -3,6 +3,8 @@
 #include "AyarlarXML.h"
 #include "ConnectionDialog.h"
 #include "HeaderFrame.h"
+#include "compose/MesajListesiFrame.h"
+#include "compose/SablonListesiForm.h"
 #include "db/SMSAyarlariFrame.h"
 #include "db/Schema.h"
 #include "db/VeriTabaniListesiFrame.h"
@@ -467,13 +469,12 @@ void TfrmKSNERPSMSMain::btnMusterilereMesajGonderClick()
 
 void TfrmKSNERPSMSMain::btnSablonListesiClick()
 {
-    // The one modeless template window (TfrmSMSSablon) is found or made and brought to the front here once
-    // it is part of the program; until then the command opens nothing.
+    TfrmSMSSablon::Goster(this);
 }
 
 void TfrmKSNERPSMSMain::btnSMSListeleriClick()
 {
-    plannedFrame(u"TfrMesajListesi"_s, u"SMS Listeleri"_s);
+    FrameAc<TfrMesajListesi>(u"SMS Listeleri"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOzetRaporClick()

@@ -1,0 +1,136 @@
+#include "SMSGondermeBilgileriForm.h"
+
+#include "SablonListesiForm.h"
+#include "app/HeaderFrame.h"
+#include "platform/ui/DateTimeEdits.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T> T *named(const QString &name, T *widget)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEditorGoster, QWidget *parent)
+    : QDialog(parent), header(new TfrHeader(this)),
+      rbHemenGonder(
+          named(QStringLiteral("rbHemenGonder"), new QRadioButton(QStringLiteral("Hemen Gönder"), this))),
+      rbSonraGonder(named(QStringLiteral("rbSonraGonder"),
+                          new QRadioButton(QStringLiteral("Daha Sonra Gönder"), this))),
+      lblSMSBaslangic(named(QStringLiteral("lblSMSBaslangic"),
+                            new QLabel(QStringLiteral("Teslim Tarih ve Saati"), this))),
+      edtMesajBaslangic(named(QStringLiteral("edtMesajBaslangic"), new NullableDateTimeEdit(this))),
+      lblMusteriMesaj(
+          named(QStringLiteral("lblMusteriMesaj"), new QLabel(QStringLiteral("Mesaj Metni (0/160)"), this))),
+      mmoMusteriMesaj(named(QStringLiteral("mmoMusteriMesaj"), new QPlainTextEdit(this))),
+      btnSablon(named(QStringLiteral("btnSablon"), new QPushButton(QStringLiteral("&Şablon"), this))),
+      btnTamam(named(QStringLiteral("btnTamam"), new QPushButton(QStringLiteral("&Tamam"), this))),
+      btnVazgec(named(QStringLiteral("btnVazgec"), new QPushButton(QStringLiteral("&Vazgeç"), this))),
+      FDialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmSMSGondermeBilgileri"));
+    setWindowTitle(QStringLiteral("Mesaj Bilgileri"));
+    setMinimumWidth(460);
+
+    header->setCaption(QStringLiteral("Mesaj Gönder"));
+    header->setDescription(
+        QStringLiteral("Lütfen mesaj göndermek için gerekli bilgileri giriniz ve &Tamam düğmesine basınız."));
+
+    rbHemenGonder->setChecked(true);
+    lblSMSBaslangic->setEnabled(false);
+    lblSMSBaslangic->setBuddy(edtMesajBaslangic);
+    edtMesajBaslangic->setEnabled(false);
+    // Going back to "Hemen Gönder" keeps the entered time; the caller ignores it then.
+    connect(rbSonraGonder, &QRadioButton::toggled, this, [this](bool later) {
+        lblSMSBaslangic->setEnabled(later);
+        edtMesajBaslangic->setEnabled(later);
+    });
+
+    QFont bold = lblMusteriMesaj->font();
+    bold.setBold(true);
+    lblMusteriMesaj->setFont(bold);
+    lblMusteriMesaj->setBuddy(mmoMusteriMesaj);
+    mmoMusteriMesaj->setTabChangesFocus(true);
+
+    auto *time = new QGroupBox(QStringLiteral("Zaman Ayarları"), this);
+    auto *timeLayout = new QGridLayout(time);
+    timeLayout->addWidget(rbHemenGonder, 0, 0, 1, 2);
+    timeLayout->addWidget(rbSonraGonder, 1, 0, 1, 2);
+    timeLayout->addWidget(lblSMSBaslangic, 2, 0);
+    timeLayout->addWidget(edtMesajBaslangic, 2, 1, Qt::AlignLeft);
+    timeLayout->setColumnStretch(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnSablon);
+    buttons->addStretch();
+    buttons->addWidget(btnTamam);
+    buttons->addWidget(btnVazgec);
+    btnTamam->setDefault(true);
+    connect(btnSablon, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnSablonClick);
+    connect(btnTamam, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnTamamClick);
+    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 6, 12, 12);
+    body->addWidget(time);
+    body->addWidget(lblMusteriMesaj);
+    body->addWidget(mmoMusteriMesaj, 1);
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+
+    setEditorGoster(AEditorGoster);
+}
+
+void TfrmSMSGondermeBilgileri::setEditorGoster(bool value)
+{
+    FEditorGoster = value;
+    lblMusteriMesaj->setVisible(value);
+    mmoMusteriMesaj->setVisible(value);
+    // The dialog takes the height its contents need, with or without the editor; the layouts learn of
+    // the change first.
+    layout()->activate();
+    adjustSize();
+}
+
+bool TfrmSMSGondermeBilgileri::IsTemplateUsed() const
+{
+    return mmoMusteriMesaj->toPlainText().contains(u"{{");
+}
+
+void TfrmSMSGondermeBilgileri::btnSablonClick()
+{
+    // Owned by this dialog, so it stays usable while the dialog is modal.
+    (new TfrmSMSSablon(this))->show();
+}
+
+void TfrmSMSGondermeBilgileri::btnTamamClick()
+{
+    if (rbSonraGonder->isChecked() && edtMesajBaslangic->isEmpty()) {
+        FDialogs.information(
+            QStringLiteral("Lütfen mesajın teslim edileceği tarih ve saati giriniz ve tekrar deneyiniz!"));
+        edtMesajBaslangic->setFocus();
+        return;
+    }
+    if (FEditorGoster && mmoMusteriMesaj->toPlainText().trimmed().isEmpty()) {
+        FDialogs.information(QStringLiteral("Lütfen gönderilecek mesajı giriniz ve tekrar deneyiniz!"));
+        mmoMusteriMesaj->setFocus();
+        return;
+    }
+    accept();
+}
