@@ -1,0 +1,375 @@
+#include "TopluSMSGonderForm.h"
+
+#include "app/HeaderFrame.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateTimeEdits.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LookupComboBox.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Open = QStringLiteral("{{");
+const QString Close = QStringLiteral("}}");
+constexpr int SmsLength = 160;
+
+// Wait cursor and a disabled send button while a send runs; the progress bar hidden again however it
+// ends.
+class SendingState
+{
+public:
+    SendingState(QPushButton &button, QProgressBar &progress) : FButton(button), FProgress(progress)
+    {
+        FButton.setEnabled(false);
+    }
+    ~SendingState()
+    {
+        FProgress.hide();
+        FButton.setEnabled(true);
+    }
+    SendingState(const SendingState &) = delete;
+    SendingState &operator=(const SendingState &) = delete;
+
+private:
+    const WaitCursor FWait;
+    QPushButton &FButton;
+    QProgressBar &FProgress;
+};
+
+DataField textField(const QString &name)
+{
+    DataField field(name, QMetaType::QString);
+    field.size = 255;
+    return field;
+}
+
+template <class Widget> Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
+                                       const DataGrid *ATableView, const QString &AGSMFieldName,
+                                       const QString &AMesaj, const GatewayEndpoint &AEndpoint)
+    : QDialog(AOwner), FContext(context), FEndpoint(AEndpoint),
+      qrySMSAyarlari(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qrySMSAyarlari"))),
+      mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
+      mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
+      cxTabSheet1(named(new QWidget(this), QStringLiteral("cxTabSheet1"))),
+      tsAliciListesi(named(new QWidget(this), QStringLiteral("tsAliciListesi"))),
+      tvAlici(new DataGrid(QStringLiteral("tvAlici"), tsAliciListesi)),
+      pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
+      btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
+      btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
+{
+    setObjectName(QStringLiteral("frmTopluSMSGonder"));
+    setWindowTitle(QStringLiteral("SMS Gönder"));
+
+    qrySMSAyarlari->setSql(QStringLiteral("SELECT * FROM tbKSNSMSAyarlari"));
+    qrySMSAyarlari->open();
+
+    DoubleLenChars = QStringLiteral("|^€{}[~]\\");
+
+    // The copy has no store behind it, so every field of it may be edited.
+    QList<DataField> fields = ADataSet.fields();
+    for (DataField &field : fields)
+        field.readOnly = false;
+    mdtAlici->setFields(fields);
+    QList<DataRow> rows;
+    rows.reserve(ADataSet.rowCount());
+    for (int row = 0; row < ADataSet.rowCount(); ++row)
+        rows.append(ADataSet.row(row));
+    mdtAlici->setRows(rows);
+
+    tvAlici->setDataSet(mdtAlici);
+    if (ATableView) {
+        tvAlici->copySettingsFrom(*ATableView);
+    } else {
+        tvAlici->addColumnsForFields();
+        tvAlici->fitColumnsToContents();
+    }
+    tvAlici->setReadOnly(false);
+
+    buildSmsTab(cxTabSheet1);
+    fillPlaceholders();
+    if (!AGSMFieldName.isEmpty())
+        cbbGSM->setValue(AGSMFieldName);
+    // The counter replaces the plain caption only once there is a text.
+    if (!AMesaj.isEmpty())
+        mmoMesaj->setPlainText(AMesaj);
+
+    auto *header = new TfrHeader(this);
+    header->setCaption(QStringLiteral("SMS Gönder"));
+    header->setDescription(QStringLiteral("Lütfen SMS bilgilerini giriniz ve Gönder düğmesine basınız."));
+
+    auto *recipients = new QVBoxLayout(tsAliciListesi);
+    recipients->addWidget(tvAlici);
+
+    auto *pages = new QTabWidget(this);
+    pages->addTab(cxTabSheet1, QStringLiteral("SMS Parametreleri"));
+    pages->addTab(tsAliciListesi, QStringLiteral("Alıcı Listesi"));
+
+    // The bar keeps its place while hidden, so that showing it in the middle of a send moves nothing.
+    QSizePolicy keepPlace = pbProgress->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    pbProgress->setSizePolicy(keepPlace);
+    pbProgress->hide();
+    // Enter belongs to the editors; a send takes a press of its own.
+    btnGonder->setAutoDefault(false);
+    btnKapat->setAutoDefault(false);
+    connect(btnGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnGonderClick);
+    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(pbProgress, 1);
+    buttons->addSpacing(12);
+    buttons->addWidget(btnGonder);
+    buttons->addWidget(btnKapat);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 6, 12, 12);
+    body->addWidget(pages, 1);
+    body->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    layout->addLayout(body, 1);
+    resize(760, 560);
+    mmoMesaj->setFocus();
+}
+
+void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
+{
+    cbbGSM = named(new LookupComboBox(page), QStringLiteral("cbbGSM"));
+    cbbGSM->setMinimumContentsLength(24);
+    auto *lblGSM = new QLabel(QStringLiteral("Telefon Sütunu"), page);
+    lblGSM->setBuddy(cbbGSM);
+
+    rbHemenGonder =
+        named(new QRadioButton(QStringLiteral("Hemen Gönder"), page), QStringLiteral("rbHemenGonder"));
+    rbHemenGonder->setChecked(true);
+    rbSonraGonder =
+        named(new QRadioButton(QStringLiteral("Daha Sonra Gönder"), page), QStringLiteral("rbSonraGonder"));
+    lblSMSBaslangic =
+        named(new QLabel(QStringLiteral("Teslim Tarih ve Saati"), page), QStringLiteral("lblSMSBaslangic"));
+    edtMesajBaslangic = named(new NullableDateTimeEdit(page), QStringLiteral("edtMesajBaslangic"));
+    lblSMSBaslangic->setBuddy(edtMesajBaslangic);
+    lblSMSBaslangic->setEnabled(false);
+    edtMesajBaslangic->setEnabled(false);
+    connect(rbSonraGonder, &QRadioButton::toggled, this, &TfrmTopluSMSGonder::rbSonraGonderToggled);
+
+    lblMesaj = named(new QLabel(QStringLiteral("Mesaj Metni"), page), QStringLiteral("lblMesaj"));
+    QFont bold = lblMesaj->font();
+    bold.setBold(true);
+    lblMesaj->setFont(bold);
+    mmoMesaj = named(new QPlainTextEdit(page), QStringLiteral("mmoMesaj"));
+    connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
+
+    tvSablon = new DataGrid(QStringLiteral("tvSablon"), page);
+    tvSablon->setDataSet(mdtSablon);
+    tvSablon->addColumn(QStringLiteral("display_name"), QStringLiteral("Şablonlar"));
+    tvSablon->setColumnsFillWidth(true);
+    tvSablon->setOperatorGrouping(false);
+    connect(tvSablon, &DataGrid::rowDoubleClicked, this, &TfrmTopluSMSGonder::tvSablonDblClick);
+
+    auto *phone = new QHBoxLayout;
+    phone->addWidget(lblGSM);
+    phone->addWidget(cbbGSM);
+    phone->addStretch();
+
+    auto *delivery = new QHBoxLayout;
+    delivery->addWidget(rbHemenGonder);
+    delivery->addSpacing(12);
+    delivery->addWidget(rbSonraGonder);
+    delivery->addSpacing(24);
+    delivery->addWidget(lblSMSBaslangic);
+    delivery->addWidget(edtMesajBaslangic);
+    delivery->addStretch();
+
+    auto *message = new QGroupBox(QStringLiteral("Gönderilecek Mesaj"), page);
+    auto *messageLayout = new QVBoxLayout(message);
+    messageLayout->addWidget(lblMesaj);
+    messageLayout->addWidget(mmoMesaj, 1);
+
+    auto *templates = new QGroupBox(QStringLiteral("Kullanabileceğiniz Şablonlar"), page);
+    auto *templatesLayout = new QVBoxLayout(templates);
+    templatesLayout->addWidget(tvSablon);
+
+    auto *texts = new QHBoxLayout;
+    texts->addWidget(message, 3);
+    texts->addWidget(templates, 2);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(phone);
+    layout->addLayout(delivery);
+    layout->addLayout(texts, 1);
+}
+
+// One placeholder per column of the recipient grid the operator may customise, in column order.
+void TfrmTopluSMSGonder::fillPlaceholders()
+{
+    mdtSablon->setFields({textField(QStringLiteral("field_name")), textField(QStringLiteral("display_name")),
+                          textField(QStringLiteral("template_name"))});
+    QList<DataRow> rows;
+    for (const GridColumn &column : tvAlici->columns()) {
+        if (!column.options.testFlag(GridColumn::NotCustomisable))
+            rows.append({column.field, column.caption, QString(Open + column.caption + Close)});
+    }
+    mdtSablon->setRows(rows);
+    cbbGSM->fill(*mdtSablon, QStringLiteral("field_name"), QStringLiteral("display_name"));
+}
+
+bool TfrmTopluSMSGonder::SablonKontrol(const QString &AMesaj)
+{
+    return MessageTemplate::isWellFormed(AMesaj);
+}
+
+void TfrmTopluSMSGonder::mmoMesajChange()
+{
+    int length = 0;
+    for (const QChar c : mmoMesaj->toPlainText())
+        length += DoubleLenChars.contains(c) ? 2 : 1;
+    const int messages = (length + SmsLength - 1) / SmsLength;
+    lblMesaj->setText(
+        QStringLiteral("Mesaj Metni (%1/%2 - %3 mesaj)").arg(length).arg(SmsLength).arg(messages));
+}
+
+void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
+{
+    lblSMSBaslangic->setEnabled(checked);
+    edtMesajBaslangic->setEnabled(checked);
+}
+
+void TfrmTopluSMSGonder::tvSablonDblClick(int row)
+{
+    mmoMesaj->insertPlainText(
+        mdtSablon->value(row, mdtSablon->requireFieldIndex(QStringLiteral("template_name"))).toString());
+    mmoMesaj->setFocus();
+}
+
+void TfrmTopluSMSGonder::btnGonderClick()
+{
+    if (const QString refusal = inputRefusal(); !refusal.isEmpty()) {
+        FContext.dialogs.information(refusal);
+        return;
+    }
+    FContext.dialogs.information(sendMessages());
+}
+
+QString TfrmTopluSMSGonder::inputRefusal() const
+{
+    const QString mesaj = mmoMesaj->toPlainText();
+    if (cbbGSM->value().isNull())
+        return QStringLiteral("Lütfen cep telefonu sütununu seçiniz ve tekrar deneyiniz!");
+    if (mesaj.trimmed().isEmpty())
+        return QStringLiteral("Lütfen bir mesaj metni giriniz ve tekrar deneyiniz!");
+    if (!SablonKontrol(mesaj))
+        return QStringLiteral(
+            "Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve "
+            "tekrar deneyiniz!");
+    if (rbSonraGonder->isChecked() && edtMesajBaslangic->isEmpty())
+        return QStringLiteral("Lütfen mesaj teslim tarih ve saatini giriniz ve tekrar deneyiniz!");
+    return {};
+}
+
+QString TfrmTopluSMSGonder::sendMessages()
+{
+    const SendingState sending(*btnGonder, *pbProgress);
+    const TSMSItemList list = buildMessageList();
+    if (list.empty())
+        return QStringLiteral("SMS gönderilecek kayıt bulunamadı!");
+
+    TSMSGonder sender(FContext.conSMS, accountSettings(), FEndpoint);
+    int toplam = 0;
+    int basarili = 0;
+    int basarisiz = 0;
+    if (!sender.SMSItemListesiGonder(list, oneToMany(), toplam, basarili, basarisiz))
+        return QStringLiteral(
+            "SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
+            "kontrol ediniz ve tekrar deneyiniz!");
+    if (basarisiz == 0)
+        return QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.")
+            .arg(toplam)
+            .arg(basarili);
+    return QStringLiteral(
+               "Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS Liste "
+               "raporlarını inceleyiniz!")
+        .arg(toplam)
+        .arg(basarisiz);
+}
+
+TSMSItemList TfrmTopluSMSGonder::buildMessageList()
+{
+    // An edit still open in the recipient grid is part of what goes out.
+    mdtAlici->checkBrowseMode();
+    const MessageTemplate text(mmoMesaj->toPlainText().trimmed(), placeholders());
+    const QString gsmField = cbbGSM->value().toString();
+    // One moment for the whole list: it is composed at once.
+    const SendTiming timing{rbHemenGonder->isChecked(), edtMesajBaslangic->value().toDateTime(),
+                            QDateTime::currentDateTime()};
+
+    const QList<int> rows = tvAlici->dataRows(true);
+    pbProgress->setRange(0, int(rows.size()));
+    pbProgress->setValue(0);
+    pbProgress->show();
+    TSMSItemList list;
+    list.reserve(size_t(rows.size()));
+    QStringList values;
+    for (const int row : rows) {
+        // Repaints at once whenever the bar's look changes.
+        pbProgress->setValue(pbProgress->value() + 1);
+        values.clear();
+        for (const QString &field : text.fields())
+            values.append(tvAlici->displayText(row, field));
+        list.push_back(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing));
+    }
+    return list;
+}
+
+bool TfrmTopluSMSGonder::oneToMany() const
+{
+    return !mmoMesaj->toPlainText().contains(Open);
+}
+
+QList<MessageTemplate::Placeholder> TfrmTopluSMSGonder::placeholders() const
+{
+    const int field = mdtSablon->requireFieldIndex(QStringLiteral("field_name"));
+    const int text = mdtSablon->requireFieldIndex(QStringLiteral("template_name"));
+    QList<MessageTemplate::Placeholder> result;
+    for (int row = 0; row < mdtSablon->rowCount(); ++row)
+        result.append({mdtSablon->value(row, text).toString(), mdtSablon->value(row, field).toString()});
+    return result;
+}
+
+// The first row of the account table; empty texts and type 0 when it has none.
+TSMSAyarlari TfrmTopluSMSGonder::accountSettings() const
+{
+    TSMSAyarlari settings;
+    if (qrySMSAyarlari->rowCount() == 0)
+        return settings;
+    const auto text = [this](const QString &field) -> QString {
+        return qrySMSAyarlari->value(field).toString();
+    };
+    settings.KullaniciAdi = text(QStringLiteral("kullanici_adi"));
+    settings.Parola = text(QStringLiteral("parola"));
+    settings.KanalKodu = text(QStringLiteral("kanal_kodu"));
+    settings.Developer = text(QStringLiteral("developer"));
+    settings.Version = text(QStringLiteral("version"));
+    settings.SMSTipi = qrySMSAyarlari->value(QStringLiteral("sms_tipi")).toInt();
+    return settings;
+}

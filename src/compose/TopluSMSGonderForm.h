@@ -1,0 +1,88 @@
+#pragma once
+
+#include "MessageTemplate.h"
+#include "app/FrameContext.h"
+#include "gateway/ArviApiService.h"
+
+#include <QDialog>
+
+class DataGrid;
+class DataSet;
+class LookupComboBox;
+class MemTable;
+class NullableDateTimeEdit;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QueryDataSet;
+
+// The bulk send dialog: one SMS per recipient of a copy of a result grid. The operator picks the phone
+// column, writes the text with {{...}} placeholders named after the grid's column captions, chooses when it
+// is delivered and sends; each recipient's text is filled from what the grid shows for that recipient.
+// The copy may be edited, cut down and added to on the "Alıcı Listesi" tab without touching the caller's.
+class TfrmTopluSMSGonder : public QDialog
+{
+    Q_OBJECT
+public:
+    // Copies the fields and rows of `ADataSet` and, when `ATableView` is given, its columns and view
+    // settings (otherwise one column per field). `AGSMFieldName` preselects the phone column when there is
+    // such a column; `AMesaj` is the starting text. Messages are queued on the context's conSMS and sent to
+    // `AEndpoint`. Throws DatabaseError when the account settings cannot be read.
+    TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
+                       const DataGrid *ATableView, const QString &AGSMFieldName = {},
+                       const QString &AMesaj = {}, const GatewayEndpoint &AEndpoint = {});
+
+    // Whether the placeholders of a message text can be read: every "{{" closed by a later "}}", and no
+    // "}}" that closes nothing before a "{{".
+    static bool SablonKontrol(const QString &AMesaj);
+
+    // "&Gönder": checks the entries, sends one message per recipient and reports the outcome. Database and
+    // gateway errors are thrown, after the cursor, the button and the progress bar are restored.
+    void btnGonderClick();
+
+    // The messages a send queues: one per data row of the recipient grid in display order, all groups
+    // expanded, filtered rows left out; each text filled for its recipient and escaped. Advances
+    // pbProgress row by row.
+    TSMSItemList buildMessageList();
+    // Whether every recipient gets the same text: the message holds no "{{".
+    bool oneToMany() const;
+
+private:
+    void buildSmsTab(QWidget *page);
+    void fillPlaceholders();
+    void mmoMesajChange();
+    void rbSonraGonderToggled(bool checked);
+    void tvSablonDblClick(int row);
+    // The message of the first entry check that fails; empty when all pass.
+    QString inputRefusal() const;
+    // Builds the list and hands it to the dispatcher with the busy state shown; the report to show.
+    QString sendMessages();
+    QList<MessageTemplate::Placeholder> placeholders() const;
+    TSMSAyarlari accountSettings() const;
+
+    const FrameContext FContext;
+    const GatewayEndpoint FEndpoint;
+    // Characters that count twice towards a message's length.
+    QString DoubleLenChars;
+
+    QueryDataSet *qrySMSAyarlari;
+    MemTable *mdtAlici;
+    MemTable *mdtSablon;
+
+    QWidget *cxTabSheet1;
+    QWidget *tsAliciListesi;
+    DataGrid *tvAlici;
+    QRadioButton *rbHemenGonder = nullptr;
+    QRadioButton *rbSonraGonder = nullptr;
+    QLabel *lblSMSBaslangic = nullptr;
+    NullableDateTimeEdit *edtMesajBaslangic = nullptr;
+    LookupComboBox *cbbGSM = nullptr;
+    QLabel *lblMesaj = nullptr;
+    QPlainTextEdit *mmoMesaj = nullptr;
+    DataGrid *tvSablon = nullptr;
+    QProgressBar *pbProgress;
+    QPushButton *btnGonder;
+    QPushButton *btnKapat;
+};

@@ -1,0 +1,618 @@
+#include "GatewaySim.h"
+#include "app/FrameContext.h"
+#include "compose/TopluSMSGonderForm.h"
+#include "db/Schema.h"
+#include "platform/Error.h"
+#include "platform/data/MemTable.h"
+#include "platform/ui/AppStyle.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateTimeEdits.h"
+#include "platform/ui/LookupComboBox.h"
+#include "support/FakeDialogs.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString PlaceholderRefusal =
+    u"Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve tekrar deneyiniz!"_s;
+
+struct QueuedRow
+{
+    int mesajGrubu = 0;
+    QString gsm;
+    QString mesaj;
+    int durum = 0;
+    int hemenGonder = 0;
+    QVariant gondermeBaslangic;
+};
+
+// Three customers as a saved query returns them, shown by the query frame's grid: captions from the
+// field labels or the grid's own, a hidden placeholder column that is not customisable.
+class BulkSendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        FakeDialogs::installed().reset();
+        TablolariOlustur(db.connection());
+        db.connection().execute(
+            u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, "
+            u"originator, "
+            "sms_tipi) VALUES ('arvi', 'gizli', 'KAMPANYA', '2.0', 'JOB-7', 'ARVI', 1)"_s);
+        ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
+        endpoint.address = sim.baseUrl().toString();
+
+        const auto field = [](const QString &name, QMetaType::Type type, const QString &label) {
+            DataField result(name, type);
+            result.displayLabel = label;
+            result.readOnly = true;
+            return result;
+        };
+        recipients.setFields({field(u"ADI"_s, QMetaType::QString, u"Adı"_s),
+                              field(u"CEP"_s, QMetaType::QString, u"Cep Telefonu"_s),
+                              field(u"SEHIR"_s, QMetaType::QString, u"Şehir"_s),
+                              field(u"BORC"_s, QMetaType::Double, u"Borç"_s),
+                              field(u"{{Tutar}}"_s, QMetaType::Double, {})});
+        recipients.setRows({
+            {u"Ayşe"_s, u"0532 111 22 33"_s, u"İstanbul"_s, 1234.5, 10.0},
+            {u"Mehmet"_s, u"05441112244"_s, u"Ankara"_s, QVariant(QMetaType(QMetaType::Double)), 20.0},
+            {u"Zeynep"_s, u"05551112255"_s, u"İstanbul"_s, 0.25, 30.0},
+        });
+        tvSorgu.setDataSet(&recipients);
+        tvSorgu.addColumn(u"ADI"_s);
+        tvSorgu.addColumn(u"CEP"_s);
+        tvSorgu.addColumn(u"SEHIR"_s);
+        tvSorgu.addColumn(u"BORC"_s, u"Borç Tutarı"_s);
+        tvSorgu.addColumn(u"{{Tutar}}"_s, {}, GridColumn::Hidden | GridColumn::NotCustomisable);
+    }
+
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    std::unique_ptr<TfrmTopluSMSGonder> makeForm(const DataGrid *view, const QString &gsmField = u"CEP"_s,
+                                                 const QString &mesaj = {})
+    {
+        return std::make_unique<TfrmTopluSMSGonder>(context, nullptr, recipients, view, gsmField, mesaj,
+                                                    endpoint);
+    }
+
+    template <class T> static T *child(const QObject &form, const QString &name)
+    {
+        T *found = form.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    static void setText(const TfrmTopluSMSGonder &form, const QString &text)
+    {
+        child<QPlainTextEdit>(form, u"mmoMesaj"_s)->setPlainText(text);
+    }
+
+    static QStringList texts(const TSMSItemList &items)
+    {
+        QStringList result;
+        for (const TSMSItem &item : items)
+            result << item.Mesaj;
+        return result;
+    }
+
+    static QStringList numbers(const TSMSItemList &items)
+    {
+        QStringList result;
+        for (const TSMSItem &item : items)
+            result << item.GSM;
+        return result;
+    }
+
+    QList<QueuedRow> queued()
+    {
+        QList<QueuedRow> result;
+        QSqlQuery q = db.connection().query(
+            u"SELECT mesaj_grubu, gsm, mesaj, durum, hemen_gonder, gonderme_baslangic FROM tbKSNListe ORDER BY id"_s);
+        while (q.next())
+            result << QueuedRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toInt(), q.value(4).toInt(),    q.value(5)};
+        return result;
+    }
+
+    static QStringList shown() { return FakeDialogs::installed().shown; }
+
+    TestDatabase db;
+    FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
+    GatewaySim sim;
+    GatewayEndpoint endpoint;
+    MemTable recipients;
+    DataGrid tvSorgu{u"tvSorgu"_s};
+};
+
+} // namespace
+
+TEST_F(BulkSendTest, TheRecipientsAreCopiedWithTheCallersViewAndItsCustomisableColumnsOffered)
+{
+    tvSorgu.setGroupedBy({u"SEHIR"_s});
+    tvSorgu.setColumnWidth(u"ADI"_s, 170);
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
+
+    EXPECT_EQ(form->windowTitle(), u"SMS Gönder"_s);
+    const auto *mdtAlici = child<MemTable>(*form, u"mdtAlici"_s);
+    ASSERT_EQ(mdtAlici->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(mdtAlici->row(row), recipients.row(row));
+    auto *tvAlici = child<DataGrid>(*form, u"tvAlici"_s);
+    EXPECT_EQ(tvAlici->groupedBy(), QStringList{u"SEHIR"_s});
+    EXPECT_EQ(tvAlici->columnWidth(u"ADI"_s), 170);
+    EXPECT_FALSE(tvAlici->isColumnVisible(u"{{Tutar}}"_s));
+    EXPECT_FALSE(tvAlici->isReadOnly());
+
+    const auto *mdtSablon = child<MemTable>(*form, u"mdtSablon"_s);
+    QStringList offered;
+    for (int row = 0; row < mdtSablon->rowCount(); ++row)
+        offered << QStringList{mdtSablon->value(row, 0).toString(), mdtSablon->value(row, 1).toString(),
+                               mdtSablon->value(row, 2).toString()}
+                       .join(u" | ");
+    EXPECT_EQ(offered,
+              QStringList({u"ADI | Adı | {{Adı}}"_s, u"CEP | Cep Telefonu | {{Cep Telefonu}}"_s,
+                           u"SEHIR | Şehir | {{Şehir}}"_s, u"BORC | Borç Tutarı | {{Borç Tutarı}}"_s}));
+    EXPECT_EQ(mdtSablon->currentRow(), 0);
+    const auto *cbbGSM = child<LookupComboBox>(*form, u"cbbGSM"_s);
+    QStringList items;
+    for (int i = 0; i < cbbGSM->count(); ++i)
+        items << cbbGSM->itemText(i);
+    EXPECT_EQ(items, QStringList({u"Adı"_s, u"Cep Telefonu"_s, u"Şehir"_s, u"Borç Tutarı"_s}));
+    EXPECT_EQ(cbbGSM->value(), QVariant(u"CEP"_s));
+    EXPECT_EQ(child<QPlainTextEdit>(*form, u"mmoMesaj"_s)->toPlainText(), u"Merhaba {{Adı}}"_s);
+
+    EXPECT_TRUE(child<QRadioButton>(*form, u"rbHemenGonder"_s)->isChecked());
+    EXPECT_FALSE(child<QLabel>(*form, u"lblSMSBaslangic"_s)->isEnabled());
+    EXPECT_FALSE(child<NullableDateTimeEdit>(*form, u"edtMesajBaslangic"_s)->isEnabled());
+    EXPECT_TRUE(child<QProgressBar>(*form, u"pbProgress"_s)->isHidden());
+
+    // Edits of the copy stay in the form.
+    child<MemTable>(*form, u"mdtAlici"_s)->setValue(u"ADI"_s, u"Ayten"_s);
+    child<MemTable>(*form, u"mdtAlici"_s)->post();
+    EXPECT_EQ(recipients.value(0, 0), QVariant(u"Ayşe"_s));
+}
+
+TEST_F(BulkSendTest, WithoutACallersViewEveryFieldIsAColumnAndAnUnknownPhoneFieldIsIgnored)
+{
+    const auto form = makeForm(nullptr, u"TELEFON"_s);
+    QStringList captions;
+    for (const GridColumn &column : child<DataGrid>(*form, u"tvAlici"_s)->columns())
+        captions << column.caption;
+    EXPECT_EQ(captions, QStringList({u"Adı"_s, u"Cep Telefonu"_s, u"Şehir"_s, u"Borç"_s, u"{{Tutar}}"_s}));
+    // The caller's fields are read-only; the copy's cells are not.
+    const QAbstractItemModel *cells = child<DataGrid>(*form, u"tvAlici"_s)->view()->model();
+    EXPECT_TRUE(cells->flags(cells->index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(child<MemTable>(*form, u"mdtSablon"_s)->rowCount(), 5);
+    EXPECT_TRUE(child<LookupComboBox>(*form, u"cbbGSM"_s)->value().isNull());
+    EXPECT_EQ(child<QLabel>(*form, u"lblMesaj"_s)->text(), u"Mesaj Metni"_s);
+}
+
+TEST_F(BulkSendTest, TheCounterCountsNineCharactersTwice)
+{
+    const auto form = makeForm(&tvSorgu);
+    const QLabel *lblMesaj = child<QLabel>(*form, u"lblMesaj"_s);
+    const struct
+    {
+        QString text;
+        QString counter;
+    } cases[] = {
+        {u"Merhaba"_s, u"Mesaj Metni (7/160 - 1 mesaj)"_s},
+        {QString(161, u'a'), u"Mesaj Metni (161/160 - 2 mesaj)"_s},
+        {QString(80, u'€'), u"Mesaj Metni (160/160 - 1 mesaj)"_s},
+        {QString(159, u'a') + u'[', u"Mesaj Metni (161/160 - 2 mesaj)"_s},
+        {u"|^€{}[~]\\"_s, u"Mesaj Metni (18/160 - 1 mesaj)"_s},
+        {u"Çağrı\nŞükrü"_s, u"Mesaj Metni (11/160 - 1 mesaj)"_s},
+        {u"{{Adı}}"_s, u"Mesaj Metni (11/160 - 1 mesaj)"_s},
+        {QString(320, u'a'), u"Mesaj Metni (320/160 - 2 mesaj)"_s},
+        {QString(), u"Mesaj Metni (0/160 - 0 mesaj)"_s},
+    };
+    for (const auto &c : cases) {
+        setText(*form, c.text);
+        EXPECT_EQ(lblMesaj->text(), c.counter) << c.text.toStdString();
+    }
+}
+
+TEST_F(BulkSendTest, OnlyDeferredDeliveryEnablesTheTime)
+{
+    const auto form = makeForm(&tvSorgu);
+    form->show();
+    auto *later = child<QRadioButton>(*form, u"rbSonraGonder"_s);
+    auto *now = child<QRadioButton>(*form, u"rbHemenGonder"_s);
+    for (QRadioButton *choice : {later, now, later}) {
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+        EXPECT_EQ(child<QLabel>(*form, u"lblSMSBaslangic"_s)->isEnabled(), choice == later);
+        EXPECT_EQ(child<NullableDateTimeEdit>(*form, u"edtMesajBaslangic"_s)->isEnabled(), choice == later);
+    }
+}
+
+TEST_F(BulkSendTest, ADoubleClickOnAPlaceholderPutsItAtTheCaretOrOverTheSelection)
+{
+    const auto form = makeForm(&tvSorgu);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto *mmoMesaj = child<QPlainTextEdit>(*form, u"mmoMesaj"_s);
+    QTreeView *templates = child<DataGrid>(*form, u"tvSablon"_s)->view();
+    const auto doubleClick = [templates](int row) {
+        const QRect cell = templates->visualRect(templates->model()->index(row, 0));
+        // What a window system sends: a click, then the second press as a double click, then its release.
+        QTest::mouseClick(templates->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(templates->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(templates->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+
+    mmoMesaj->setPlainText(u"Merhaba , iyi günler"_s);
+    QTextCursor cursor = mmoMesaj->textCursor();
+    cursor.setPosition(8);
+    mmoMesaj->setTextCursor(cursor);
+    doubleClick(0);
+    EXPECT_EQ(mmoMesaj->toPlainText(), u"Merhaba {{Adı}}, iyi günler"_s);
+
+    cursor.setPosition(17);
+    cursor.setPosition(27, QTextCursor::KeepAnchor);
+    mmoMesaj->setTextCursor(cursor);
+    doubleClick(1);
+    EXPECT_EQ(mmoMesaj->toPlainText(), u"Merhaba {{Adı}}, {{Cep Telefonu}}"_s);
+}
+
+TEST(SablonKontrol, EveryPlaceholderMustBeClosedAndNoStrayCloseMayPrecedeAnOpen)
+{
+    const struct
+    {
+        QString text;
+        bool readable;
+    } cases[] = {
+        {QString(), true},
+        {u"Merhaba"_s, true},
+        {u"Merhaba {{Adı}}, {{ŞEHİR}} şubemize bekleriz"_s, true},
+        {u"Merhaba {{Adı"_s, false},
+        {u"Merhaba {{Adı}} {{"_s, false},
+        {u"}} {{Adı}}"_s, false},
+        {u"{{Adı}} }} {{Şehir}}"_s, false},
+        {u"}}{{"_s, false},
+        {u"Kampanya :}}"_s, true},
+        {u"{{Adı}} :}}"_s, true},
+        {u"{{{Adı}}}"_s, true},
+        {u"{{}}"_s, true},
+        {u"{{a {{b}}"_s, true},
+        {u"{}{}"_s, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmTopluSMSGonder::SablonKontrol(c.text), c.readable) << c.text.toStdString();
+}
+
+TEST_F(BulkSendTest, EachRecipientsTextIsFilledFromWhatTheGridShowsAndEscaped)
+{
+    const auto form = makeForm(&tvSorgu);
+    const struct
+    {
+        QString text;
+        QStringList messages;
+    } cases[] = {
+        {u"Sayın {{adı}}"_s, {u"Sayın Ayşe"_s, u"Sayın Mehmet"_s, u"Sayın Zeynep"_s}},
+        {u"  Merhaba {{Bilinmeyen}}{{şehir}}!\n"_s,
+         {u"Merhaba İstanbul!"_s, u"Merhaba Ankara!"_s, u"Merhaba İstanbul!"_s}},
+        {u"{{BORÇ Tutarı}} TL, {{Adı}}/{{aDı}}"_s,
+         {u"1234,5 TL, Ayşe/Ayşe"_s, u" TL, Mehmet/Mehmet"_s, u"0,25 TL, Zeynep/Zeynep"_s}},
+        // Not offered, so it names no column; the hidden column does not fill it.
+        {u"{{Tutar}} {{CEP TELEFONU}}"_s, {u" 0532 111 22 33"_s, u" 05441112244"_s, u" 05551112255"_s}},
+        {u"<{{Adı}}> & 'biz' \"{{Şehir}}\" :}}"_s,
+         {u"&lt;Ayşe&gt; &amp; &apos;biz&apos; &quot;İstanbul&quot; :}}"_s,
+          u"&lt;Mehmet&gt; &amp; &apos;biz&apos; &quot;Ankara&quot; :}}"_s,
+          u"&lt;Zeynep&gt; &amp; &apos;biz&apos; &quot;İstanbul&quot; :}}"_s}},
+        {u"{{{Adı}}}"_s, {u"}"_s, u"}"_s, u"}"_s}},
+    };
+    for (const auto &c : cases) {
+        setText(*form, c.text);
+        const TSMSItemList items = form->buildMessageList();
+        EXPECT_EQ(texts(items), c.messages) << c.text.toStdString();
+    }
+}
+
+TEST_F(BulkSendTest, AValueHoldingBracesIsTextNotAPlaceholder)
+{
+    recipients.setRows({{u"{{Şehir}} }} {{"_s, u"05321112233"_s, u"İzmir"_s, 1.0, 1.0},
+                        {u"}}"_s, u"05321112244"_s, u"{{Adı}}"_s, 1.0, 1.0}});
+    const auto form = makeForm(nullptr);
+    setText(*form, u"{{Adı}} - {{Şehir}}"_s);
+    EXPECT_EQ(texts(form->buildMessageList()),
+              QStringList({u"{{Şehir}} }} {{ - İzmir"_s, u"}} - {{Adı}}"_s}));
+}
+
+TEST_F(BulkSendTest, EveryDataRowOfAGroupedOrEditedListIsSentAndNoGroupRow)
+{
+    tvSorgu.setGroupedBy({u"SEHIR"_s});
+    const auto form = makeForm(&tvSorgu);
+    setText(*form, u"Merhaba {{Adı}}"_s);
+    // Groups start collapsed; every row is sent all the same, the number as the grid shows it.
+    EXPECT_EQ(numbers(form->buildMessageList()),
+              QStringList({u"05441112244"_s, u"0532 111 22 33"_s, u"05551112255"_s}));
+
+    auto *mdtAlici = child<MemTable>(*form, u"mdtAlici"_s);
+    mdtAlici->setCurrentRow(1);
+    mdtAlici->remove();
+    mdtAlici->append();
+    mdtAlici->setValue(u"ADI"_s, u"Deniz"_s);
+    mdtAlici->setValue(u"CEP"_s, u"05061112266"_s);
+    mdtAlici->setValue(u"SEHIR"_s, u"Ankara"_s);
+    // Still being edited when the list is built.
+    const TSMSItemList items = form->buildMessageList();
+    EXPECT_EQ(numbers(items), QStringList({u"05061112266"_s, u"0532 111 22 33"_s, u"05551112255"_s}));
+    EXPECT_EQ(texts(items).first(), u"Merhaba Deniz"_s);
+    EXPECT_EQ(recipients.rowCount(), 3);
+
+    child<DataGrid>(*form, u"tvAlici"_s)->setTextFilter(u"SEHIR"_s, u"stanbul"_s);
+    EXPECT_EQ(numbers(form->buildMessageList()), QStringList({u"0532 111 22 33"_s, u"05551112255"_s}));
+    const auto *pbProgress = child<QProgressBar>(*form, u"pbProgress"_s);
+    EXPECT_EQ(pbProgress->maximum(), 2);
+    EXPECT_EQ(pbProgress->value(), 2);
+}
+
+TEST_F(BulkSendTest, MessagesShareOneTextExactlyWhenItHoldsNoPlaceholder)
+{
+    const auto form = makeForm(&tvSorgu);
+    for (const auto &[text, shared] : {std::pair(u"Merhaba"_s, true), std::pair(u"Merhaba {{Adı}}"_s, false),
+                                       std::pair(u"Merhaba {{Bilinmeyen}}"_s, false)}) {
+        setText(*form, text);
+        EXPECT_EQ(form->oneToMany(), shared) << text.toStdString();
+    }
+}
+
+TEST_F(BulkSendTest, EachRefusalNamesItsEntryAndQueuesNothing)
+{
+    const struct
+    {
+        const char *name;
+        QString gsmField;
+        QString text;
+        bool deferred;
+        QString message;
+    } cases[] = {
+        {"no phone column",
+         {},
+         u"Merhaba"_s,
+         false,
+         u"Lütfen cep telefonu sütununu seçiniz ve tekrar deneyiniz!"_s},
+        {"blank text", u"CEP"_s, u" \n\t "_s, false,
+         u"Lütfen bir mesaj metni giriniz ve tekrar deneyiniz!"_s},
+        {"unclosed placeholder", u"CEP"_s, u"Merhaba {{Adı"_s, false, PlaceholderRefusal},
+        {"close before open", u"CEP"_s, u"}} Merhaba {{Adı}}"_s, false, PlaceholderRefusal},
+        {"deferred without a time", u"CEP"_s, u"Merhaba"_s, true,
+         u"Lütfen mesaj teslim tarih ve saatini giriniz ve tekrar deneyiniz!"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDialogs::installed().reset();
+        const auto form = makeForm(&tvSorgu, c.gsmField, c.text);
+        form->show();
+        child<QRadioButton>(*form, u"rbSonraGonder"_s)->setChecked(c.deferred);
+        child<QPushButton>(*form, u"btnGonder"_s)->click();
+        EXPECT_EQ(shown(), QStringList{u"information: "_s + c.message});
+        EXPECT_TRUE(sim.requests().isEmpty());
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_TRUE(form->isVisible());
+    }
+}
+
+TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
+{
+    sim.options().rejectPattern = QRegularExpression(u"^0555"_s);
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}} & ailesi"_s);
+    child<QPushButton>(*form, u"btnGonder"_s)->click();
+
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi gönderilemedi! Detaylı bilgi "
+                          "için SMS Liste raporlarını inceleyiniz!"_s});
+    const QList<QueuedRow> rows = queued();
+    ASSERT_EQ(rows.size(), 3);
+    const QString names[] = {u"Ayşe"_s, u"Mehmet"_s, u"Zeynep"_s};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].mesajGrubu, int(mgMusteri));
+        EXPECT_EQ(rows[i].gsm, recipients.value(i, 1).toString());
+        EXPECT_EQ(rows[i].mesaj, u"Sayın "_s + names[i] + u" &amp; ailesi"_s);
+        EXPECT_EQ(rows[i].durum, i == 2 ? mdHata : mdGonderildi);
+        EXPECT_EQ(rows[i].hemenGonder, 1);
+        EXPECT_TRUE(rows[i].gondermeBaslangic.isNull());
+    }
+    // The account comes from the settings table.
+    ASSERT_FALSE(sim.requests().isEmpty());
+    EXPECT_TRUE(sim.requests().first().data.contains(u"<USR>arvi</USR>"_s));
+    ASSERT_EQ(sim.batches().size(), 1);
+    EXPECT_EQ(sim.batches().first().jobId, u"JOB-7"_s);
+    EXPECT_EQ(sim.batches().first().campaignGroup, u"KAMPANYA"_s);
+    EXPECT_TRUE(sim.batches().first().plannedDate.isEmpty());
+
+    // Each press sends the whole list again.
+    child<QPushButton>(*form, u"btnGonder"_s)->click();
+    EXPECT_EQ(queued().size(), 6);
+}
+
+TEST_F(BulkSendTest, ADeferredSendCarriesItsTimeIntoTheRowsAndTheRequest)
+{
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
+    child<QRadioButton>(*form, u"rbSonraGonder"_s)->setChecked(true);
+    const QDateTime deferredTo(QDate(2013, 4, 1), QTime(9, 30));
+    child<NullableDateTimeEdit>(*form, u"edtMesajBaslangic"_s)->setValue(deferredTo);
+    const QDateTime before = QDateTime::currentDateTime();
+    const TSMSItemList items = form->buildMessageList();
+    ASSERT_EQ(items.size(), 3u);
+    for (const TSMSItem &item : items) {
+        EXPECT_EQ(item.MesajGrubu, mgMusteri);
+        EXPECT_EQ(item.Durum, mdBeklemede);
+        EXPECT_TRUE(item.RaporId.isEmpty());
+        EXPECT_FALSE(item.HemenGonder);
+        EXPECT_EQ(item.GondermeBaslangic, deferredTo);
+        EXPECT_TRUE(item.KayitTarihi >= before && item.KayitTarihi <= QDateTime::currentDateTime());
+    }
+
+    child<QPushButton>(*form, u"btnGonder"_s)->click();
+
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
+    ASSERT_EQ(sim.batches().size(), 1);
+    EXPECT_EQ(sim.batches().first().plannedDate, u"2013-04-01T09:30:00Z"_s);
+    for (const QueuedRow &row : queued()) {
+        EXPECT_EQ(row.hemenGonder, 0);
+        EXPECT_EQ(row.gondermeBaslangic.toString(), u"2013-04-01 09:30:00.000"_s);
+    }
+}
+
+TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(GatewaySim &, TfrmTopluSMSGonder &)> arrange;
+        QString message;
+        qsizetype requests;
+    } cases[] = {
+        {"all taken", [](GatewaySim &, TfrmTopluSMSGonder &) {},
+         u"Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s, 2},
+        {"answers for two", [](GatewaySim &s, TfrmTopluSMSGonder &) { s.options().answerLimit = 2; },
+         u"Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s, 2},
+        {"login refused", [](GatewaySim &s, TfrmTopluSMSGonder &) { s.options().refuseLogin = true; },
+         u"SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı kontrol ediniz "
+         u"ve "
+         "tekrar deneyiniz!"_s,
+         1},
+        {"no recipient left",
+         [](GatewaySim &, TfrmTopluSMSGonder &form) {
+             child<DataGrid>(form, u"tvAlici"_s)->setTextFilter(u"ADI"_s, u"yok"_s);
+         },
+         u"SMS gönderilecek kayıt bulunamadı!"_s, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDialogs::installed().reset();
+        sim.options() = GatewaySim::Options();
+        sim.clearRecords();
+        const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
+        c.arrange(sim, *form);
+        child<QPushButton>(*form, u"btnGonder"_s)->click();
+        EXPECT_EQ(shown(), QStringList{u"information: "_s + c.message});
+        EXPECT_EQ(sim.requests().size(), c.requests);
+        EXPECT_TRUE(child<QProgressBar>(*form, u"pbProgress"_s)->isHidden());
+    }
+}
+
+TEST_F(BulkSendTest, WhileTheGatewayWorksTheFormShowsItIsBusyAndComesBackAfterwards)
+{
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto *btnGonder = child<QPushButton>(*form, u"btnGonder"_s);
+    auto *pbProgress = child<QProgressBar>(*form, u"pbProgress"_s);
+    QStringList during;
+    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation) {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        during << u"%1: button %2, wait cursor %3, progress %4/%5, shown %6"_s.arg(operation)
+                      .arg(btnGonder->isEnabled())
+                      .arg(cursor && cursor->shape() == Qt::WaitCursor)
+                      .arg(pbProgress->isVisible() ? pbProgress->value() : -1)
+                      .arg(pbProgress->maximum())
+                      .arg(form->isVisible());
+    });
+    btnGonder->click();
+
+    EXPECT_EQ(during, QStringList({u"ApiLogin: button 0, wait cursor 1, progress 3/3, shown 1"_s,
+                                   u"SendBulkSMS: button 0, wait cursor 1, progress 3/3, shown 1"_s}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(btnGonder->isEnabled());
+    EXPECT_TRUE(pbProgress->isHidden());
+}
+
+TEST_F(BulkSendTest, AnErrorEndingTheSendGoesOnWithTheFormRestored)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"queueing fails",
+         [this] {
+             db.connection().execute(
+                 u"CREATE TRIGGER refuse BEFORE INSERT ON tbKSNListe BEGIN SELECT RAISE(ABORT, 'dolu'); END"_s);
+         }},
+        {"gateway fault", [this] { sim.options().failure = GatewaySim::Failure::SoapFault; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDialogs::installed().reset();
+        c.arrange();
+        const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
+        EXPECT_THROW(form->btnGonderClick(), Error);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(child<QPushButton>(*form, u"btnGonder"_s)->isEnabled());
+        EXPECT_TRUE(child<QProgressBar>(*form, u"pbProgress"_s)->isHidden());
+        EXPECT_TRUE(shown().isEmpty());
+    }
+}
+
+// Both tabs of the form over a grouped recipient list, in the program's style: every caption whole.
+// With ARVISMS_SCREENSHOT set to a file name, both tabs are saved there as one picture.
+TEST_F(BulkSendTest, TheFormShowsEveryCaptionWholeOverAGroupedList)
+{
+    const QPalette palette = QApplication::palette();
+    applyAppStyle(*qApp);
+    // As the query frame leaves its grid after applying a stored layout: widths and grouping.
+    for (const auto &[field, width] : {std::pair(u"ADI"_s, 140), std::pair(u"CEP"_s, 130),
+                                       std::pair(u"SEHIR"_s, 110), std::pair(u"BORC"_s, 110)})
+        tvSorgu.setColumnWidth(field, width);
+    tvSorgu.setGroupedBy({u"SEHIR"_s});
+    tvSorgu.addGroupRowSummary(u"ADI"_s, GridSummary::Count);
+    const auto form =
+        makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}}, {{Şehir}} şubemizde bu hafta size özel %20 indirim!"_s);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<DataGrid>(*form, u"tvAlici"_s)->expandAll();
+
+    auto *pages = form->findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    QList<QImage> shots;
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (const QWidget *widget : pages->widget(page)->findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<const QLabel *>(widget);
+            if ((label && !label->wordWrap()) || qobject_cast<const QRadioButton *>(widget)) {
+                EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->objectName().toStdString();
+            }
+        }
+        shots.append(form->grab().toImage());
+    }
+    for (const QPushButton *button : form->findChildren<QPushButton *>())
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+
+    if (const QString path = qEnvironmentVariable("ARVISMS_SCREENSHOT"); !path.isEmpty()) {
+        QImage picture(shots.first().width(), shots.first().height() * int(shots.size()),
+                       QImage::Format_ARGB32);
+        QPainter painter(&picture);
+        for (qsizetype i = 0; i < shots.size(); ++i)
+            painter.drawImage(0, int(i) * shots.first().height(), shots[i]);
+        painter.end();
+        EXPECT_TRUE(picture.save(path));
+    }
+    qApp->setStyleSheet({});
+    QApplication::setPalette(palette);
+}
