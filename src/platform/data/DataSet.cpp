@@ -12,6 +12,7 @@ void DataSet::close()
     FModified = false;
     setState(State::Inactive);
     Q_EMIT reset();
+    Q_EMIT currentRowChanged(FCurrent);
 }
 
 int DataSet::fieldIndex(const QString &name) const
@@ -139,8 +140,8 @@ void DataSet::cancel()
         FRows.removeAt(row);
         FCurrent = qMin(row, int(FRows.size()) - 1);
         FModified = false;
-        setState(State::Browse);
         Q_EMIT rowRemoved(row);
+        setState(State::Browse);
         Q_EMIT currentRowChanged(FCurrent);
     } else if (FState == State::Edit) {
         FRows[FCurrent] = FOriginal;
@@ -164,8 +165,8 @@ void DataSet::remove()
     FRows.removeAt(row);
     FCurrent = qMin(row, int(FRows.size()) - 1);
     FModified = false;
-    setState(State::Browse);
     Q_EMIT rowRemoved(row);
+    setState(State::Browse);
     Q_EMIT currentRowChanged(FCurrent);
 }
 
