@@ -33,40 +33,12 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-QStringList firstColumn(Connection &con, const QString &sql, const QVariantMap &params = {})
-{
-    QStringList values;
-    QSqlQuery q = con.query(sql, params);
-    while (q.next())
-        values << q.value(0).toString();
-    return values;
-}
-
 // Our own objects of one type ("table", "index"), leaving out SQLite's bookkeeping.
 QStringList objects(Connection &con, const QString &type)
 {
     return firstColumn(con,
                        u"SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite%' ORDER BY name"_s,
                        {{u"type"_s, type}});
-}
-
-// Everything a creation step could touch: each schema object with its SQL, and every row of every table.
-QStringList snapshot(Connection &con)
-{
-    QStringList lines = firstColumn(
-        con, u"SELECT type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY type, name"_s);
-    const QStringList tables =
-        firstColumn(con, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s);
-    for (const QString &table : tables) {
-        QSqlQuery q = con.query(u"SELECT * FROM \""_s + table + u"\" ORDER BY rowid"_s);
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.isNull(i) ? u"NULL"_s : q.value(i).toString());
-            lines << table + u": "_s + values.join(u'|');
-        }
-    }
-    return lines;
 }
 
 // The SQL Server batches of every script that creates a table, by table name.
@@ -181,9 +153,9 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
 
         for (const QString &row : c.rows)
             con.execute(row);
-        const QStringList before = snapshot(con);
+        const QStringList before = databaseSnapshot(con);
         c.run(con);
-        EXPECT_EQ(snapshot(con), before);
+        EXPECT_EQ(databaseSnapshot(con), before);
     }
 }
 
@@ -415,16 +387,11 @@ TEST(Schema, SqlServerScriptsParseAsTSql)
 // created in that database and left there.
 TEST(SqlServerLive, CreatesTheTablesWithTheirNamedObjects)
 {
-    const QStringList parts = qEnvironmentVariable("ARVISMS_TEST_MSSQL").split(u';');
-    if (parts.size() != 4)
+    const std::optional<ConnectionParams> params = liveSqlServerParams();
+    if (!params)
         GTEST_SKIP() << "ARVISMS_TEST_MSSQL is not set";
-    ConnectionParams params;
-    params.server = parts[0];
-    params.user = parts[1];
-    params.password = parts[2];
-    params.database = parts[3];
     Connection con(u"mssql-schema"_s);
-    con.open(params);
+    con.open(*params);
     TablolariOlustur(con);
     TablolariOlustur(con);
 

@@ -33,34 +33,6 @@ namespace {
 
 const QString ConnectionMessage = u"information: Veri tabanı bağlantısı yapılamadı:\n\n"_s;
 
-QStringList firstColumn(Connection &con, const QString &sql)
-{
-    QStringList values;
-    QSqlQuery q = con.query(sql);
-    while (q.next())
-        values << q.value(0).toString();
-    return values;
-}
-
-// Every schema object with its SQL and every row of every table.
-QStringList snapshot(Connection &con)
-{
-    QStringList lines = firstColumn(
-        con,
-        u"SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY type, name"_s);
-    for (const QString &table :
-         firstColumn(con, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s)) {
-        QSqlQuery q = con.query(u"SELECT * FROM \""_s + table + u"\" ORDER BY rowid"_s);
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.isNull(i) ? u"NULL"_s : q.value(i).toString());
-            lines << table + u": "_s + values.join(u'|');
-        }
-    }
-    return lines;
-}
-
 // One registry row as "sunucu|kullanici_adi|parola|veritabani|aktif".
 QStringList registry(Connection &program)
 {
@@ -184,12 +156,12 @@ TEST_F(RegistryTest, SavingCreatesEveryTableAndSavingAgainChangesNothing)
     EXPECT_TRUE(tables.contains(u"tbKSNOnOdemeliSiparisGonderilen"_s));
     EXPECT_TRUE(tables.contains(u"tbKSNAlisverisGonderilen"_s));
 
-    const QStringList erpBefore = snapshot(erp());
+    const QStringList erpBefore = databaseSnapshot(erp());
     const QStringList registryBefore = registry(program.connection());
     // Opened again by a double click on its row and stored unchanged.
     answerEditDialog([](TfrmVeriTabani &) {});
     Q_EMIT frame.tvVeriTabani->rowDoubleClicked(0);
-    EXPECT_EQ(snapshot(erp()), erpBefore);
+    EXPECT_EQ(databaseSnapshot(erp()), erpBefore);
     EXPECT_EQ(registry(program.connection()), registryBefore);
 }
 

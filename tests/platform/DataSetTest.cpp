@@ -191,17 +191,12 @@ TEST(MemTable, HoldsRowsWithoutAStore)
 // Against a real SQL Server when ARVISMS_TEST_MSSQL holds "server;user;password;database".
 TEST(SqlServerLive, WritesBackThroughOdbc)
 {
-    const QStringList parts = qEnvironmentVariable("ARVISMS_TEST_MSSQL").split(u';');
-    if (parts.size() != 4)
+    const std::optional<ConnectionParams> params = liveSqlServerParams();
+    if (!params)
         GTEST_SKIP() << "ARVISMS_TEST_MSSQL is not set";
-    ConnectionParams params;
-    params.server = parts[0];
-    params.user = parts[1];
-    params.password = parts[2];
-    params.database = parts[3];
     Connection con(u"mssql"_s);
     con.setAfterConnect([&] { con.useDayMonthYear(); });
-    con.open(params);
+    con.open(*params);
     con.execute(u"CREATE TABLE #kisi (id int IDENTITY(1, 1) PRIMARY KEY, adi varchar(50), tarih datetime)"_s);
     QueryDataSet rows(con);
     rows.setSql(u"SELECT * FROM #kisi"_s);
