@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,10 @@ int main(int argc, char *argv[])
     parser.addOption(settingsOption);
     parser.process(app);
 
+    // Without regional settings of its own (the C locale) the panel takes Turkey's, where its users are:
+    // dates, times and numbers in its editors and saved queries are written that way.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     applyAppStyle(app);
     // Qt's own Turkish texts from the first message on; the start-up adds Local.ini over them.
     installTranslations(app, {});

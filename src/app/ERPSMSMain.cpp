@@ -18,6 +18,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
+#include "queries/MusteriFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -265,6 +266,7 @@ void TfrmKSNERPSMSMain::WMBaslat()
     params.database = veriTabani.VeriTabaniAdi();
     params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
     FProvider = params.provider;
+    FContext.gateway = GatewayEndpointFromSettings(ayarlar.SMSServisAdres());
 
     try {
         conProgram->open(params);
@@ -464,7 +466,7 @@ void TfrmKSNERPSMSMain::btnODBCClick()
 
 void TfrmKSNERPSMSMain::btnMusterilereMesajGonderClick()
 {
-    plannedFrame(u"TfrMusteri"_s, u"Müşterilere SMS Gönder"_s);
+    FrameAc<TfrMusteri>(u"Müşterilere SMS Gönder"_s);
 }
 
 void TfrmKSNERPSMSMain::btnSablonListesiClick()

@@ -65,8 +65,8 @@ template <class Widget> Widget *named(Widget *widget, const QString &name)
 
 TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                                        const DataGrid *ATableView, const QString &AGSMFieldName,
-                                       const QString &AMesaj, const GatewayEndpoint &AEndpoint)
-    : QDialog(AOwner), FContext(context), FEndpoint(AEndpoint),
+                                       const QString &AMesaj)
+    : QDialog(AOwner), FContext(context),
       qrySMSAyarlari(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qrySMSAyarlari"))),
       mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
       mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
@@ -90,11 +90,7 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     for (DataField &field : fields)
         field.readOnly = false;
     mdtAlici->setFields(fields);
-    QList<DataRow> rows;
-    rows.reserve(ADataSet.rowCount());
-    for (int row = 0; row < ADataSet.rowCount(); ++row)
-        rows.append(ADataSet.row(row));
-    mdtAlici->setRows(rows);
+    mdtAlici->setValues(ADataSet.values());
 
     tvAlici->setDataSet(mdtAlici);
     if (ATableView) {
@@ -294,7 +290,7 @@ QString TfrmTopluSMSGonder::sendMessages()
     if (list.empty())
         return QStringLiteral("SMS gönderilecek kayıt bulunamadı!");
 
-    TSMSGonder sender(FContext.conSMS, accountSettings(), FEndpoint);
+    TSMSGonder sender(FContext.conSMS, accountSettings(), FContext.gateway);
     int toplam = 0;
     int basarili = 0;
     int basarisiz = 0;

@@ -2,7 +2,6 @@
 
 #include "MessageTemplate.h"
 #include "app/FrameContext.h"
-#include "gateway/ArviApiService.h"
 
 #include <QDialog>
 
@@ -29,10 +28,10 @@ public:
     // Copies the fields and rows of `ADataSet` and, when `ATableView` is given, its columns and view
     // settings (otherwise one column per field). `AGSMFieldName` preselects the phone column when there is
     // such a column; `AMesaj` is the starting text. Messages are queued on the context's conSMS and sent to
-    // `AEndpoint`. Throws DatabaseError when the account settings cannot be read.
+    // its gateway. Throws DatabaseError when the account settings cannot be read.
     TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                        const DataGrid *ATableView, const QString &AGSMFieldName = {},
-                       const QString &AMesaj = {}, const GatewayEndpoint &AEndpoint = {});
+                       const QString &AMesaj = {});
 
     // Whether the placeholders of a message text can be read: every "{{" closed by a later "}}", and no
     // "}}" that closes nothing before a "{{".
@@ -63,7 +62,6 @@ private:
     TSMSAyarlari accountSettings() const;
 
     const FrameContext FContext;
-    const GatewayEndpoint FEndpoint;
     // Characters that count twice towards a message's length.
     QString DoubleLenChars;
 

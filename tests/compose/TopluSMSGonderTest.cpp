@@ -62,7 +62,7 @@ protected:
             u"originator, "
             "sms_tipi) VALUES ('arvi', 'gizli', 'KAMPANYA', '2.0', 'JOB-7', 'ARVI', 1)"_s);
         ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
-        endpoint.address = sim.baseUrl().toString();
+        context.gateway.address = sim.baseUrl().toString();
 
         const auto field = [](const QString &name, QMetaType::Type type, const QString &label) {
             DataField result(name, type);
@@ -93,8 +93,7 @@ protected:
     std::unique_ptr<TfrmTopluSMSGonder> makeForm(const DataGrid *view, const QString &gsmField = u"CEP"_s,
                                                  const QString &mesaj = {})
     {
-        return std::make_unique<TfrmTopluSMSGonder>(context, nullptr, recipients, view, gsmField, mesaj,
-                                                    endpoint);
+        return std::make_unique<TfrmTopluSMSGonder>(context, nullptr, recipients, view, gsmField, mesaj);
     }
 
     template <class T> static T *child(const QObject &form, const QString &name)
@@ -141,7 +140,6 @@ protected:
     TestDatabase db;
     FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
     GatewaySim sim;
-    GatewayEndpoint endpoint;
     MemTable recipients;
     DataGrid tvSorgu{u"tvSorgu"_s};
 };

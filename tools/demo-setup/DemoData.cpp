@@ -85,8 +85,11 @@ void createDemoErpTables(Connection &erp)
         const Store &s = Stores[random.bounded(int(std::size(Stores)) - 1)];
         // About one customer in twenty has a birthday today, so that a birthday query finds someone.
         const int year = 1950 + random.bounded(56);
-        const QDate birthday = random.bounded(20) == 0 ? QDate(year, today.month(), qMin(today.day(), 28))
-                                                       : QDate(year, 1, 1).addDays(random.bounded(365));
+        QDate birthday = random.bounded(20) == 0 ? QDate(year, today.month(), today.day())
+                                                 : QDate(year, 1, 1).addDays(random.bounded(365));
+        // Today being 29 February, the customer is born in a leap year.
+        if (!birthday.isValid())
+            birthday = QDate(year - year % 4, today.month(), today.day());
         customer.execute({
             {QStringLiteral("kodu"), QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0'))},
             {QStringLiteral("adi"), FirstNames.at(random.bounded(FirstNames.size()))},

@@ -1,8 +1,9 @@
 // Prepares the demo: a folder with Settings.xml (provider SQLite), the program database with the demo ERP
-// database registered, and the demo ERP database with the system's tables, stores, customers and a
-// gateway account for the substitute gateway.
+// database registered, and the demo ERP database with the system's tables, stores, customers, saved
+// customer queries and a gateway account for the substitute gateway.
 //   arvi-demo-setup FOLDER [GATEWAY_ADDRESS]
 #include "DemoData.h"
+#include "DemoQueries.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
@@ -62,6 +63,7 @@ void prepare(const QString &folder, const QString &gatewayAddress)
     openSqlite(erp, folder, QStringLiteral("erp.db"));
     TablolariOlustur(erp);
     createDemoErpTables(erp);
+    addDemoQueries(erp);
     erp.execute(QStringLiteral("INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, "
                                "originator, sms_tipi) VALUES ('demo', 'demo', 'DEMO', '1.0', 'DEMO', 'ARVI', 1)"));
 }

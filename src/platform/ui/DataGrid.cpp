@@ -336,6 +336,11 @@ QString DataGrid::footerText(const QString &field) const
     return column < 0 ? QString() : FRows->footerText(column);
 }
 
+int DataGrid::recordCount() const
+{
+    return int(FRows->orderedSourceRows().size());
+}
+
 QList<int> DataGrid::dataRows(bool expandAll)
 {
     if (expandAll)

@@ -102,6 +102,8 @@ public:
     // The data rows in display order (after filter, sort and grouping); rows of collapsed groups are
     // left out unless `expandAll`, which first expands every group.
     QList<int> dataRows(bool expandAll = false);
+    // How many data rows the filter lets through, collapsed groups included.
+    int recordCount() const;
     // The selected data rows in display order.
     QList<int> selectedDataRows() const;
     // -1 when no data row has the focus (none, or a group row).

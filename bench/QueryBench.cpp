@@ -1,0 +1,182 @@
+// A customer query's result of 200,000 rows of nine columns from a SQLite database: read with a bare
+// QSqlQuery loop, and taken the program's way into the result grid (a QueryDataSet, then the grid's
+// columns made afresh for its fields and sized to their content). The second is meant to stay within 1.5
+// times the first; its counters tell where its time goes.
+#include "platform/data/Connection.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/data/Statement.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Customers = 200'000;
+
+const QString Select =
+    u"SELECT nMusteriID, sKodu, sAdi, sSoyadi, sCepTelefonu, dteDogumTarihi, sDepo, lBakiye, "
+    "sSehir FROM tbMusteri"_s;
+
+// The customers, made once per run in one transaction.
+class Database
+{
+public:
+    Database() : FConnection(u"bench"_s)
+    {
+        // The connection opens an existing file only.
+        QFile(FFolder.filePath(u"erp.db"_s)).open(QIODevice::WriteOnly);
+        ConnectionParams params;
+        params.provider = Provider::Sqlite;
+        params.homeFolder = FFolder.path();
+        params.database = u"erp.db"_s;
+        FConnection.open(params);
+        FConnection.execute(
+            u"CREATE TABLE tbMusteri (nMusteriID integer PRIMARY KEY, sKodu varchar(20), sAdi varchar(50), "
+            "sSoyadi varchar(50), sCepTelefonu varchar(30), dteDogumTarihi datetime COLLATE DATETIME, "
+            "sDepo char(4), lBakiye money, sSehir varchar(30))"_s);
+
+        const QStringList names = {u"Ayşe"_s, u"Çağrı"_s, u"İpek"_s,   u"Işık"_s,  u"Mehmet"_s,
+                                   u"Şule"_s, u"Ümit"_s,  u"Zeynep"_s, u"Öznur"_s, u"Gökhan"_s};
+        const QStringList towns = {u"İstanbul"_s, u"Ankara"_s,    u"İzmir"_s, u"Bursa"_s,
+                                   u"Antalya"_s,  u"Eskişehir"_s, u"Konya"_s, u"Adana"_s};
+        const QDate first(1950, 1, 1);
+        Transaction transaction(FConnection);
+        Statement insert(FConnection,
+                         u"INSERT INTO tbMusteri VALUES (:id, :kodu, :adi, :soyadi, :tel, :dogum, "
+                         ":depo, :bakiye, :sehir)"_s);
+        for (int i = 1; i <= Customers; ++i) {
+            const int spread = int((quint64(i) * 2654435761u) % Customers);
+            insert.execute({
+                {u"id"_s, i},
+                {u"kodu"_s, u"C%1"_s.arg(i, 6, 10, QLatin1Char('0'))},
+                {u"adi"_s, names.at(spread % names.size())},
+                {u"soyadi"_s, u"Soyadı %1"_s.arg(spread % 1000)},
+                {u"tel"_s, u"05%1"_s.arg(300000000 + spread, 9, 10, QLatin1Char('0'))},
+                {u"dogum"_s, first.addDays(spread % 20000).startOfDay()},
+                {u"depo"_s, u"M%1"_s.arg(spread % 12, 3, 10, QLatin1Char('0'))},
+                {u"bakiye"_s, double(spread % 500000) / 100.0 - 500.0},
+                {u"sehir"_s, towns.at(spread % towns.size())},
+            });
+        }
+        transaction.commit();
+    }
+
+    Connection &connection() { return FConnection; }
+
+private:
+    QTemporaryDir FFolder;
+    Connection FConnection;
+};
+
+Connection &database()
+{
+    static Database instance;
+    return instance.connection();
+}
+
+void BM_BareQuery(benchmark::State &state)
+{
+    Connection &con = database();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery query(con.database());
+        query.setForwardOnly(true);
+        query.exec(Select);
+        const int columns = query.record().count();
+        rows = 0;
+        while (query.next()) {
+            for (int column = 0; column < columns; ++column) {
+                QVariant value = query.value(column);
+                benchmark::DoNotOptimize(value);
+            }
+            ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// Adds the time since the last step to the counter `name`; the counters become milliseconds per iteration
+// when the benchmark ends.
+class StepTimes
+{
+public:
+    explicit StepTimes(benchmark::State &state) : FState(state) { FClock.start(); }
+    ~StepTimes()
+    {
+        for (auto &[name, counter] : FState.counters)
+            counter = benchmark::Counter(counter.value, benchmark::Counter::kAvgIterations);
+    }
+    StepTimes(const StepTimes &) = delete;
+    StepTimes &operator=(const StepTimes &) = delete;
+
+    void restart() { FClock.restart(); }
+    void step(const char *name)
+    {
+        FState.counters[name] += double(FClock.nsecsElapsed()) / 1e6;
+        FClock.restart();
+    }
+
+private:
+    benchmark::State &FState;
+    QElapsedTimer FClock;
+};
+
+void BM_QueryIntoGrid(benchmark::State &state)
+{
+    Connection &con = database();
+    DataGrid grid(u"tvSorgu"_s);
+    grid.resize(1200, 800);
+    grid.show();
+    StepTimes times(state);
+    for (auto _ : state) {
+        times.restart();
+        auto data = std::make_unique<QueryDataSet>(con);
+        data->setSql(Select);
+        data->open();
+        times.step("open_ms");
+        grid.setDataSet(data.get());
+        times.step("set_data_set_ms");
+        grid.clearColumns();
+        grid.addColumnsForFields();
+        times.step("columns_ms");
+        grid.fitColumnsToContents();
+        times.step("fit_ms");
+        // The view's delayed layout and its first paint.
+        QApplication::processEvents();
+        times.step("events_ms");
+        state.PauseTiming();
+        grid.setDataSet(nullptr);
+        data.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Built before the first measurement.
+    database();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

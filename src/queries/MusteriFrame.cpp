@@ -1,0 +1,387 @@
+#include "MusteriFrame.h"
+
+#include "OzelSorgu.h"
+#include "ParametreFrame.h"
+#include "QueryPlaceholders.h"
+#include "SorguKaydetForm.h"
+#include "compose/TopluSMSGonderForm.h"
+#include "platform/Error.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataTreeList.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+// Result columns that only carry values for the message placeholders: handed on, never shown.
+const QStringList PlaceholderColumns = {
+    QStringLiteral("{{MusteriAdi}}"),          QStringLiteral("{{MusteriSoyadi}}"),
+    QStringLiteral("{{MusteriCocuguAdi}}"),    QStringLiteral("{{MusteriCocuguSoyadi}}"),
+    QStringLiteral("{{Tarih}}"),               QStringLiteral("{{Tutar}}"),
+};
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
+{
+    auto *result = new QPushButton(icon, text, parent);
+    result->setObjectName(name);
+    return result;
+}
+
+QGroupBox *groupBox(QWidget *parent, const QString &name, const QString &title)
+{
+    auto *result = new QGroupBox(title, parent);
+    result->setObjectName(name);
+    return result;
+}
+
+// Painting of a window stays off while a guard lives, so rebuilt controls appear at once.
+class PaintingSuspended
+{
+public:
+    explicit PaintingSuspended(QWidget *window) : FWindow(window), FWasEnabled(window->updatesEnabled())
+    {
+        FWindow->setUpdatesEnabled(false);
+    }
+    ~PaintingSuspended() { FWindow->setUpdatesEnabled(FWasEnabled); }
+    PaintingSuspended(const PaintingSuspended &) = delete;
+    PaintingSuspended &operator=(const PaintingSuspended &) = delete;
+
+private:
+    QWidget *FWindow;
+    bool FWasEnabled;
+};
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&error))
+        return own->message();
+    return QString::fromStdString(error.what());
+}
+
+} // namespace
+
+TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
+    : QWidget(parent), qrySorguListesi(new QueryDataSet(context.conSMS, this)),
+      qrySorgu(new QueryDataSet(context.conSMS, this)),
+      gbSorguListesi(groupBox(this, QStringLiteral("gbSorguListesi"), QStringLiteral("Sorgu Listesi"))),
+      btnEkle(button(gbSorguListesi, QStringLiteral("btnEkle"), QStringLiteral("&Ekle..."),
+                     QIcon::fromTheme(QStringLiteral("list-add")))),
+      btnSil(button(gbSorguListesi, QStringLiteral("btnSil"), QStringLiteral("&Sil"),
+                    QIcon::fromTheme(QStringLiteral("list-remove")))),
+      btnKaydet(button(gbSorguListesi, QStringLiteral("btnKaydet"), QStringLiteral("&Kaydet..."),
+                       QIcon::fromTheme(QStringLiteral("document-save")))),
+      tvSorguListesi(new DataTreeList(QStringLiteral("tvSorguListesi"), gbSorguListesi)),
+      gbParametre(groupBox(this, QStringLiteral("gbParametre"), QStringLiteral("Sorgu Parametreleri"))),
+      btnSorgula(button(gbParametre, QStringLiteral("btnSorgula"), QStringLiteral("&Sorgula"),
+                        QIcon::fromTheme(QStringLiteral("system-search")))),
+      gbSorguSonucu(groupBox(this, QStringLiteral("gbSorguSonucu"), QStringLiteral("Sorgu Sonucu"))),
+      tvSorgu(new DataGrid(QStringLiteral("tvSorgu"), gbSorguSonucu)),
+      btnExcel(button(gbSorguSonucu, QStringLiteral("btnExcel"), QStringLiteral("&Excel..."),
+                      Icons::icon(QStringLiteral("x-office-spreadsheet")))),
+      btnMusteriSMS(button(gbSorguSonucu, QStringLiteral("btnMusteriSMS"), QStringLiteral("&Gönder..."),
+                           Icons::icon(QStringLiteral("mail-send")))),
+      FContext(context)
+{
+    setUpLayout();
+
+    qrySorguListesi->setObjectName(QStringLiteral("qrySorguListesi"));
+    qrySorguListesi->setSql(QStringLiteral("SELECT * FROM tbKSNSorguListesi"));
+    qrySorguListesi->setUpdateTable(QStringLiteral("tbKSNSorguListesi"), QStringLiteral("id"));
+    qrySorgu->setObjectName(QStringLiteral("qrySorgu"));
+
+    tvSorguListesi->setDataSet(qrySorguListesi, QStringLiteral("id"), QStringLiteral("parent_id"),
+                               QStringLiteral("adi"), QStringLiteral("Sorgu Adı"));
+    tvSorgu->setDataSet(qrySorgu);
+    tvSorgu->setFooterVisible(true);
+
+    connect(btnSorgula, &QPushButton::clicked, this, &TfrMusteri::btnSorgulaClick);
+    connect(btnKaydet, &QPushButton::clicked, this, &TfrMusteri::btnKaydetClick);
+    connect(btnEkle, &QPushButton::clicked, this, &TfrMusteri::btnEkleClick);
+    connect(btnSil, &QPushButton::clicked, this, &TfrMusteri::btnSilClick);
+    connect(btnExcel, &QPushButton::clicked, this, &TfrMusteri::btnExcelClick);
+    connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrMusteri::btnMusteriSMSClick);
+
+    qrySorguListesi->open();
+    attachFocusHandler();
+    // Shown from the event loop: a query that cannot be shown is then reported by the general error
+    // handler with the tab open, so that the operator can still delete it.
+    QMetaObject::invokeMethod(
+        this, [this] { SorguGoster(); }, Qt::QueuedConnection);
+}
+
+void TfrMusteri::setUpLayout()
+{
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addWidget(btnEkle);
+    listButtons->addWidget(btnSil);
+    listButtons->addWidget(btnKaydet);
+    listButtons->addStretch();
+    auto *listLayout = new QVBoxLayout(gbSorguListesi);
+    listLayout->addLayout(listButtons);
+    listLayout->addWidget(tvSorguListesi);
+
+    FParameterLayout = new QVBoxLayout(gbParametre);
+    FParameterLayout->setSpacing(0);
+    auto *runRow = new QHBoxLayout;
+    runRow->addStretch();
+    runRow->addWidget(btnSorgula);
+    FParameterLayout->addLayout(runRow);
+
+    auto *resultButtons = new QHBoxLayout;
+    resultButtons->addStretch();
+    resultButtons->addWidget(btnExcel);
+    resultButtons->addWidget(btnMusteriSMS);
+    auto *resultLayout = new QVBoxLayout(gbSorguSonucu);
+    resultLayout->addWidget(tvSorgu);
+    resultLayout->addLayout(resultButtons);
+
+    auto *details = groupBox(this, QStringLiteral("gbSorguDetaylari"), QStringLiteral("Sorgu Detayları"));
+    auto *detailsLayout = new QVBoxLayout(details);
+    detailsLayout->addWidget(gbParametre);
+    detailsLayout->addWidget(gbSorguSonucu, 1);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(gbSorguListesi);
+    splitter->addWidget(details);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 740});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splitter);
+}
+
+void TfrMusteri::attachFocusHandler()
+{
+    FFocusHandler = connect(tvSorguListesi, &DataTreeList::focusedRowChanged, this, [this](int row) {
+        if (row >= 0)
+            SorguGoster();
+    });
+}
+
+void TfrMusteri::setSonSorguId(int value)
+{
+    FSonSorguId = value;
+    btnKaydet->setEnabled(true);
+}
+
+TXMLOzelSorguType TfrMusteri::currentDocument() const
+{
+    return OzelSorguOku(qrySorguListesi->value(QStringLiteral("xml")).toString());
+}
+
+TfrParametre *TfrMusteri::parameterFrame(int index) const
+{
+    return gbParametre->findChild<TfrParametre *>(u"Param" + QString::number(index),
+                                                  Qt::FindDirectChildrenOnly);
+}
+
+void TfrMusteri::SorguGoster()
+{
+    const PaintingSuspended painting(window());
+    const QList<TfrParametre *> frames = gbParametre->findChildren<TfrParametre *>(Qt::FindDirectChildrenOnly);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        delete *it;
+    if (qrySorguListesi->rowCount() == 0)
+        return;
+
+    const TXMLOzelSorguType document = currentDocument();
+    const int count = document.Parametre().Count();
+    for (int i = 0; i < count; ++i) {
+        TXMLParametreType parametre = document.Parametre().Items(i);
+        auto *frame = new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(),
+                                       !parametre.LookupSQL().isEmpty(),
+                                       parametre.MultiSelect().compare(u"true", Qt::CaseInsensitive) == 0);
+        frame->setObjectName(u"Param" + QString::number(i));
+        frame->lblAciklama->setText(parametre.Aciklama());
+        FParameterLayout->insertWidget(i, frame);
+        frame->setLookupSQL(parametre.LookupSQL());
+        frame->setLookupKey(parametre.LookupKey());
+        frame->setLookupDisplay(parametre.LookupDisplay());
+        frame->setValue(parametre.Value());
+        frame->Prepare();
+    }
+}
+
+bool TfrMusteri::parametersValid(const TXMLOzelSorguType &document)
+{
+    const int count = document.Parametre().Count();
+    for (int i = 0; i < count; ++i) {
+        const TfrParametre *frame = parameterFrame(i);
+        if (!frame || !frame->IsValid()) {
+            FContext.dialogs.information(
+                QString::number(i + 1) +
+                u" numaralı parametre geçerli değil. Lütfen kontrol ediniz ve tekrar deneyiniz!");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> TfrMusteri::SorguSQLGetir()
+{
+    const TXMLOzelSorguType document = currentDocument();
+    if (!parametersValid(document))
+        return std::nullopt;
+    QList<std::pair<QString, QString>> values;
+    for (int i = 0; i < document.Parametre().Count(); ++i)
+        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->EditValue()});
+    return replaceQueryPlaceholders(document.Sorgu(), values);
+}
+
+std::optional<QString> TfrMusteri::SorguXMLGetir()
+{
+    const TXMLOzelSorguType document = currentDocument();
+    if (!parametersValid(document))
+        return std::nullopt;
+    for (int i = 0; i < document.Parametre().Count(); ++i)
+        document.Parametre().Items(i).setValue(parameterFrame(i)->EditValue());
+    return document.XML();
+}
+
+void TfrMusteri::rebuildResultColumns()
+{
+    tvSorgu->clearColumns();
+    QString firstVisible;
+    for (const DataField &field : qrySorgu->fields()) {
+        if (PlaceholderColumns.contains(field.name)) {
+            tvSorgu->addColumn(field.name, {}, GridColumn::Hidden | GridColumn::NotCustomisable);
+            continue;
+        }
+        tvSorgu->addColumn(field.name);
+        if (firstVisible.isEmpty())
+            firstVisible = field.name;
+    }
+    tvSorgu->fitColumnsToContents();
+    if (!firstVisible.isEmpty()) {
+        const QString format = QStringLiteral("0");
+        tvSorgu->addFooterSummary(firstVisible, GridSummary::Count, format);
+        tvSorgu->addGroupSummary(firstVisible, GridSummary::Count, format);
+        tvSorgu->addGroupRowSummary(firstVisible, GridSummary::Count, format);
+    }
+}
+
+void TfrMusteri::btnSorgulaClick()
+{
+    if (qrySorguListesi->rowCount() == 0)
+        return;
+    const QByteArray layout = qrySorguListesi->value(QStringLiteral("son_gorunum")).toByteArray();
+    try {
+        // The last result stays while the parameters are checked; an invalid one runs nothing.
+        const std::optional<QString> sql = SorguSQLGetir();
+        if (!sql)
+            return;
+        const WaitCursor wait;
+        qrySorgu->close();
+        qrySorgu->setSql(*sql);
+        qrySorgu->open();
+        rebuildResultColumns();
+        setSonSorguId(qrySorguListesi->value(QStringLiteral("id")).toInt());
+    } catch (const std::exception &error) {
+        FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
+                                     errorText(error) + CrLf + CrLf + u"Lütfen Arvi ile iletişime geçiniz!");
+        return;
+    }
+    tvSorgu->restoreLayout(layout);
+}
+
+void TfrMusteri::btnKaydetClick()
+{
+    TfrmSorguKaydet dialog(FContext.dialogs, this, *qrySorgu);
+    if (FContext.dialogs.exec(dialog) != QDialog::Accepted)
+        return;
+
+    // The new row must not rebuild the parameter editors that hold the operator's values.
+    disconnect(FFocusHandler);
+    const auto reattach = qScopeGuard([this] { attachFocusHandler(); });
+    const std::optional<QString> xml = SorguXMLGetir();
+    if (!xml)
+        return;
+    const QByteArray layout = tvSorgu->saveLayout();
+    const int row = qrySorguListesi->currentRow();
+
+    qrySorguListesi->append();
+    try {
+        qrySorguListesi->setValue(QStringLiteral("xml"), *xml);
+        qrySorguListesi->setValue(QStringLiteral("parent_id"), FSonSorguId);
+        qrySorguListesi->setValue(QStringLiteral("son_gorunum"), layout);
+        dialog.writeEntry(*qrySorguListesi, QDateTime::currentDateTime());
+        qrySorguListesi->post();
+    } catch (...) {
+        qrySorguListesi->cancel();
+        throw;
+    }
+    try {
+        qrySorguListesi->setCurrentRow(row);
+    } catch (const std::exception &) {
+        // Staying on the new entry is harmless.
+    }
+}
+
+void TfrMusteri::btnEkleClick()
+{
+    const QString fileName = FContext.dialogs.openFileName(QStringLiteral("Sorgu Ekle"), {});
+    if (fileName.isEmpty())
+        return;
+    tvSorguListesi->beginUpdate();
+    const auto resume = qScopeGuard([this] { tvSorguListesi->endUpdate(); });
+    try {
+        const QString text = OzelSorguDosyaMetni(fileName);
+        const TXMLOzelSorguType document = OzelSorguYukle(fileName);
+        qrySorguListesi->append();
+        qrySorguListesi->setValue(QStringLiteral("adi"), document.SorguAdi().trimmed());
+        qrySorguListesi->setValue(QStringLiteral("xml"), text);
+        qrySorguListesi->post();
+    } catch (const std::exception &error) {
+        if (qrySorguListesi->state() == DataSet::State::Insert)
+            qrySorguListesi->cancel();
+        FContext.dialogs.information(u"XML yüklerken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
+                                     errorText(error));
+    }
+}
+
+void TfrMusteri::btnSilClick()
+{
+    if (tvSorguListesi->focusedRow() < 0) {
+        FContext.dialogs.information(QStringLiteral("Lütfen bir sorgu seçiniz ve tekrar deneyiniz!"));
+        return;
+    }
+    if (!FContext.dialogs.question(QStringLiteral("Seçili sorguyu silmek istediğinizden emin misiniz?")))
+        return;
+    qrySorguListesi->remove();
+}
+
+void TfrMusteri::btnExcelClick()
+{
+    QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Excel Dosyası"),
+                                                     QStringLiteral("Excel Dosyaları (*.xls)"), {});
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xls");
+    const WaitCursor wait;
+    tvSorgu->exportToXls(fileName);
+}
+
+void TfrMusteri::btnMusteriSMSClick()
+{
+    if (!qrySorgu->isActive() || tvSorgu->recordCount() == 0) {
+        FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
+        return;
+    }
+    TfrmTopluSMSGonder form(FContext, this, *qrySorgu, tvSorgu);
+    FContext.dialogs.exec(form);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/FrameContext.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class DataGrid;
+class DataTreeList;
+class QGroupBox;
+class QPushButton;
+class QueryDataSet;
+class QVBoxLayout;
+class TXMLOzelSorguType;
+class TfrParametre;
+
+// The customer query tab: the saved queries of the ERP database as a tree, the parameter editors of the
+// focused query, its result grid, the Excel export and the hand-over of the result to the bulk send form.
+// A run can be saved as a new query below the one that was run, with its parameter values, its grid
+// layout and an automatic schedule; queries are added from XML files and deleted, never changed in place.
+// Errors while showing a query reach the general error handler.
+class TfrMusteri : public QWidget
+{
+    Q_OBJECT
+public:
+    // Opens the query list on context.conSMS; the first query is shown from the event loop.
+    explicit TfrMusteri(const FrameContext &context, QWidget *parent = nullptr);
+
+    // The id of the query last run without error here; -1 until then.
+    int SonSorguId() const { return FSonSorguId; }
+    void setSonSorguId(int value);
+
+    // Rebuilds the parameter editors for the current query.
+    void SorguGoster();
+    // The current query's SQL with the parameters' values; none, after the message, when one is invalid.
+    std::optional<QString> SorguSQLGetir();
+    // The current query's document with the parameters' values as its values; none when one is invalid.
+    std::optional<QString> SorguXMLGetir();
+
+    void btnSorgulaClick();
+    void btnKaydetClick();
+    void btnEkleClick();
+    void btnSilClick();
+    void btnExcelClick();
+    void btnMusteriSMSClick();
+
+    QueryDataSet *const qrySorguListesi;
+    QueryDataSet *const qrySorgu;
+    QGroupBox *const gbSorguListesi;
+    QPushButton *const btnEkle;
+    QPushButton *const btnSil;
+    QPushButton *const btnKaydet;
+    DataTreeList *const tvSorguListesi;
+    QGroupBox *const gbParametre;
+    QPushButton *const btnSorgula;
+    QGroupBox *const gbSorguSonucu;
+    DataGrid *const tvSorgu;
+    QPushButton *const btnExcel;
+    QPushButton *const btnMusteriSMS;
+
+private:
+    void setUpLayout();
+    void attachFocusHandler();
+    TXMLOzelSorguType currentDocument() const;
+    // The editor frame of parameter `index`, if it exists.
+    TfrParametre *parameterFrame(int index) const;
+    // Asks every parameter in order; the first that is not valid is reported and false returned.
+    bool parametersValid(const TXMLOzelSorguType &document);
+    void rebuildResultColumns();
+
+    const FrameContext FContext;
+    int FSonSorguId = -1;
+    QVBoxLayout *FParameterLayout = nullptr;
+    QMetaObject::Connection FFocusHandler;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ParameterText.h"
+
+#include <QFrame>
+
+class CheckComboBox;
+class Connection;
+class CurrencyEdit;
+class FloatEdit;
+class IntegerEdit;
+class LookupComboBox;
+class NullableDateEdit;
+class NullableDateTimeEdit;
+class NullableTimeEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QueryDataSet;
+
+// The editor of one query parameter: its label and the one editor its data type calls for. The caller sets
+// the lookup fields and the stored value, then calls Prepare once; IsValid and EditValue then give the
+// operator's entry as the SQL text that replaces the parameter's placeholder. Regional settings are those
+// of the default QLocale.
+class TfrParametre : public QFrame
+{
+    Q_OBJECT
+public:
+    TfrParametre(Connection &conSMS, QWidget *AOwner, const QString &AParamType, bool AIsLookup,
+                 bool AMultiSelect);
+
+    QString ParamType() const { return FParamType; }
+    bool IsLookup() const { return FIsLookup; }
+    bool MultiSelect() const { return FMultiSelect; }
+    QString LookupSQL() const { return FLookupSQL; }
+    void setLookupSQL(const QString &value) { FLookupSQL = value; }
+    QString LookupKey() const { return FLookupKey; }
+    void setLookupKey(const QString &value) { FLookupKey = value; }
+    QString LookupDisplay() const { return FLookupDisplay; }
+    void setLookupDisplay(const QString &value) { FLookupDisplay = value; }
+    QString Value() const { return FValue; }
+    void setValue(const QString &value) { FValue = value; }
+    // Null for a data type the frame does not know.
+    QWidget *Editor() const { return FEditor; }
+
+    // Runs the lookup query when there is one (its DatabaseError is not caught) and fills the editor from
+    // Value. A value that does not convert goes to the debug output; the editor then keeps its first state.
+    void Prepare();
+    // Whether the entry may be used. Throws Error "Bilinmeyen veri tipi" for an unknown data type.
+    bool IsValid() const;
+    // The entry as SQL text; empty when it cannot be rendered.
+    QString EditValue() const;
+
+    QLabel *lblAciklama;
+    // Only the editor of the frame's data type exists; the others stay null.
+    QLineEdit *edtTextEdit = nullptr;
+    LookupComboBox *cbbSingleLookup = nullptr;
+    CheckComboBox *ccbMultiLookupEdit = nullptr;
+    NullableDateEdit *edtDateEdit = nullptr;
+    QComboBox *cbbBoolEdit = nullptr;
+    IntegerEdit *edtIntEdit = nullptr;
+    FloatEdit *edtFloatEdit = nullptr;
+    NullableTimeEdit *edtTimeEdit = nullptr;
+    CurrencyEdit *edtCurrencyEdit = nullptr;
+    NullableDateTimeEdit *edtDateTimeEdit = nullptr;
+    QueryDataSet *qryLookup;
+
+private:
+    QWidget *createEditor();
+    void fillLookup();
+    void readValue();
+    // The stored value read for a date, time or number editor; invalid when it does not convert.
+    QVariant storedValue() const;
+    // `text` read in the regional form of the editor's type; invalid when it does not convert.
+    QVariant regionalValue(const QString &text) const;
+    QString render() const;
+
+    const QString FParamType;
+    const ParameterType FType;
+    const bool FIsLookup;
+    const bool FMultiSelect;
+    QString FLookupSQL;
+    QString FLookupKey;
+    QString FLookupDisplay;
+    QString FValue;
+    QWidget *FEditor = nullptr;
+};

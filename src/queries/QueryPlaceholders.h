@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// A saved query's SQL with its ":name" placeholders replaced by the rendered parameter values, in one pass
+// over the text: at each ":" the longest parameter name that follows it as a whole name (not followed by a
+// letter, digit or underscore), letter case ignored, is replaced by that parameter's value. Inserted
+// values are never scanned again, so an operator's text cannot reach another placeholder, and ":Tarih"
+// never takes the start of ":Tarih2". A ":" that starts no parameter name is kept.
+QString replaceQueryPlaceholders(const QString &sql, const QList<std::pair<QString, QString>> &values);
