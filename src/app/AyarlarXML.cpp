@@ -1,5 +1,6 @@
 #include "AyarlarXML.h"
 
+#include "platform/DomElements.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -55,29 +56,6 @@ bool isEncodable(char32_t c, const QByteArray &encoding)
     QStringDecoder decoder(encoding.constData());
     const QByteArray bytes = encoder.encode(text);
     return !encoder.hasError() && QString(decoder.decode(bytes)) == text;
-}
-
-// The first child element called `name`, appended empty when missing.
-QDomElement childElement(QDomElement parent, const QString &name)
-{
-    QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
-        child = parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
-    return child;
-}
-
-void setElementText(QDomElement element, const QString &text)
-{
-    while (element.hasChildNodes())
-        element.removeChild(element.firstChild());
-    if (text.isEmpty())
-        return;
-    QDomDocument document = element.ownerDocument();
-    // A text of only white space is dropped as layout when the file is read; a CDATA section keeps it.
-    if (text.trimmed().isEmpty())
-        element.appendChild(document.createCDATASection(text));
-    else
-        element.appendChild(document.createTextNode(text));
 }
 
 } // namespace

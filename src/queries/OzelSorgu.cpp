@@ -1,5 +1,6 @@
 #include "OzelSorgu.h"
 
+#include "platform/DomElements.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -26,29 +27,6 @@ const QString ParametreTag = u"Parametre"_s;
 QString shownName(const QString &fileName)
 {
     return QDir::toNativeSeparators(fileName);
-}
-
-// The first child element called `name`, appended empty when missing.
-QDomElement childElement(QDomElement parent, const QString &name)
-{
-    QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
-        child = parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
-    return child;
-}
-
-void setElementText(QDomElement element, const QString &text)
-{
-    while (element.hasChildNodes())
-        element.removeChild(element.firstChild());
-    if (text.isEmpty())
-        return;
-    QDomDocument document = element.ownerDocument();
-    // A text of only white space is dropped as layout when the document is read; a CDATA section keeps it.
-    if (text.trimmed().isEmpty())
-        element.appendChild(document.createCDATASection(text));
-    else
-        element.appendChild(document.createTextNode(text));
 }
 
 QByteArray readFile(const QString &fileName)

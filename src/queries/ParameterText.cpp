@@ -1,6 +1,7 @@
 #include "ParameterText.h"
 
 #include "platform/Error.h"
+#include "platform/NumericPatterns.h"
 
 #include <cmath>
 #include <utility>
@@ -53,43 +54,14 @@ QString timePart(QTime time, QChar separator)
     return twoDigits(time.hour()) + separator + twoDigits(time.minute());
 }
 
-// A short pattern whose day, month, hour and minute read with or without a leading zero and whose year
-// reads with four digits.
-QString loosePattern(const QString &pattern)
-{
-    QString result;
-    qsizetype i = 0;
-    while (i < pattern.size()) {
-        const QChar c = pattern.at(i);
-        if (c == u'\'') {
-            const qsizetype end = pattern.indexOf(u'\'', i + 1);
-            const qsizetype next = end < 0 ? pattern.size() : end + 1;
-            result += pattern.mid(i, next - i);
-            i = next;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern.at(i + run) == c)
-            ++run;
-        if (c == u'y')
-            result += u"yyyy"_s;
-        else if (u"dMHhm"_s.contains(c) && run <= 2)
-            result += c;
-        else
-            result += pattern.mid(i, run);
-        i += run;
-    }
-    return result;
-}
-
 QString datePattern(const QLocale &locale)
 {
-    return loosePattern(locale.dateFormat(QLocale::ShortFormat));
+    return numericDatePattern(locale, PatternDigits::Loose);
 }
 
 QString timePattern(const QLocale &locale)
 {
-    return loosePattern(locale.timeFormat(QLocale::ShortFormat));
+    return numericTimePattern(locale, PatternDigits::Loose);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DateTimeEdits.h"
 
 #include "CalendarPopup.h"
+#include "platform/NumericPatterns.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,48 +14,17 @@
 
 namespace {
 
-enum class Digits { Padded, Loose };
-
-// The locale's short pattern with every number in full (Padded: "05.03.2013", for showing) or with its
-// leading zeros optional (Loose, for reading "5.3.2013" as well). Years always have four digits.
-QString numericPattern(const QString &pattern, Digits digits)
+QString datePattern(PatternDigits digits)
 {
-    QString result;
-    qsizetype i = 0;
-    while (i < pattern.size()) {
-        const QChar c = pattern.at(i);
-        if (c == u'\'') {
-            const qsizetype end = pattern.indexOf(u'\'', i + 1);
-            const qsizetype next = end < 0 ? pattern.size() : end + 1;
-            result += pattern.mid(i, next - i);
-            i = next;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern.at(i + run) == c)
-            ++run;
-        if (c == u'y')
-            result += QStringLiteral("yyyy");
-        else if (QStringLiteral("dMHhm").contains(c) && run <= 2)
-            result += QString(digits == Digits::Padded ? 2 : 1, c);
-        else
-            result += pattern.mid(i, run);
-        i += run;
-    }
-    return result;
+    return numericDatePattern(QLocale(), digits);
 }
 
-QString datePattern(Digits digits)
+QString timePattern(PatternDigits digits)
 {
-    return numericPattern(QLocale().dateFormat(QLocale::ShortFormat), digits);
+    return numericTimePattern(QLocale(), digits);
 }
 
-QString timePattern(Digits digits)
-{
-    return numericPattern(QLocale().timeFormat(QLocale::ShortFormat), digits);
-}
-
-QString dateTimePattern(Digits digits)
+QString dateTimePattern(PatternDigits digits)
 {
     return datePattern(digits) + u' ' + timePattern(digits);
 }
@@ -123,13 +93,13 @@ NullableDateEdit::NullableDateEdit(QWidget *parent) : CalendarEdit(parent) {}
 
 QVariant NullableDateEdit::parse(const QString &text) const
 {
-    const QDate date = QLocale().toDate(text, datePattern(Digits::Loose));
+    const QDate date = QLocale().toDate(text, datePattern(PatternDigits::Loose));
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
 QString NullableDateEdit::format(const QVariant &value) const
 {
-    return QLocale().toString(value.toDate(), datePattern(Digits::Padded));
+    return QLocale().toString(value.toDate(), datePattern(PatternDigits::Padded));
 }
 
 QVariant NullableDateEdit::convert(const QVariant &value) const
@@ -140,7 +110,7 @@ QVariant NullableDateEdit::convert(const QVariant &value) const
 
 bool NullableDateEdit::isInputCharacter(QChar c) const
 {
-    return isPatternInput(c, datePattern(Digits::Padded));
+    return isPatternInput(c, datePattern(PatternDigits::Padded));
 }
 
 QString NullableDateEdit::widestText() const
@@ -158,15 +128,15 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget *parent) : CalendarEdit(paren
 QVariant NullableDateTimeEdit::parse(const QString &text) const
 {
     const QLocale locale;
-    QDateTime moment = locale.toDateTime(text, dateTimePattern(Digits::Loose));
+    QDateTime moment = locale.toDateTime(text, dateTimePattern(PatternDigits::Loose));
     if (!moment.isValid())
-        moment = locale.toDate(text, datePattern(Digits::Loose)).startOfDay();
+        moment = locale.toDate(text, datePattern(PatternDigits::Loose)).startOfDay();
     return moment.isValid() ? QVariant(moment) : QVariant();
 }
 
 QString NullableDateTimeEdit::format(const QVariant &value) const
 {
-    return QLocale().toString(value.toDateTime(), dateTimePattern(Digits::Padded));
+    return QLocale().toString(value.toDateTime(), dateTimePattern(PatternDigits::Padded));
 }
 
 QVariant NullableDateTimeEdit::convert(const QVariant &value) const
@@ -177,7 +147,7 @@ QVariant NullableDateTimeEdit::convert(const QVariant &value) const
 
 bool NullableDateTimeEdit::isInputCharacter(QChar c) const
 {
-    return isPatternInput(c, dateTimePattern(Digits::Padded));
+    return isPatternInput(c, dateTimePattern(PatternDigits::Padded));
 }
 
 QString NullableDateTimeEdit::widestText() const
@@ -205,13 +175,13 @@ void NullableTimeEdit::stepBy(int steps)
 
 QVariant NullableTimeEdit::parse(const QString &text) const
 {
-    const QTime time = QLocale().toTime(text, timePattern(Digits::Loose));
+    const QTime time = QLocale().toTime(text, timePattern(PatternDigits::Loose));
     return time.isValid() ? QVariant(time) : QVariant();
 }
 
 QString NullableTimeEdit::format(const QVariant &value) const
 {
-    return QLocale().toString(value.toTime(), timePattern(Digits::Padded));
+    return QLocale().toString(value.toTime(), timePattern(PatternDigits::Padded));
 }
 
 QVariant NullableTimeEdit::convert(const QVariant &value) const
@@ -222,7 +192,7 @@ QVariant NullableTimeEdit::convert(const QVariant &value) const
 
 bool NullableTimeEdit::isInputCharacter(QChar c) const
 {
-    return isPatternInput(c, timePattern(Digits::Padded));
+    return isPatternInput(c, timePattern(PatternDigits::Padded));
 }
 
 QString NullableTimeEdit::widestText() const
