@@ -1,5 +1,6 @@
 #include "TopluSMSGonderForm.h"
 
+#include "ColumnTemplates.h"
 #include "app/HeaderFrame.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-const QString Open = QStringLiteral("{{");
-const QString Close = QStringLiteral("}}");
 constexpr int SmsLength = 160;
 
 // Wait cursor and a disabled send button while a send runs; the progress bar hidden again however it
@@ -47,13 +46,6 @@ private:
     QPushButton &FButton;
     QProgressBar &FProgress;
 };
-
-DataField textField(const QString &name)
-{
-    DataField field(name, QMetaType::QString);
-    field.size = 255;
-    return field;
-}
 
 template <class Widget> Widget *named(Widget *widget, const QString &name)
 {
@@ -177,11 +169,7 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
 
     tvSablon = new DataGrid(QStringLiteral("tvSablon"), page);
-    tvSablon->setDataSet(mdtSablon);
-    tvSablon->addColumn(QStringLiteral("display_name"), QStringLiteral("Şablonlar"));
-    tvSablon->setColumnsFillWidth(true);
-    tvSablon->setOperatorGrouping(false);
-    connect(tvSablon, &DataGrid::rowDoubleClicked, this, &TfrmTopluSMSGonder::tvSablonDblClick);
+    ColumnTemplates::show(*tvSablon, *mdtSablon, *mmoMesaj);
 
     auto *phone = new QHBoxLayout;
     phone->addWidget(lblGSM);
@@ -219,14 +207,12 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
 // One placeholder per column of the recipient grid the operator may customise, in column order.
 void TfrmTopluSMSGonder::fillPlaceholders()
 {
-    mdtSablon->setFields({textField(QStringLiteral("field_name")), textField(QStringLiteral("display_name")),
-                          textField(QStringLiteral("template_name"))});
-    QList<DataRow> rows;
+    QList<std::pair<QString, QString>> columns;
     for (const GridColumn &column : tvAlici->columns()) {
         if (!column.options.testFlag(GridColumn::NotCustomisable))
-            rows.append({column.field, column.caption, QString(Open + column.caption + Close)});
+            columns.append({column.field, column.caption});
     }
-    mdtSablon->setRows(rows);
+    ColumnTemplates::fill(*mdtSablon, columns);
     cbbGSM->fill(*mdtSablon, QStringLiteral("field_name"), QStringLiteral("display_name"));
 }
 
@@ -249,13 +235,6 @@ void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
 {
     lblSMSBaslangic->setEnabled(checked);
     edtMesajBaslangic->setEnabled(checked);
-}
-
-void TfrmTopluSMSGonder::tvSablonDblClick(int row)
-{
-    mmoMesaj->insertPlainText(
-        mdtSablon->value(row, mdtSablon->requireFieldIndex(QStringLiteral("template_name"))).toString());
-    mmoMesaj->setFocus();
 }
 
 void TfrmTopluSMSGonder::btnGonderClick()
@@ -339,7 +318,7 @@ TSMSItemList TfrmTopluSMSGonder::buildMessageList()
 
 bool TfrmTopluSMSGonder::oneToMany() const
 {
-    return !mmoMesaj->toPlainText().contains(Open);
+    return !mmoMesaj->toPlainText().contains(u"{{");
 }
 
 QList<MessageTemplate::Placeholder> TfrmTopluSMSGonder::placeholders() const

@@ -53,7 +53,6 @@ private:
     void fillPlaceholders();
     void mmoMesajChange();
     void rbSonraGonderToggled(bool checked);
-    void tvSablonDblClick(int row);
     // The message of the first entry check that fails; empty when all pass.
     QString inputRefusal() const;
     // Builds the list and hands it to the dispatcher with the busy state shown; the report to show.

@@ -1,6 +1,7 @@
 #include "SorguKaydetForm.h"
 
 #include "app/HeaderFrame.h"
+#include "compose/ColumnTemplates.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -31,13 +32,6 @@ template <class Widget> Widget *named(Widget *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
-}
-
-DataField textField(const QString &name)
-{
-    DataField field(name, QMetaType::QString);
-    field.size = 255;
-    return field;
 }
 
 QSpinBox *periodEdit(QWidget *parent)
@@ -76,12 +70,8 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
 
     fillTemplates(ADataSet);
     cbbGSM->fill(*mdtSablon, u"field_name"_s, u"display_name"_s);
-    tvSablon->setDataSet(mdtSablon);
-    tvSablon->addColumn(u"display_name"_s, u"Şablonlar"_s, GridColumn::NotCustomisable);
-    tvSablon->setColumnsFillWidth(true);
-    tvSablon->setOperatorGrouping(false);
+    ColumnTemplates::show(*tvSablon, *mdtSablon, *mmoMesaj);
     tvSablon->setMinimumSize(220, 160);
-    connect(tvSablon, &DataGrid::rowDoubleClicked, this, &TfrmSorguKaydet::tvSablonCellDblClick);
 
     auto *period = new QHBoxLayout;
     period->addWidget(edtPeriod);
@@ -128,12 +118,10 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
 
 void TfrmSorguKaydet::fillTemplates(const DataSet &ADataSet)
 {
-    mdtSablon->setFields(
-        {textField(u"field_name"_s), textField(u"display_name"_s), textField(u"template_name"_s)});
-    QList<DataRow> rows;
+    QList<std::pair<QString, QString>> columns;
     for (const DataField &field : ADataSet.fields())
-        rows.append({field.name, field.caption(), QString(u"{{" + field.caption() + u"}}")});
-    mdtSablon->setRows(rows);
+        columns.append({field.name, field.caption()});
+    ColumnTemplates::fill(*mdtSablon, columns);
 }
 
 QString TfrmSorguKaydet::GSMField() const
@@ -184,12 +172,4 @@ void TfrmSorguKaydet::btnTamamClick()
         return;
     }
     accept();
-}
-
-void TfrmSorguKaydet::tvSablonCellDblClick(int row)
-{
-    // Replaces the selected text, or goes in at the caret.
-    mmoMesaj->insertPlainText(
-        mdtSablon->value(row, mdtSablon->requireFieldIndex(u"template_name"_s)).toString());
-    mmoMesaj->setFocus();
 }

@@ -51,7 +51,6 @@ public:
 
 private:
     void fillTemplates(const DataSet &ADataSet);
-    void tvSablonCellDblClick(int row);
     bool automaticRun() const;
     // The message of the first check that fails; empty when all pass.
     QString inputRefusal() const;
