@@ -51,8 +51,9 @@ double residentMemoryMb()
     return 0;
 }
 
-// Customers as a query returns them: each name its own string, surnames and towns repeating.
-QList<DataRow> customers()
+// Customers as a query returns them: each name its own string, surnames and towns repeating. The values
+// are laid out row-major, as the data set keeps them, so filling it holds no second copy.
+QList<QVariant> customers()
 {
     QStringList surnames, towns;
     for (int i = 0; i < 1000; ++i)
@@ -63,18 +64,17 @@ QList<DataRow> customers()
                                QStringLiteral("Gökhan")};
     for (int i = 0; i < 100; ++i)
         towns << QStringLiteral("Şehir %1").arg(i * 37 % 100);
-    QList<DataRow> rows;
-    rows.reserve(Rows);
+    QList<QVariant> values;
+    values.reserve(qsizetype(Rows) * (Aktif + 1));
     const QDate first(2020, 1, 1);
     for (int i = 0; i < Rows; ++i) {
         const int spread = int((quint64(i) * 2654435761u) % Rows);
-        rows.append(DataRow{i, QString(names.at(spread % 10) + QStringLiteral(" %1").arg(spread)),
-                            surnames.at(spread % 1000), towns.at(spread % 100), 905300000000LL + spread,
-                            double(spread % 100000) / 100.0, spread % 50, first.addDays(spread % 1500),
-                            QDateTime(first.addDays(spread % 1500), QTime(0, 0).addSecs(spread % 86400)),
-                            spread % 2});
+        values << i << QString(names.at(spread % 10) + QStringLiteral(" %1").arg(spread))
+               << surnames.at(spread % 1000) << towns.at(spread % 100) << 905300000000LL + spread
+               << double(spread % 100000) / 100.0 << spread % 50 << first.addDays(spread % 1500)
+               << QDateTime(first.addDays(spread % 1500), QTime(0, 0).addSecs(spread % 86400)) << spread % 2;
     }
-    return rows;
+    return values;
 }
 
 struct Grid
@@ -94,7 +94,7 @@ struct Grid
                          {QStringLiteral("gun"), QMetaType::QDate},
                          {QStringLiteral("kayit"), QMetaType::QDateTime},
                          {QStringLiteral("aktif"), QMetaType::Int}});
-        table.setRows(customers());
+        table.setValues(customers());
         dataSetMb = residentMemoryMb() - before;
         fillMs = double(clock.restart());
         for (const DataField &field : table.fields())

@@ -188,6 +188,49 @@ TEST(MemTable, HoldsRowsWithoutAStore)
     EXPECT_THROW(table.edit(), DatabaseError);
 }
 
+// Row-major values: whole rows only, a reset like setRows, and a table filled from another's values keeps
+// its edits and deletions to itself.
+TEST(MemTable, FilledFromRowMajorValues)
+{
+    MemTable table;
+    table.setFields({{u"id"_s, QMetaType::Int}, {u"GSM"_s, QMetaType::QString}});
+    table.setRows({{9, u"eski"_s}});
+    table.setCurrentRow(0);
+    QStringList events;
+    QObject::connect(&table, &DataSet::aboutToReset, [&] { events << u"aboutToReset"_s; });
+    QObject::connect(&table, &DataSet::reset, [&] { events << u"reset"_s; });
+    QObject::connect(&table, &DataSet::currentRowChanged, [&](int row) { events << u"current %1"_s.arg(row); });
+
+    table.setValue(u"gsm"_s, u"değişti"_s);
+    table.setValues({1, u"a"_s, 2, u"b"_s, 3, u"c"_s});
+    EXPECT_EQ(events, (QStringList{u"aboutToReset"_s, u"reset"_s, u"current 0"_s}));
+    EXPECT_EQ(table.state(), DataSet::State::Browse);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(2), (DataRow{3, u"c"_s}));
+    EXPECT_THROW(table.setValues({4, u"d"_s, 5}), DatabaseError);
+    EXPECT_EQ(table.rowCount(), 3);
+
+    MemTable copy;
+    copy.setFields(table.fields());
+    copy.setValues(table.values());
+    copy.setCurrentRow(1);
+    copy.setValue(u"gsm"_s, u"x"_s);
+    copy.post();
+    copy.remove();
+    copy.append();
+    copy.setValue(u"id"_s, 4);
+    copy.post();
+    EXPECT_EQ(copy.values(), (QList<QVariant>{1, u"a"_s, 3, u"c"_s, 4, QVariant(QMetaType(QMetaType::QString))}));
+    EXPECT_EQ(table.values(), (QList<QVariant>{1, u"a"_s, 2, u"b"_s, 3, u"c"_s}));
+
+    table.setCurrentRow(1);
+    table.setValue(u"gsm"_s, u"y"_s);
+    table.cancel();
+    table.remove();
+    EXPECT_EQ(table.values(), (QList<QVariant>{1, u"a"_s, 3, u"c"_s}));
+    EXPECT_EQ(table.value(u"gsm"_s).toString(), u"c"_s);
+}
+
 // Against a real SQL Server when ARVISMS_TEST_MSSQL holds "server;user;password;database".
 TEST(SqlServerLive, WritesBackThroughOdbc)
 {

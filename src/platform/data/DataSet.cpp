@@ -2,12 +2,14 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
+
 DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 void DataSet::close()
 {
     Q_EMIT aboutToReset();
-    FRows.clear();
+    FValues = QList<QVariant>(); // clear() would keep the buffer
     FCurrent = -1;
     FModified = false;
     setState(State::Inactive);
@@ -40,11 +42,11 @@ DataField &DataSet::field(const QString &name)
 void DataSet::setCurrentRow(int row)
 {
     requireActive();
-    if (row < 0 || row >= FRows.size() || row == FCurrent)
+    if (row < 0 || row >= rowCount() || row == FCurrent)
         return;
     checkBrowseMode();
     // Cancelling an append may have removed a row before `row`.
-    FCurrent = qMin(row, int(FRows.size()) - 1);
+    FCurrent = qMin(row, rowCount() - 1);
     Q_EMIT currentRowChanged(FCurrent);
 }
 
@@ -53,8 +55,8 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
     const int column = fieldIndex(fieldName);
     if (column < 0)
         return false;
-    for (int row = 0; row < FRows.size(); ++row) {
-        if (FRows.at(row).at(column) == value) {
+    for (int row = 0; row < rowCount(); ++row) {
+        if (this->value(row, column) == value) {
             setCurrentRow(row);
             return true;
         }
@@ -65,7 +67,7 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
 QVariant DataSet::value(const QString &fieldName) const
 {
     requireCurrent();
-    return FRows.at(FCurrent).at(requireFieldIndex(fieldName));
+    return value(FCurrent, requireFieldIndex(fieldName));
 }
 
 void DataSet::setValue(const QString &fieldName, const QVariant &value)
@@ -85,7 +87,7 @@ void DataSet::setValue(int column, const QVariant &value)
     else if (value.metaType() != type && !stored.convert(type))
         throw DatabaseError(QStringLiteral("\"%1\" değeri %2 alanı için geçerli değil.")
                                 .arg(value.toString(), FFields.at(column).caption()));
-    FRows[FCurrent][column] = stored;
+    FValues[offset(FCurrent) + column] = stored;
     FModified = true;
     Q_EMIT rowChanged(FCurrent);
 }
@@ -95,7 +97,7 @@ void DataSet::edit()
     requireCurrent();
     if (FState != State::Browse)
         return;
-    FOriginal = FRows.at(FCurrent);
+    FOriginal = row(FCurrent);
     FModified = false;
     setState(State::Edit);
 }
@@ -104,9 +106,9 @@ void DataSet::append()
 {
     requireActive();
     checkBrowseMode();
-    const int row = int(FRows.size());
+    const int row = rowCount();
     Q_EMIT aboutToInsertRow(row);
-    FRows.append(emptyRow());
+    FValues.append(emptyRow());
     Q_EMIT rowInserted(row);
     FOriginal = emptyRow();
     FCurrent = row;
@@ -121,12 +123,12 @@ void DataSet::post()
         return;
     if (FBeforePost)
         FBeforePost();
-    DataRow values = FRows.at(FCurrent);
+    DataRow values = row(FCurrent);
     if (FState == State::Insert)
         storeInsert(values);
     else
         storeUpdate(FOriginal, values);
-    FRows[FCurrent] = values;
+    writeRow(FCurrent, values);
     FModified = false;
     setState(State::Browse);
     Q_EMIT rowChanged(FCurrent);
@@ -137,14 +139,14 @@ void DataSet::cancel()
     if (FState == State::Insert) {
         const int row = FCurrent;
         Q_EMIT aboutToRemoveRow(row);
-        FRows.removeAt(row);
-        FCurrent = qMin(row, int(FRows.size()) - 1);
+        FValues.remove(offset(row), FFields.size());
+        FCurrent = qMin(row, rowCount() - 1);
         FModified = false;
         Q_EMIT rowRemoved(row);
         setState(State::Browse);
         Q_EMIT currentRowChanged(FCurrent);
     } else if (FState == State::Edit) {
-        FRows[FCurrent] = FOriginal;
+        writeRow(FCurrent, FOriginal);
         FModified = false;
         setState(State::Browse);
         Q_EMIT rowChanged(FCurrent);
@@ -158,12 +160,12 @@ void DataSet::remove()
         cancel();
         return;
     }
-    const DataRow old = FState == State::Edit ? FOriginal : FRows.at(FCurrent);
+    const DataRow old = FState == State::Edit ? FOriginal : row(FCurrent);
     storeDelete(old);
     const int row = FCurrent;
     Q_EMIT aboutToRemoveRow(row);
-    FRows.removeAt(row);
-    FCurrent = qMin(row, int(FRows.size()) - 1);
+    FValues.remove(offset(row), FFields.size());
+    FCurrent = qMin(row, rowCount() - 1);
     FModified = false;
     Q_EMIT rowRemoved(row);
     setState(State::Browse);
@@ -180,12 +182,14 @@ void DataSet::checkBrowseMode()
     }
 }
 
-void DataSet::setContent(QList<DataField> fields, QList<DataRow> rows, int current)
+void DataSet::setContent(QList<DataField> fields, QList<QVariant> values, int current)
 {
+    if (fields.isEmpty() ? !values.isEmpty() : values.size() % fields.size() != 0)
+        throw DatabaseError(QStringLiteral("Değer sayısı alan sayısına uymuyor."));
     Q_EMIT aboutToReset();
     FFields = std::move(fields);
-    FRows = std::move(rows);
-    FCurrent = FRows.isEmpty() ? -1 : qBound(0, current, int(FRows.size()) - 1);
+    FValues = std::move(values);
+    FCurrent = FValues.isEmpty() ? -1 : qBound(0, current, rowCount() - 1);
     FModified = false;
     setState(State::Browse);
     Q_EMIT reset();
@@ -194,7 +198,7 @@ void DataSet::setContent(QList<DataField> fields, QList<DataRow> rows, int curre
 
 void DataSet::replaceRow(int row, const DataRow &values)
 {
-    FRows[row] = values;
+    writeRow(row, values);
     Q_EMIT rowChanged(row);
 }
 
@@ -205,6 +209,12 @@ DataRow DataSet::emptyRow() const
     for (const DataField &f : FFields)
         row.append(QVariant(QMetaType(f.type)));
     return row;
+}
+
+void DataSet::writeRow(int row, const DataRow &values)
+{
+    Q_ASSERT(values.size() == FFields.size());
+    std::copy(values.cbegin(), values.cend(), FValues.begin() + offset(row));
 }
 
 void DataSet::requireActive() const

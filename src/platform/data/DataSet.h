@@ -27,6 +27,7 @@ using DataRow = QList<QVariant>;
 // Rows held in memory with a current row and an edit buffer, as the forms and grids work with them: open,
 // scroll, edit, append, post, cancel, delete. A null value is a null QVariant of the field's type. Posting
 // and deleting go to the store of a subclass (a table, statements) before the rows change.
+// The values of all rows lie in one row-major list (no block per row), so a million rows stay compact.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -47,15 +48,22 @@ public:
     // Throws DatabaseError when there is no such field.
     DataField &field(const QString &name);
 
-    int rowCount() const { return int(FRows.size()); }
+    int rowCount() const { return FFields.isEmpty() ? 0 : int(FValues.size() / FFields.size()); }
     int currentRow() const { return FCurrent; }
     // Moves to `row` after posting (or, when nothing changed, cancelling) a pending edit.
     void setCurrentRow(int row);
     // Moves to the first row whose `field` equals `value`; false, without moving, when there is none.
     bool locate(const QString &field, const QVariant &value);
 
-    QVariant value(int row, int column) const { return FRows.at(row).at(column); }
-    const DataRow &row(int row) const { return FRows.at(row); }
+    QVariant value(int row, int column) const
+    {
+        Q_ASSERT(column >= 0 && column < FFields.size());
+        return FValues.at(offset(row) + column);
+    }
+    // A copy of one row's values, in field order.
+    DataRow row(int row) const { return FValues.mid(offset(row), FFields.size()); }
+    // Every row's values, row-major: the value of `row`, `column` is at row * fields().size() + column.
+    const QList<QVariant> &values() const { return FValues; }
     QVariant value(const QString &field) const;
     // Writes into the current row, entering the edit state first when browsing.
     void setValue(const QString &field, const QVariant &value);
@@ -86,8 +94,9 @@ Q_SIGNALS:
     void stateChanged(DataSet::State state);
 
 protected:
-    // Replaces fields and rows and opens the data set at `current` (clamped).
-    void setContent(QList<DataField> fields, QList<DataRow> rows, int current = 0);
+    // Replaces fields and rows (`values` row-major, as values() holds them) and opens the data set at
+    // `current` (clamped). Throws DatabaseError when `values` is not whole rows.
+    void setContent(QList<DataField> fields, QList<QVariant> values, int current = 0);
     void replaceRow(int row, const DataRow &values);
     DataRow emptyRow() const;
 
@@ -97,13 +106,15 @@ protected:
     virtual void storeDelete(const DataRow &old) { Q_UNUSED(old) }
 
 private:
+    qsizetype offset(int row) const { return qsizetype(row) * FFields.size(); }
+    void writeRow(int row, const DataRow &values);
     void requireActive() const;
     void requireCurrent() const;
     void setState(State state);
 
     State FState = State::Inactive;
     QList<DataField> FFields;
-    QList<DataRow> FRows;
+    QList<QVariant> FValues;
     int FCurrent = -1;
     DataRow FOriginal;
     bool FModified = false;

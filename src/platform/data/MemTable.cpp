@@ -5,9 +5,20 @@ void MemTable::setFields(QList<DataField> fields)
     setContent(std::move(fields), {});
 }
 
-void MemTable::setRows(QList<DataRow> rows)
+void MemTable::setRows(const QList<DataRow> &rows)
 {
-    setContent(fields(), std::move(rows));
+    QList<QVariant> values;
+    values.reserve(rows.size() * fields().size());
+    for (const DataRow &row : rows) {
+        Q_ASSERT(row.size() == fields().size());
+        values.append(row);
+    }
+    setContent(fields(), std::move(values));
+}
+
+void MemTable::setValues(QList<QVariant> values)
+{
+    setContent(fields(), std::move(values));
 }
 
 void MemTable::clear()

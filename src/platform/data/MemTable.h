@@ -12,6 +12,9 @@ public:
     // Replaces the structure; the table opens empty.
     void setFields(QList<DataField> fields);
     // Replaces every row at once; each row holds one value per field, in field order.
-    void setRows(QList<DataRow> rows);
+    void setRows(const QList<DataRow> &rows);
+    // The same from values already laid out row-major, as DataSet::values() gives them; the list is taken
+    // over (or shared) rather than copied, so large tables are filled without a second copy.
+    void setValues(QList<QVariant> values);
     void clear();
 };

@@ -62,16 +62,13 @@ void QueryDataSet::load(int current)
         }
         newFields << f;
     }
-    QList<DataRow> rows;
+    QList<QVariant> values;
     while (query.next()) {
-        DataRow row;
-        row.reserve(newFields.size());
         for (int i = 0; i < newFields.size(); ++i)
-            row.append(dialect.fromDatabase(query.value(i), newFields.at(i).type));
-        rows.append(std::move(row));
+            values.append(dialect.fromDatabase(query.value(i), newFields.at(i).type));
     }
     query.finish();
-    setContent(std::move(newFields), std::move(rows), current);
+    setContent(std::move(newFields), std::move(values), current);
 }
 
 QVariantMap QueryDataSet::rowParams(const QString &sql, const DataRow &old, const DataRow &values) const
