@@ -98,7 +98,7 @@ struct Grid
         dataSetMb = residentMemoryMb() - before;
         fillMs = double(clock.restart());
         for (const DataField &field : table.fields())
-            model.addColumn({field.name, {}, {}});
+            model.addColumns({{field.name, {}, {}}});
         model.setDataSet(&table);
         const double models = residentMemoryMb();
         rows.setSourceModel(&model);

@@ -1,11 +1,16 @@
 // A customer query's result of 200,000 rows of nine columns from a SQLite database: read with a bare
-// QSqlQuery loop, and taken the program's way into the result grid (a QueryDataSet, then the grid's
-// columns made afresh for its fields and sized to their content). The second is meant to stay within 1.5
-// times the first; its counters tell where its time goes.
+// QSqlQuery loop (the values dropped, or kept as a list per row), and run by the customer query frame into its result grid ("&Sorgula": rows read,
+// columns made afresh and sized to their content, the first paint). The second is meant to stay within
+// 1.5 times the first. A third takes the same way step by step; its counters tell where the time goes.
+#include "app/FrameContext.h"
+#include "db/Schema.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/Statement.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/MusteriFrame.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -69,6 +74,13 @@ public:
             });
         }
         transaction.commit();
+
+        // The query as the frame lists it.
+        TablolariOlustur(FConnection);
+        Statement query(FConnection, u"INSERT INTO tbKSNSorguListesi (adi, xml) VALUES (:adi, :xml)"_s);
+        query.execute({{u"adi"_s, u"Tüm müşteriler"_s},
+                       {u"xml"_s, QString(u"<?xml version=\"1.0\"?><OzelSorgu><SorguAdi>Tüm müşteriler"
+                                          "</SorguAdi><Sorgu>"_s + Select + u"</Sorgu></OzelSorgu>"_s)}});
     }
 
     Connection &connection() { return FConnection; }
@@ -105,6 +117,30 @@ void BM_BareQuery(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// The same loop keeping what it reads, one list of values per row: the plain way to hold a result.
+void BM_BareQueryKeptRows(benchmark::State &state)
+{
+    Connection &con = database();
+    for (auto _ : state) {
+        QSqlQuery query(con.database());
+        query.setForwardOnly(true);
+        query.exec(Select);
+        const int columns = query.record().count();
+        QList<QVariantList> rows;
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                row.append(query.value(column));
+            rows.append(std::move(row));
+        }
+        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        rows.clear();
+        state.ResumeTiming();
+    }
+}
+
 // Adds the time since the last step to the counter `name`; the counters become milliseconds per iteration
 // when the benchmark ends.
 class StepTimes
@@ -131,7 +167,25 @@ private:
     QElapsedTimer FClock;
 };
 
-void BM_QueryIntoGrid(benchmark::State &state)
+void BM_CustomerQueryFrameRun(benchmark::State &state)
+{
+    Connection &con = database();
+    QtDialogs dialogs;
+    TfrMusteri frame(FrameContext{con, con, dialogs});
+    frame.resize(1200, 800);
+    frame.show();
+    QApplication::processEvents();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        frame.btnSorgulaClick();
+        // The view's delayed layout and its first paint.
+        QApplication::processEvents();
+        rows = frame.qrySorgu->rowCount();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_QueryIntoGridStepByStep(benchmark::State &state)
 {
     Connection &con = database();
     DataGrid grid(u"tvSorgu"_s);
@@ -164,10 +218,14 @@ void BM_QueryIntoGrid(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QueryIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareQueryKeptRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CustomerQueryFrameRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryIntoGridStepByStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
+    // As the program does at start-up.
+    pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "app/ERPSMSMain.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/ui/AppStyle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Translator.h"
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    pinLocalTimeZone();
     Application app(argc, argv);
 
     QCommandLineParser parser;

@@ -252,19 +252,20 @@ std::optional<QString> TfrMusteri::SorguXMLGetir()
     return document.XML();
 }
 
-void TfrMusteri::rebuildResultColumns()
+void TfrMusteri::addResultColumns()
 {
-    tvSorgu->clearColumns();
+    QList<GridColumn> columns;
     QString firstVisible;
     for (const DataField &field : qrySorgu->fields()) {
         if (PlaceholderColumns.contains(field.name)) {
-            tvSorgu->addColumn(field.name, {}, GridColumn::Hidden | GridColumn::NotCustomisable);
+            columns.append({field.name, {}, GridColumn::Hidden | GridColumn::NotCustomisable});
             continue;
         }
-        tvSorgu->addColumn(field.name);
+        columns.append({field.name, {}, {}});
         if (firstVisible.isEmpty())
             firstVisible = field.name;
     }
+    tvSorgu->addColumns(columns);
     tvSorgu->fitColumnsToContents();
     if (!firstVisible.isEmpty()) {
         const QString format = QStringLiteral("0");
@@ -285,10 +286,12 @@ void TfrMusteri::btnSorgulaClick()
         if (!sql)
             return;
         const WaitCursor wait;
+        // The old columns go first, so the new rows are laid out once, under their own columns.
         qrySorgu->close();
+        tvSorgu->clearColumns();
         qrySorgu->setSql(*sql);
         qrySorgu->open();
-        rebuildResultColumns();
+        addResultColumns();
         setSonSorguId(qrySorguListesi->value(QStringLiteral("id")).toInt());
     } catch (const std::exception &error) {
         FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf +

@@ -67,7 +67,8 @@ private:
     TfrParametre *parameterFrame(int index) const;
     // Asks every parameter in order; the first that is not valid is reported and false returned.
     bool parametersValid(const TXMLOzelSorguType &document);
-    void rebuildResultColumns();
+    // One column per result field, placeholder columns hidden, sized, counted under the first shown.
+    void addResultColumns();
 
     const FrameContext FContext;
     int FSonSorguId = -1;

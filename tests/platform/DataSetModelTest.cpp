@@ -24,9 +24,9 @@ protected:
         FTable.setFields({{u"ad"_s, QMetaType::QString}, {u"aktif"_s, QMetaType::Int}, readOnly});
         FTable.setRows({{u"Ayşe"_s, 1, u"A1"_s}, {u"Can"_s, 0, u"B2"_s}, {u"Cem"_s, QVariant(), u"C3"_s}});
         FModel.setDataSet(&FTable);
-        FModel.addColumn({u"ad"_s, u"Adı"_s, {}});
-        FModel.addColumn({u"AKTIF"_s, u"Aktif"_s, GridColumn::CheckBox});
-        FModel.addColumn({u"kod"_s, {}, {}});
+        FModel.addColumns({{u"ad"_s, u"Adı"_s, {}},
+                           {u"AKTIF"_s, u"Aktif"_s, GridColumn::CheckBox},
+                           {u"kod"_s, {}, {}}});
         FModel.setEditable(true);
     }
 
@@ -80,7 +80,7 @@ TEST_F(DataSetModelTest, CheckBoxColumnsShowOneAsTicked)
 
 TEST_F(DataSetModelTest, ColumnsFindTheirFieldsWheneverTheDataSetHasThem)
 {
-    FModel.addColumn({u"gsm"_s, {}, {}});
+    FModel.addColumns({{u"gsm"_s, {}, {}}});
     EXPECT_EQ(FModel.fieldOf(3), -1);
     EXPECT_FALSE(FModel.index(0, 3).data(Qt::EditRole).isValid());
     EXPECT_EQ(FModel.index(0, 3).data().toString(), QString());
@@ -112,7 +112,7 @@ TEST_F(DataSetModelTest, EditsArePostedThroughTheDataSet)
 
     EXPECT_FALSE(FModel.flags(FModel.index(0, 2)).testFlag(Qt::ItemIsEditable)) << "read-only field";
     EXPECT_FALSE(FModel.setData(FModel.index(0, 2), u"X"_s));
-    FModel.addColumn({u"ad"_s, u"Salt okunur"_s, GridColumn::ReadOnly});
+    FModel.addColumns({{u"ad"_s, u"Salt okunur"_s, GridColumn::ReadOnly}});
     EXPECT_FALSE(FModel.setData(FModel.index(0, 3), u"X"_s));
     FModel.setEditable(false);
     EXPECT_FALSE(FModel.setData(FModel.index(0, 0), u"X"_s));

@@ -45,7 +45,7 @@ protected:
                         {u"Cem"_s, noText, u"B"_s, 4, 3.0}});
         FModel.setDataSet(&FTable);
         for (const DataField &field : FTable.fields())
-            FModel.addColumn({field.name, {}, {}});
+            FModel.addColumns({{field.name, {}, {}}});
         FRows.setSourceModel(&FModel);
         FModelTester = std::make_unique<QAbstractItemModelTester>(
             &FModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -306,7 +306,7 @@ TEST_F(GridRows, ChangesOfAGroupedListRegroupWhereNeeded)
     FTable.setRows({{u"Yeni"_s, u"Van"_s, u"C"_s, 1, 1.0}});
     EXPECT_EQ(shape(), u"Van[Yeni =1]"_s);
 
-    FModel.addColumn({u"yok"_s, {}, {}});
+    FModel.addColumns({{u"yok"_s, {}, {}}});
     EXPECT_EQ(FRows.columnCount(), 6);
     EXPECT_EQ(shape(), u"Van[Yeni =1]"_s);
 }

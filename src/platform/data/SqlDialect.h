@@ -43,7 +43,8 @@ public:
     // Values as the driver should receive them, and the field type of a result column.
     virtual QVariant toDatabase(const QVariant &value) const = 0;
     virtual QMetaType::Type columnType(const QSqlQuery &query, int column) const = 0;
-    virtual QVariant fromDatabase(const QVariant &value, QMetaType::Type type) const = 0;
+    // Taken by value: most values pass through unchanged, moved rather than copied.
+    virtual QVariant fromDatabase(QVariant value, QMetaType::Type type) const = 0;
 
 protected:
     // "INSERT INTO t (a, b)" and "VALUES (:a, :b)", or "INSERT INTO t" and "DEFAULT VALUES" with no columns.

@@ -59,7 +59,7 @@ QMetaType::Type SqlServerDialect::columnType(const QSqlQuery &query, int column)
     return static_cast<QMetaType::Type>(query.record().field(column).metaType().id());
 }
 
-QVariant SqlServerDialect::fromDatabase(const QVariant &value, QMetaType::Type) const
+QVariant SqlServerDialect::fromDatabase(QVariant value, QMetaType::Type) const
 {
     return value;
 }

@@ -100,7 +100,7 @@ QMetaType::Type SqliteDialect::columnType(const QSqlQuery &query, int column) co
     return type == QMetaType::LongLong ? QMetaType::Int : type;
 }
 
-QVariant SqliteDialect::fromDatabase(const QVariant &value, QMetaType::Type type) const
+QVariant SqliteDialect::fromDatabase(QVariant value, QMetaType::Type type) const
 {
     if (value.isNull())
         return QVariant(QMetaType(type));

@@ -17,5 +17,5 @@ public:
     QString listDatabasesSql() const override;
     QVariant toDatabase(const QVariant &value) const override;
     QMetaType::Type columnType(const QSqlQuery &query, int column) const override;
-    QVariant fromDatabase(const QVariant &value, QMetaType::Type type) const override;
+    QVariant fromDatabase(QVariant value, QMetaType::Type type) const override;
 };

@@ -99,10 +99,21 @@ DataSet *DataGrid::dataSet() const
 
 void DataGrid::addColumn(const QString &field, const QString &caption, GridColumn::Options options)
 {
-    FModel->addColumn({field, caption, options & ~GridColumn::Options(GridColumn::Hidden)});
-    const int column = FModel->columnCount() - 1;
-    FWidths.push_back(FHeader->defaultSectionSize());
-    FView->setColumnHidden(column, options.testFlag(GridColumn::Hidden));
+    addColumns({{field, caption, options}});
+}
+
+void DataGrid::addColumns(const QList<GridColumn> &columns)
+{
+    // The model keeps whether a column is hidden out of its options: the view hides it.
+    QList<GridColumn> added = columns;
+    for (GridColumn &column : added)
+        column.options &= ~GridColumn::Options(GridColumn::Hidden);
+    const int first = FModel->columnCount();
+    FModel->addColumns(added);
+    for (int i = 0; i < columns.size(); ++i) {
+        FWidths.push_back(FHeader->defaultSectionSize());
+        FView->setColumnHidden(first + i, columns.at(i).options.testFlag(GridColumn::Hidden));
+    }
     updateMemoColumns();
     FView->updateTreePosition();
 }
@@ -111,8 +122,10 @@ void DataGrid::addColumnsForFields()
 {
     if (!dataSet())
         return;
+    QList<GridColumn> columns;
     for (const DataField &field : dataSet()->fields())
-        addColumn(field.name, {}, field.visible ? GridColumn::NoOptions : GridColumn::Hidden);
+        columns.append({field.name, {}, field.visible ? GridColumn::NoOptions : GridColumn::Hidden});
+    addColumns(columns);
 }
 
 void DataGrid::clearColumns()

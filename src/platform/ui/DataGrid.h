@@ -44,6 +44,8 @@ public:
 
     // Columns.
     void addColumn(const QString &field, const QString &caption = {}, GridColumn::Options options = {});
+    // Several at once, which a grid over many rows lays out once instead of once per column.
+    void addColumns(const QList<GridColumn> &columns);
     // One column per field of the data set, in field order, hidden where the field is.
     void addColumnsForFields();
     // Removes every column with its summaries, sorting and grouping.

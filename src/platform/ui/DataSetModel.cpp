@@ -86,12 +86,16 @@ void DataSetModel::setDataSet(DataSet *dataSet)
     endResetModel();
 }
 
-void DataSetModel::addColumn(const GridColumn &column)
+void DataSetModel::addColumns(const QList<GridColumn> &columns)
 {
+    if (columns.isEmpty())
+        return;
     const int at = int(FColumns.size());
-    beginInsertColumns({}, at, at);
-    FColumns.append(column);
-    FFieldIndex.push_back(FDataSet ? FDataSet->fieldIndex(column.field) : -1);
+    beginInsertColumns({}, at, at + int(columns.size()) - 1);
+    for (const GridColumn &column : columns) {
+        FColumns.append(column);
+        FFieldIndex.push_back(FDataSet ? FDataSet->fieldIndex(column.field) : -1);
+    }
     endInsertColumns();
 }
 

@@ -22,7 +22,8 @@ public:
     void setDataSet(DataSet *dataSet);
     DataSet *dataSet() const { return FDataSet; }
 
-    void addColumn(const GridColumn &column);
+    // Appended at once: one insertion for all of them.
+    void addColumns(const QList<GridColumn> &columns);
     void clearColumns();
     const GridColumn &column(int column) const { return FColumns.at(column); }
     // Letter case is ignored; -1 when no column shows `field`.

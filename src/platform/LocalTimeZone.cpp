@@ -1,0 +1,14 @@
+#include "LocalTimeZone.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <ctime>
+
+void pinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+        tzset();
+    }
+}
