@@ -20,6 +20,8 @@ namespace {
 constexpr int FrameHeight = 38;
 constexpr int EditorTop = 9;
 constexpr int LabelWidth = 150;
+// Wide enough for a few store names; a date should not span the panel.
+constexpr int EditorMaxWidth = 380;
 
 template <typename Editor> Editor *named(Editor *editor, const QString &name)
 {
@@ -44,10 +46,10 @@ TfrParametre::TfrParametre(Connection &conSMS, QWidget *AOwner, const QString &A
     FEditor = createEditor();
     if (FEditor) {
         lblAciklama->setFixedHeight(FEditor->sizeHint().height());
+        FEditor->setMaximumWidth(EditorMaxWidth);
         layout->addWidget(FEditor, 1, Qt::AlignTop);
-    } else {
-        layout->addStretch(1);
     }
+    layout->addStretch(0);
 }
 
 QWidget *TfrParametre::createEditor()
@@ -123,7 +125,8 @@ void TfrParametre::readValue()
     } else if (cbbBoolEdit) {
         // Letter case is ignored; a text that names neither item selects none.
         cbbBoolEdit->setCurrentIndex(cbbBoolEdit->findText(FValue, Qt::MatchFixedString));
-    } else if (auto *edit = qobject_cast<NullableEdit *>(FEditor)) {
+    } else if (auto *edit = qobject_cast<NullableEdit *>(FEditor); edit && !FValue.trimmed().isEmpty()) {
+        // No value leaves the editor as it starts; only a value that does not convert is worth a line.
         const QVariant value = storedValue();
         if (value.isValid())
             edit->setValue(value);
