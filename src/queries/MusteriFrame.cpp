@@ -116,6 +116,9 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
     connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrMusteri::btnMusteriSMSClick);
 
     qrySorguListesi->open();
+    // The operator starts at the top of the tree, not at the oldest query.
+    if (const int first = tvSorguListesi->firstRow(); first >= 0)
+        qrySorguListesi->setCurrentRow(first);
     attachFocusHandler();
     // Shown from the event loop: a query that cannot be shown is then reported by the general error
     // handler with the tab open, so that the operator can still delete it.

@@ -175,6 +175,9 @@ TEST_F(MusteriFrameTest, TreeShowsChildrenBelowParentsSortedAndOrphansAtTheTop)
     EXPECT_EQ(top, QStringList({u"ayrık"_s, u"Bayram"_s, u"Döngü 1"_s, u"döngü 2"_s, u"zeki müşteriler"_s}));
     ASSERT_EQ(tree.topLevelItem(4)->childCount(), 1);
     EXPECT_EQ(tree.topLevelItem(4)->child(0)->text(0), u"Alt sorgu"_s);
+    // The frame starts on the entry at the top.
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+    EXPECT_EQ(frame->qrySorguListesi->value(u"adi"_s), u"ayrık"_s);
 }
 
 TEST_F(MusteriFrameTest, RunBuildsColumnsCountsAndHidesPlaceholderColumns)

@@ -54,6 +54,11 @@ int DataTreeList::focusedRow() const
     return item ? item->data(0, RowRole).toInt() : -1;
 }
 
+int DataTreeList::firstRow() const
+{
+    return topLevelItemCount() > 0 ? topLevelItem(0)->data(0, RowRole).toInt() : -1;
+}
+
 void DataTreeList::beginUpdate()
 {
     ++FSuspended;

@@ -23,6 +23,8 @@ public:
 
     // The data set row of the focused entry; -1 when there is none.
     int focusedRow() const;
+    // The data set row of the first entry at the top; -1 when the tree is empty.
+    int firstRow() const;
 
     void beginUpdate();
     void endUpdate();
