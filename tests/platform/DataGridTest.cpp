@@ -518,7 +518,7 @@ TEST_F(DataGridTest, DisplayTextsAreWhatTheGridShows)
         {0, u"gsm"_s, u"905321234567"_s},
         {0, u"tutar"_s, u"1234,56"_s},
         {0, u"kayit_tarihi"_s, u"29.02.2024 14:30:07"_s},
-        {4, u"kayit_tarihi"_s, u"2.03.2024"_s},
+        {4, u"kayit_tarihi"_s, u"02.03.2024"_s},
         {2, u"gsm"_s, QString()},
         {1, u"yok"_s, QString()},
     };

@@ -1,6 +1,7 @@
 #include "DataSetModel.h"
 
 #include "platform/Error.h"
+#include "platform/NumericPatterns.h"
 #include "platform/data/DataSet.h"
 
 #include <QDate>
@@ -14,6 +15,12 @@ QLocale programLocale()
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
+}
+
+// The locale's short date pattern in digits, padded, with four-digit years: as the date editors show it.
+QString dateText(const QLocale &locale, QDate date)
+{
+    return locale.toString(date, numericDatePattern(locale, PatternDigits::Padded));
 }
 
 // The locale's short time pattern with seconds: message times are told apart by them.
@@ -146,12 +153,12 @@ QString DataSetModel::formatValue(const QVariant &value)
     case QMetaType::Bool:
         return value.toBool() ? tr("Evet") : tr("Hayır");
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return dateText(locale, value.toDate());
     case QMetaType::QTime:
         return timeText(locale, value.toTime());
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
-        const QString date = locale.toString(dateTime.date(), QLocale::ShortFormat);
+        const QString date = dateText(locale, dateTime.date());
         return dateTime.time() == QTime(0, 0) ? date : date + u' ' + timeText(locale, dateTime.time());
     }
     case QMetaType::QByteArray:
