@@ -2,7 +2,9 @@
 
 #include "platform/ui/Icons.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -68,4 +70,17 @@ void TfrHeader::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     FrameResize();
+}
+
+void layOutBelowHeader(QDialog &dialog, TfrHeader *header, QWidget *content, QWidget *buttons)
+{
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 6, 10, 10);
+    body->addWidget(content);
+    body->addWidget(buttons);
+    layout->addLayout(body);
 }

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class QDialog;
 class QLabel;
 
 // The header strip at the top of a dialog: a bold caption, a word-wrapped description under it and the
@@ -25,3 +26,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };
+
+// Lays a dialog out under its header strip: the header across the top, then `content` and the row of
+// `buttons` within the dialog's margins. The dialog keeps the size its content asks for.
+void layOutBelowHeader(QDialog &dialog, TfrHeader *header, QWidget *content, QWidget *buttons);

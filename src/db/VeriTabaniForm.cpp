@@ -133,15 +133,7 @@ TfrmVeriTabani::TfrmVeriTabani(const FrameContext &context, int AId, QWidget *pa
     connect(btnKaydet, &QPushButton::clicked, this, &TfrmVeriTabani::btnKaydetClick);
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addWidget(box);
-    body->addWidget(buttons);
-    layout->addLayout(body);
+    layOutBelowHeader(*this, header, box, buttons);
 
     setId(AId);
 

@@ -6,8 +6,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,19 +52,10 @@ TfrmVeriTabaniSec::TfrmVeriTabaniSec(const FrameContext &context, QWidget *paren
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
     connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this, &TfrmVeriTabaniSec::btnTamamClick);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnTamam);
-    buttons->addWidget(btnVazgec);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addWidget(box);
-    body->addLayout(buttons);
-    layout->addLayout(body);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(btnTamam, QDialogButtonBox::AcceptRole);
+    buttons->addButton(btnVazgec, QDialogButtonBox::RejectRole);
+    layOutBelowHeader(*this, header, box, buttons);
 
     tvVeriTabani->setDataSet(qryVeriTabani);
     FormCreate();

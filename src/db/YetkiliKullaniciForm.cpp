@@ -134,15 +134,7 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     connect(btnTamam, &QPushButton::clicked, this, &TfrmYetkiliKullanici::btnTamamClick);
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addWidget(box);
-    body->addWidget(buttons);
-    layout->addLayout(body);
+    layOutBelowHeader(*this, header, box, buttons);
 
     setYetkiliKullaniciId(AId);
     tvDepoListesi->setDataSet(mdtSeciliDepo);

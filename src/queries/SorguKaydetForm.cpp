@@ -105,15 +105,7 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
     connect(btnTamam, &QPushButton::clicked, this, &TfrmSorguKaydet::btnTamamClick);
     connect(btnVazgev, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addWidget(box);
-    body->addWidget(buttons);
-    layout->addLayout(body);
+    layOutBelowHeader(*this, header, box, buttons);
 }
 
 void TfrmSorguKaydet::fillTemplates(const DataSet &ADataSet)
