@@ -2,10 +2,9 @@
 
 #include "platform/DomElements.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 
-#include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -13,11 +12,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-QString shownName(const QString &fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
 
 // The code points of `text`; a lone surrogate stands for itself.
 QList<char32_t> codePoints(QStringView text)
@@ -90,7 +84,7 @@ void SettingsDocument::save(const QString &fileName) const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw FileError(
-            QStringLiteral("%1 dosyası yazılamadı: %2").arg(shownName(fileName), file.errorString()));
+            QStringLiteral("%1 dosyası yazılamadı: %2").arg(shownFileName(fileName), file.errorString()));
 }
 
 QByteArray SettingsDocument::encode(const QString &text) const
@@ -204,36 +198,23 @@ void TXMLAyarlarType::saveToFile(const QString &fileName) const
 
 TXMLAyarlarType AyarlarYukle(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        throw FileError(QStringLiteral("%1 dosyası bulunamadı").arg(shownName(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            QStringLiteral("%1 dosyası açılamadı: %2").arg(shownName(fileName), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(
-            QStringLiteral("%1 dosyası açılamadı: %2").arg(shownName(fileName), file.errorString()));
-
+    const QByteArray bytes = readWholeFile(fileName);
     auto document = std::make_shared<SettingsDocument>();
     QString error;
     int line = 0;
     int column = 0;
     if (!document->FDom.setContent(bytes, &error, &line, &column))
-        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2 (satır %3, sütun %4)")
-                            .arg(shownName(fileName), error, QString::number(line), QString::number(column)));
+        throw FileError(
+            QStringLiteral("%1 dosyası okunamadı: %2 (satır %3, sütun %4)")
+                .arg(shownFileName(fileName), error, QString::number(line), QString::number(column)));
     const QDomElement root = document->FDom.documentElement();
     if (root.tagName() != u"Ayarlar")
         throw FileError(
             QStringLiteral("%1 dosyası okunamadı: kök öğe \"Ayarlar\" değil, \"%2\" (satır %3, sütun %4)")
-                .arg(shownName(fileName), root.tagName(), QString::number(root.lineNumber()),
+                .arg(shownFileName(fileName), root.tagName(), QString::number(root.lineNumber()),
                      QString::number(root.columnNumber())));
 
-    const QDomNode first = document->FDom.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == u"xml") {
-        document->FDeclaration = first.nodeValue();
-        document->FDom.removeChild(first);
-    }
+    document->FDeclaration = takeXmlDeclaration(document->FDom);
     // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
     if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
         document->FEncoding = QStringConverter::nameForEncoding(*unicode);

@@ -11,6 +11,7 @@
 #include "db/VeriTabaniSecForm.h"
 #include "db/YetkiliKullaniciFrame.h"
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -51,27 +52,6 @@ Connection *newConnection(const QString &component, QObject *parent)
     return connection;
 }
 
-MemTable *newMemTable(const QString &name, QObject *parent)
-{
-    auto *table = new MemTable(parent);
-    table->setObjectName(name);
-    return table;
-}
-
-QueryDataSet *newQuery(const QString &name, Connection &connection, QObject *parent)
-{
-    auto *query = new QueryDataSet(connection, parent);
-    query->setObjectName(name);
-    return query;
-}
-
-DataField textField(const QString &name, int size)
-{
-    DataField field(name, QMetaType::QString);
-    field.size = size;
-    return field;
-}
-
 // Stands in the tab of a frame that comes with a later version of the program.
 QWidget *plannedFrameWidget(const FrameContext &, QWidget *tabSheet)
 {
@@ -84,11 +64,11 @@ QWidget *plannedFrameWidget(const FrameContext &, QWidget *tabSheet)
 
 TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPath, QWidget *parent)
     : QMainWindow(parent), conProgram(newConnection(u"conProgram"_s, this)),
-      conSMS(newConnection(u"conSMS"_s, this)), mdtImport(newMemTable(u"mdtImport"_s, this)),
-      mdtHariciSMS(newMemTable(u"mdtHariciSMS"_s, this)), dsHariciSMS(mdtHariciSMS), FDialogs(dialogs),
-      FSettingsPath(settingsPath), FContext{*conProgram, *conSMS, dialogs},
-      qryVeriTabani(newQuery(u"qryVeriTabani"_s, *conProgram, this)),
-      qrySQL(newQuery(u"qrySQL"_s, *conSMS, this)), cxLocalizer(new LocalIniTranslator(this))
+      conSMS(newConnection(u"conSMS"_s, this)), mdtImport(named(new MemTable(this), u"mdtImport"_s)),
+      mdtHariciSMS(named(new MemTable(this), u"mdtHariciSMS"_s)), dsHariciSMS(mdtHariciSMS),
+      FDialogs(dialogs), FSettingsPath(settingsPath), FContext{*conProgram, *conSMS, dialogs},
+      qryVeriTabani(named(new QueryDataSet(*conProgram, this), u"qryVeriTabani"_s)),
+      qrySQL(named(new QueryDataSet(*conSMS, this), u"qrySQL"_s)), cxLocalizer(new LocalIniTranslator(this))
 {
     setObjectName(u"frmKSNERPSMSMain"_s);
     setWindowTitle(u"Arvi SMS-ERP V2.0"_s);
@@ -97,8 +77,9 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
     conProgram->setAfterConnect([this] { conProgramAfterConnect(); });
     conSMS->setAfterConnect([this] { conSMSAfterConnect(); });
     qryVeriTabani->setSql(u"SELECT * FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.id = :id"_s);
-    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), textField(u"Adi"_s, 50),
-                             textField(u"Soyadi"_s, 50), textField(u"GSM"_s, 50)});
+    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString, 50),
+                             DataField(u"Soyadi"_s, QMetaType::QString, 50),
+                             DataField(u"GSM"_s, QMetaType::QString, 50)});
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

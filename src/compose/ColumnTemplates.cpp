@@ -7,21 +7,13 @@
 
 namespace ColumnTemplates {
 
-namespace {
-
-DataField textField(const QString &name)
-{
-    DataField field(name, QMetaType::QString);
-    field.size = 255;
-    return field;
-}
-
-} // namespace
-
 void fill(MemTable &mdtSablon, const QList<std::pair<QString, QString>> &columns)
 {
-    mdtSablon.setFields({textField(QStringLiteral("field_name")), textField(QStringLiteral("display_name")),
-                         textField(QStringLiteral("template_name"))});
+    // Text fields of 255 characters.
+    constexpr int Size = 255;
+    mdtSablon.setFields({DataField(QStringLiteral("field_name"), QMetaType::QString, Size),
+                         DataField(QStringLiteral("display_name"), QMetaType::QString, Size),
+                         DataField(QStringLiteral("template_name"), QMetaType::QString, Size)});
     QList<DataRow> rows;
     for (const auto &[field, display] : columns)
         rows.append({field, display, QString(u"{{" + display + u"}}")});

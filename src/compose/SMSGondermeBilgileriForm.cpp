@@ -2,6 +2,7 @@
 
 #include "SablonListesiForm.h"
 #include "app/HeaderFrame.h"
+#include "platform/Named.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 
@@ -14,31 +15,21 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class T> T *named(const QString &name, T *widget)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEditorGoster, QWidget *parent)
     : QDialog(parent), header(new TfrHeader(this)),
       rbHemenGonder(
-          named(QStringLiteral("rbHemenGonder"), new QRadioButton(QStringLiteral("Hemen Gönder"), this))),
-      rbSonraGonder(named(QStringLiteral("rbSonraGonder"),
-                          new QRadioButton(QStringLiteral("Daha Sonra Gönder"), this))),
-      lblSMSBaslangic(named(QStringLiteral("lblSMSBaslangic"),
-                            new QLabel(QStringLiteral("Teslim Tarih ve Saati"), this))),
-      edtMesajBaslangic(named(QStringLiteral("edtMesajBaslangic"), new NullableDateTimeEdit(this))),
+          named(new QRadioButton(QStringLiteral("Hemen Gönder"), this), QStringLiteral("rbHemenGonder"))),
+      rbSonraGonder(named(new QRadioButton(QStringLiteral("Daha Sonra Gönder"), this),
+                          QStringLiteral("rbSonraGonder"))),
+      lblSMSBaslangic(named(new QLabel(QStringLiteral("Teslim Tarih ve Saati"), this),
+                            QStringLiteral("lblSMSBaslangic"))),
+      edtMesajBaslangic(named(new NullableDateTimeEdit(this), QStringLiteral("edtMesajBaslangic"))),
       lblMusteriMesaj(
-          named(QStringLiteral("lblMusteriMesaj"), new QLabel(QStringLiteral("Mesaj Metni (0/160)"), this))),
-      mmoMusteriMesaj(named(QStringLiteral("mmoMusteriMesaj"), new QPlainTextEdit(this))),
-      btnSablon(named(QStringLiteral("btnSablon"), new QPushButton(QStringLiteral("&Şablon"), this))),
-      btnTamam(named(QStringLiteral("btnTamam"), new QPushButton(QStringLiteral("&Tamam"), this))),
-      btnVazgec(named(QStringLiteral("btnVazgec"), new QPushButton(QStringLiteral("&Vazgeç"), this))),
+          named(new QLabel(QStringLiteral("Mesaj Metni (0/160)"), this), QStringLiteral("lblMusteriMesaj"))),
+      mmoMusteriMesaj(named(new QPlainTextEdit(this), QStringLiteral("mmoMusteriMesaj"))),
+      btnSablon(named(new QPushButton(QStringLiteral("&Şablon"), this), QStringLiteral("btnSablon"))),
+      btnTamam(named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"))),
+      btnVazgec(named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"))),
       FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmSMSGondermeBilgileri"));

@@ -2,6 +2,7 @@
 
 #include "ColumnTemplates.h"
 #include "app/HeaderFrame.h"
+#include "platform/Named.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -46,12 +47,6 @@ private:
     QPushButton &FButton;
     QProgressBar &FProgress;
 };
-
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 } // namespace
 

@@ -51,13 +51,6 @@ bool sameStoreCode(const QString &a, const QString &b)
     return withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b), Qt::CaseInsensitive) == 0;
 }
 
-DataField textField(const QString &name, int size)
-{
-    DataField field(name, QMetaType::QString);
-    field.size = size;
-    return field;
-}
-
 QLineEdit *lineEdit(const QString &name, int maxLength, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
@@ -89,8 +82,8 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     qrySQL->setUpdateTable(QStringLiteral("tbKSNYetkiliKullaniciDepo"), QStringLiteral("id"));
     mdtSeciliDepo->setObjectName(QStringLiteral("mdtSeciliDepo"));
     mdtSeciliDepo->setFields({DataField(QStringLiteral("secili"), QMetaType::Bool),
-                              textField(QStringLiteral("depo_kodu"), 4),
-                              textField(QStringLiteral("aciklama"), 60)});
+                              DataField(QStringLiteral("depo_kodu"), QMetaType::QString, 4),
+                              DataField(QStringLiteral("aciklama"), QMetaType::QString, 60)});
 
     auto *header = new TfrHeader(this);
     header->setCaption(QStringLiteral("Yetkili Kullanıcı Bilgileri"));

@@ -22,3 +22,13 @@ void setElementText(QDomElement element, const QString &text)
     else
         element.appendChild(document.createTextNode(text));
 }
+
+QString takeXmlDeclaration(QDomDocument &document)
+{
+    const QDomNode first = document.firstChild();
+    if (!first.isProcessingInstruction() || first.nodeName() != u"xml")
+        return {};
+    const QString declaration = first.nodeValue();
+    document.removeChild(first);
+    return declaration;
+}

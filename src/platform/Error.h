@@ -32,3 +32,11 @@ class GatewayError : public Error
 public:
     using Error::Error;
 };
+
+// The text of any exception: our own errors' full message, otherwise what the library said.
+inline QString errorMessage(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}

@@ -65,13 +65,6 @@ private:
     bool FWasEnabled;
 };
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *own = dynamic_cast<const Error *>(&error))
-        return own->message();
-    return QString::fromStdString(error.what());
-}
-
 } // namespace
 
 TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
@@ -298,7 +291,8 @@ void TfrMusteri::btnSorgulaClick()
         setSonSorguId(qrySorguListesi->value(QStringLiteral("id")).toInt());
     } catch (const std::exception &error) {
         FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
-                                     errorText(error) + CrLf + CrLf + u"Lütfen Arvi ile iletişime geçiniz!");
+                                     errorMessage(error) + CrLf + CrLf +
+                                     u"Lütfen Arvi ile iletişime geçiniz!");
         return;
     }
     tvSorgu->restoreLayout(layout);
@@ -355,7 +349,7 @@ void TfrMusteri::btnEkleClick()
         if (qrySorguListesi->state() == DataSet::State::Insert)
             qrySorguListesi->cancel();
         FContext.dialogs.information(u"XML yüklerken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
-                                     errorText(error));
+                                     errorMessage(error));
     }
 }
 

@@ -2,10 +2,9 @@
 
 #include "platform/DomElements.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 
-#include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -23,24 +22,6 @@ public:
 namespace {
 
 const QString ParametreTag = u"Parametre"_s;
-
-QString shownName(const QString &fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
-
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.exists())
-        throw FileError(u"%1 dosyası bulunamadı"_s.arg(shownName(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(u"%1 dosyası açılamadı: %2"_s.arg(shownName(fileName), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(u"%1 dosyası okunamadı: %2"_s.arg(shownName(fileName), file.errorString()));
-    return bytes;
-}
 
 // `content` is the file's bytes or the stored text; `source` names it at the start of an error message.
 template <typename Content>
@@ -61,11 +42,7 @@ std::shared_ptr<OzelSorguBelgesi> parse(const Content &content, const QString &s
         throw FileError(u"%1 bir sorgu belgesi değil: kök öğe \"OzelSorgu\" \"%2\" ad alanında"_s.arg(
             source, root.attribute(u"xmlns"_s)));
 
-    const QDomNode first = document->FDom.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == u"xml") {
-        document->FDeclaration = first.nodeValue();
-        document->FDom.removeChild(first);
-    }
+    document->FDeclaration = takeXmlDeclaration(document->FDom);
     return document;
 }
 
@@ -281,7 +258,7 @@ QString TXMLOzelSorguType::XML() const
 
 TXMLOzelSorguType OzelSorguYukle(const QString &fileName)
 {
-    return TXMLOzelSorguType(parse(readFile(fileName), u"%1 dosyası"_s.arg(shownName(fileName))));
+    return TXMLOzelSorguType(parse(readWholeFile(fileName), u"%1 dosyası"_s.arg(shownFileName(fileName))));
 }
 
 TXMLOzelSorguType OzelSorguOku(const QString &text)
@@ -291,7 +268,7 @@ TXMLOzelSorguType OzelSorguOku(const QString &text)
 
 QString OzelSorguDosyaMetni(const QString &fileName)
 {
-    const QByteArray bytes = readFile(fileName);
+    const QByteArray bytes = readWholeFile(fileName);
     // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
     QByteArray encoding;
     if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
@@ -301,17 +278,18 @@ QString OzelSorguDosyaMetni(const QString &fileName)
         reader.readNext();
         // The reader stops at a declared encoding that it cannot decode.
         if (reader.hasError())
-            throw FileError(u"%1 dosyası okunamadı: %2"_s.arg(shownName(fileName), reader.errorString()));
+            throw FileError(
+                u"%1 dosyası okunamadı: %2"_s.arg(shownFileName(fileName), reader.errorString()));
         const QStringView declared = reader.documentEncoding();
         encoding = declared.isEmpty() ? "UTF-8"_ba : declared.toLatin1();
     }
     QStringDecoder decoder(encoding.constData());
     if (!decoder.isValid())
-        throw FileError(u"%1 dosyasının kodlaması bilinmiyor: %2"_s.arg(shownName(fileName),
+        throw FileError(u"%1 dosyasının kodlaması bilinmiyor: %2"_s.arg(shownFileName(fileName),
                                                                         QString::fromLatin1(encoding)));
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw FileError(
-            u"%1 dosyası %2 kodlamasına uymuyor"_s.arg(shownName(fileName), QString::fromLatin1(encoding)));
+        throw FileError(u"%1 dosyası %2 kodlamasına uymuyor"_s.arg(shownFileName(fileName),
+                                                                   QString::fromLatin1(encoding)));
     return text;
 }

@@ -1,6 +1,7 @@
 #include "ParametreFrame.h"
 
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/CheckComboBox.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -22,12 +23,6 @@ constexpr int EditorTop = 9;
 constexpr int LabelWidth = 150;
 // Wide enough for a few store names; a date should not span the panel.
 constexpr int EditorMaxWidth = 380;
-
-template <typename Editor> Editor *named(Editor *editor, const QString &name)
-{
-    editor->setObjectName(name);
-    return editor;
-}
 
 } // namespace
 

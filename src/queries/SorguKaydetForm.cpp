@@ -2,6 +2,7 @@
 
 #include "app/HeaderFrame.h"
 #include "compose/ColumnTemplates.h"
+#include "platform/Named.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -27,12 +28,6 @@ namespace {
 
 // The only unit of a period the dialog offers: days.
 constexpr int PeriodInDays = 1;
-
-template <class Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QSpinBox *periodEdit(QWidget *parent)
 {

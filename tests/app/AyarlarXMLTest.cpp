@@ -1,6 +1,7 @@
 #include "app/AyarlarXML.h"
 #include "platform/Error.h"
 
+#include "support/FailureOf.h"
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -45,16 +46,6 @@ private:
     QTemporaryDir FFolder;
     QString FPath;
 };
-
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const FileError &error) {
-        return error.message();
-    }
-    return {};
-}
 
 void expectContainsAll(const QString &message, const QStringList &fragments)
 {
@@ -229,7 +220,7 @@ TEST(AyarlarXML, ACharacterWithoutBytesFailsTheSaveAndKeepsTheOldFile)
         const QByteArray before = readBytes(file.path());
         const TXMLAyarlarType ayarlar = AyarlarYukle(file.path());
         ayarlar.VeriTabani().setSunucu(c.value);
-        expectContainsAll(failureOf([&] { ayarlar.saveToFile(file.path()); }), c.fragments);
+        expectContainsAll(failureOf<FileError>([&] { ayarlar.saveToFile(file.path()); }), c.fragments);
         EXPECT_EQ(readBytes(file.path()), before);
         EXPECT_EQ(QDir(file.folder()).entryList(QDir::Files | QDir::Hidden), QStringList(u"Settings.xml"_s));
     }
@@ -239,7 +230,7 @@ TEST(AyarlarXML, SaveIntoAMissingFolderFails)
 {
     SettingsCopy file(u"utf-8.xml"_s);
     const QString target = QDir(file.folder()).filePath(u"yok/Settings.xml"_s);
-    expectContainsAll(failureOf([&] { AyarlarYukle(file.path()).saveToFile(target); }),
+    expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(file.path()).saveToFile(target); }),
                       {QDir::toNativeSeparators(target), u"yazılamadı"_s});
 }
 
@@ -260,13 +251,13 @@ TEST(AyarlarXML, UnusableFilesFailWithTheReason)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fixture.toStdString());
         SettingsCopy file(c.fixture);
-        expectContainsAll(failureOf([&] { AyarlarYukle(file.path()); }), c.fragments);
+        expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(file.path()); }), c.fragments);
     }
 
     QTemporaryDir folder;
-    expectContainsAll(failureOf([&] { AyarlarYukle(folder.filePath(u"yok.xml"_s)); }),
+    expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(folder.filePath(u"yok.xml"_s)); }),
                       {u"yok.xml"_s, u"bulunamadı"_s});
-    expectContainsAll(failureOf([&] { AyarlarYukle(folder.path()); }), {u"açılamadı"_s});
+    expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(folder.path()); }), {u"açılamadı"_s});
 }
 
 TEST(AyarlarXML, EveryTruncatedFileLoadsOrFailsWithFileError)

@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/data/SqlScript.h"
+#include "support/FailureOf.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -9,34 +10,21 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DatabaseError &error) {
-        return error.message();
-    }
-    return {};
-}
-
-} // namespace
-
 TEST(Connection, FailuresCarryTheDriversText)
 {
     TestDatabase db;
     Connection &con = db.connection();
-    EXPECT_TRUE(failureOf([&] { con.execute(u"SELECT * FROM yok"_s); }).contains(u"no such table"_s));
-    EXPECT_TRUE(failureOf([&] { con.query(u"SELEC 1"_s); }).contains(u"syntax error"_s));
+    EXPECT_TRUE(
+        failureOf<DatabaseError>([&] { con.execute(u"SELECT * FROM yok"_s); }).contains(u"no such table"_s));
+    EXPECT_TRUE(failureOf<DatabaseError>([&] { con.query(u"SELEC 1"_s); }).contains(u"syntax error"_s));
     EXPECT_TRUE(con.isOpen());
 
     ConnectionParams missing = db.params();
     missing.database = u"yok.db"_s;
     Connection other(u"other"_s);
-    EXPECT_TRUE(failureOf([&] { other.open(missing); }).contains(u"yok.db"_s));
+    EXPECT_TRUE(failureOf<DatabaseError>([&] { other.open(missing); }).contains(u"yok.db"_s));
     EXPECT_FALSE(other.isOpen());
-    EXPECT_TRUE(failureOf([&] { other.execute(u"SELECT 1"_s); }).contains(u"açık değil"_s));
+    EXPECT_TRUE(failureOf<DatabaseError>([&] { other.execute(u"SELECT 1"_s); }).contains(u"açık değil"_s));
 }
 
 TEST(Connection, SqlServerThatRefusesFailsWithTheDriversText)
@@ -47,7 +35,7 @@ TEST(Connection, SqlServerThatRefusesFailsWithTheDriversText)
     params.user = u"sa"_s;
     params.password = u"gizli-parola"_s;
     Connection con(u"refused"_s);
-    const QString error = failureOf([&] { con.open(params); });
+    const QString error = failureOf<DatabaseError>([&] { con.open(params); });
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(u"gizli-parola"_s)) << error.toStdString();
     EXPECT_FALSE(con.isOpen());

@@ -1,6 +1,7 @@
 #include "queries/OzelSorgu.h"
 
 #include "platform/Error.h"
+#include "support/FailureOf.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -23,16 +24,6 @@ const QString QueryName = u"  Doğum günü yaklaşan müşteriler  "_s;
 QString fixture(const QString &name)
 {
     return QStringLiteral(ARVISMS_TEST_DATA "/queries/") + name;
-}
-
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const FileError &error) {
-        return error.message();
-    }
-    return {};
 }
 
 // The names of the child elements of `parent`, in order.
@@ -220,7 +211,7 @@ class OzelSorguFailureTest : public ::testing::TestWithParam<FailureCase>
 
 TEST_P(OzelSorguFailureTest, FailsWithAClearMessage)
 {
-    const QString message = failureOf(GetParam().action);
+    const QString message = failureOf<FileError>(GetParam().action);
     ASSERT_FALSE(message.isEmpty()) << "no FileError";
     for (const QString &fragment : GetParam().fragments)
         EXPECT_TRUE(message.contains(fragment))

@@ -10,7 +10,10 @@
 struct DataField
 {
     DataField() = default;
-    DataField(const QString &fieldName, QMetaType::Type fieldType) : name(fieldName), type(fieldType) {}
+    DataField(const QString &fieldName, QMetaType::Type fieldType, int fieldSize = 0)
+        : name(fieldName), type(fieldType), size(fieldSize)
+    {
+    }
 
     QString name;
     QMetaType::Type type = QMetaType::QString;

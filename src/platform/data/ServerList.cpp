@@ -1,12 +1,11 @@
 #include "ServerList.h"
 
 #include "platform/odbc/OdbcDrivers.h"
+#include "platform/odbc/OdbcEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <odbcinst.h>
-#include <sql.h>
-#include <sqlext.h>
 
 namespace {
 
@@ -51,22 +50,20 @@ QString dataSourceServer(const QByteArray &dataSource)
 QStringList odbcSqlServers()
 {
     QStringList servers;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    const OdbcEnvironment env;
+    if (!env)
         return servers;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLCHAR name[256];
     SQLCHAR driver[512];
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT driverLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST; // user data sources, then system ones
-    while (SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, driver, sizeof driver,
-                                        &driverLength))) {
+    while (SQL_SUCCEEDED(SQLDataSources(env.handle(), direction, name, sizeof name, &nameLength, driver,
+                                        sizeof driver, &driverLength))) {
         direction = SQL_FETCH_NEXT;
         if (isSqlServerDriver(QString::fromUtf8(reinterpret_cast<const char *>(driver))))
             addOnce(servers, dataSourceServer(QByteArray(reinterpret_cast<const char *>(name))));
     }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
     return servers;
 }
 

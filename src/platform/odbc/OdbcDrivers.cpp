@@ -1,30 +1,27 @@
 #include "OdbcDrivers.h"
 
-#include <QFileInfo>
+#include "OdbcEnvironment.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include <QFileInfo>
 
 #include <algorithm>
 
 QStringList odbcDriverNames()
 {
     QStringList names;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    const OdbcEnvironment env;
+    if (!env)
         return names;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLCHAR description[512];
     SQLCHAR attributes[2048];
     SQLSMALLINT descriptionLength = 0;
     SQLSMALLINT attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(SQLDrivers(env, direction, description, sizeof description, &descriptionLength,
-                                    attributes, sizeof attributes, &attributesLength))) {
+    while (SQL_SUCCEEDED(SQLDrivers(env.handle(), direction, description, sizeof description,
+                                    &descriptionLength, attributes, sizeof attributes, &attributesLength))) {
         names << QString::fromUtf8(reinterpret_cast<const char *>(description));
         direction = SQL_FETCH_NEXT;
     }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
     return names;
 }
 

@@ -26,10 +26,8 @@ void Application::showCurrentException()
 {
     try {
         throw;
-    } catch (const Error &error) {
-        FDialogs->error(error.message());
     } catch (const std::exception &error) {
-        FDialogs->error(QString::fromLocal8Bit(error.what()));
+        FDialogs->error(errorMessage(error));
     } catch (...) {
         FDialogs->error(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }

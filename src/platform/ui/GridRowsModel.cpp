@@ -513,15 +513,21 @@ void GridRowsModel::sourceRowsAboutToBeInserted()
     }
 }
 
+bool GridRowsModel::endPendingReset()
+{
+    if (!FResetPending)
+        return false;
+    FResetPending = false;
+    rebuild();
+    endResetModel();
+    return true;
+}
+
 void GridRowsModel::sourceRowsInserted(int first, int last)
 {
     FRanks.clear();
-    if (FResetPending) {
-        FResetPending = false;
-        rebuild();
-        endResetModel();
+    if (endPendingReset())
         return;
-    }
     const int count = last - first + 1;
     for (int &row : FOrder) {
         if (row >= first)
@@ -589,12 +595,8 @@ void GridRowsModel::sourceRowsAboutToBeRemoved(int first, int last)
 void GridRowsModel::sourceRowsRemoved(int first, int last)
 {
     FRanks.clear();
-    if (FResetPending) {
-        FResetPending = false;
-        rebuild();
-        endResetModel();
+    if (endPendingReset())
         return;
-    }
     const int count = last - first + 1;
     for (int &row : FOrder) {
         if (row > last)

@@ -134,6 +134,8 @@ private:
     QString summaryText(const GridSummary &summary, int first, int end) const;
     QString groupRowText(int group) const;
 
+    // Ends the reset that a source change began instead of being followed row by row; false when none.
+    bool endPendingReset();
     void sourceRowsAboutToBeInserted();
     void sourceRowsInserted(int first, int last);
     void sourceRowsAboutToBeRemoved(int first, int last);
