@@ -23,6 +23,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Result columns that only carry values for the message placeholders: handed on, never shown.
@@ -210,6 +212,15 @@ void TfrMusteri::SorguGoster()
         frame->setValue(parametre.Value());
         frame->Prepare();
     }
+    // The editors line up after the longest label, which is shown whole.
+    const QList<TfrParametre *> shown = gbParametre->findChildren<TfrParametre *>(Qt::FindDirectChildrenOnly);
+    int labelWidth = 0;
+    for (const TfrParametre *frame : shown) {
+        const QLabel *label = frame->lblAciklama;
+        labelWidth = std::max({labelWidth, label->minimumWidth(), label->sizeHint().width()});
+    }
+    for (TfrParametre *frame : shown)
+        frame->lblAciklama->setFixedWidth(labelWidth);
 }
 
 bool TfrMusteri::parametersValid(const TXMLOzelSorguType &document)

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -225,6 +226,18 @@ TEST_F(MusteriFrameTest, InvalidParameterStopsTheRunWithItsNumber)
                                           u"ediniz ve tekrar deneyiniz!"_s}));
     EXPECT_FALSE(frame->qrySorgu->isActive());
     EXPECT_EQ(frame->SonSorguId(), -1);
+}
+
+TEST_F(MusteriFrameTest, ParameterLabelsAreShownWholeAndEditorsLineUp)
+{
+    const QString longName = u"YalnizcaCepTelefonuOlanMusteriler"_s;
+    addQuery(u"Uzun"_s, document(u"Uzun"_s, u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad AND :"_s + longName,
+                                 {{u"Ad"_s, u"string"_s, {}}, {longName, u"boolean"_s, u"True"_s}}));
+    auto frame = openFrame();
+    const QLabel *shortLabel = param(*frame, 0)->lblAciklama;
+    const QLabel *longLabel = param(*frame, 1)->lblAciklama;
+    EXPECT_GE(longLabel->width(), longLabel->sizeHint().width());
+    EXPECT_EQ(shortLabel->width(), longLabel->width());
 }
 
 TEST_F(MusteriFrameTest, PlaceholdersAreReplacedWholeAndValuesAreNeverRescanned)
