@@ -1,7 +1,9 @@
 #include "platform/data/Connection.h"
+#include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/Error.h"
 #include "support/TSqlParser.h"
+#include "support/TestDatabase.h"
 
 #include <QDateTime>
 
@@ -76,6 +78,48 @@ TEST(SqlDialect, SqliteTexts)
     EXPECT_EQ(sqlite().selectTop(5000, u"id FROM t ORDER BY id"_s), u"SELECT id FROM t ORDER BY id LIMIT 5000"_s);
     EXPECT_EQ(sqlite().quoteIdentifier(u"Sayfa 1\""_s), u"\"Sayfa 1\"\"\""_s);
     EXPECT_TRUE(sqlite().dayMonthYearStatement().isEmpty());
+}
+
+TEST(SqlDialect, SqliteCellsTakeTheTypeTheirColumnDeclares)
+{
+    TestDatabase db;
+    Connection &con = db.connection();
+    con.execute(u"CREATE TABLE t (id int, n int, m money, b bit, d datetime)"_s);
+    // Money holding a whole amount is stored as an integer; text that is not a number stays text.
+    con.execute(u"INSERT INTO t VALUES (1, 5, 12, 1, '2013-03-05 14:30:00.000')"_s);
+    con.execute(u"INSERT INTO t VALUES (2, 5000000000, 12.5, 0, 'not a date')"_s);
+    con.execute(u"INSERT INTO t VALUES (3, NULL, 'abc', NULL, NULL)"_s);
+    QueryDataSet rows(con);
+    rows.setSql(u"SELECT n, m, b, d FROM t ORDER BY id"_s);
+    rows.open();
+
+    const struct
+    {
+        int row;
+        int column;
+        QVariant expected;
+    } cases[] = {
+        {0, 0, 5},
+        {1, 0, 5000000000LL},
+        {2, 0, QVariant(QMetaType::fromType<int>())},
+        {0, 1, 12.0},
+        {1, 1, 12.5},
+        {2, 1, u"abc"_s},
+        {0, 2, true},
+        {1, 2, false},
+        {2, 2, QVariant(QMetaType::fromType<bool>())},
+        {0, 3, QDateTime(QDate(2013, 3, 5), QTime(14, 30))},
+        {1, 3, u"not a date"_s},
+        {2, 3, QVariant(QMetaType::fromType<QDateTime>())},
+    };
+    for (const auto &c : cases) {
+        const QVariant actual = rows.value(c.row, c.column);
+        EXPECT_EQ(actual.metaType(), c.expected.metaType()) << c.row << ',' << c.column;
+        EXPECT_EQ(actual.isNull(), c.expected.isNull()) << c.row << ',' << c.column;
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(actual, c.expected) << c.row << ',' << c.column;
+        }
+    }
 }
 
 TEST(SqlDialect, ProviderNames)

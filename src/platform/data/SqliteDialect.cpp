@@ -114,10 +114,17 @@ QVariant SqliteDialect::fromDatabase(QVariant value, QMetaType::Type type) const
     case QMetaType::Bool:
         return value.toInt() != 0;
     case QMetaType::Int:
-        return value.typeId() == QMetaType::LongLong && value.toLongLong() == value.toInt() ? QVariant(value.toInt())
-                                                                                             : value;
+        // Read without QVariant's conversions: this runs for every cell of a result.
+        if (value.typeId() == QMetaType::LongLong) {
+            const qlonglong number = value.value<qlonglong>();
+            if (number == int(number))
+                return int(number);
+        }
+        return value;
     case QMetaType::Double:
-        return value.typeId() == QMetaType::QString ? value : QVariant(value.toDouble());
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::QString)
+            return value;
+        return value.toDouble();
     default:
         return value;
     }

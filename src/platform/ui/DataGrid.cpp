@@ -491,8 +491,9 @@ void DataGrid::updateMemoColumns()
         if (FModel->column(column).options.testFlag(GridColumn::Memo))
             memo << column;
     }
-    FDelegate->setMemoColumns(memo, FMemoLines);
-    FView->doItemsLayout();
+    // Laying out every row again is only needed when the row heights change.
+    if (FDelegate->setMemoColumns(memo, FMemoLines))
+        FView->doItemsLayout();
 }
 
 void DataGrid::onHeaderClicked(int column)

@@ -6,10 +6,14 @@
 #include <QPainter>
 #include <QTextLayout>
 
-void GridDelegate::setMemoColumns(const QList<int> &columns, int lines)
+bool GridDelegate::setMemoColumns(const QList<int> &columns, int lines)
 {
+    lines = qMax(1, lines);
+    if (columns == FMemoColumns && lines == FLines)
+        return false;
     FMemoColumns = columns;
-    FLines = qMax(1, lines);
+    FLines = lines;
+    return true;
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -12,7 +12,8 @@ class GridDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void setMemoColumns(const QList<int> &columns, int lines);
+    // Whether the row heights change.
+    bool setMemoColumns(const QList<int> &columns, int lines);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
