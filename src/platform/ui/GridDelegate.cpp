@@ -19,13 +19,14 @@ bool GridDelegate::setMemoColumns(const QList<int> &columns, int lines)
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // As wide as the content; as tall as one line whatever the cell holds, or the memo lines.
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    QStyleOptionViewItem line = option;
-    initStyleOption(&line, index);
-    line.text = QStringLiteral("Ág");
-    line.features &= ~QStyleOptionViewItem::WrapText;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
+    QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
+    QStyleOptionViewItem line = cell;
+    line.text = QStringLiteral("Ág");
+    line.features &= ~QStyleOptionViewItem::WrapText;
     size.setHeight(style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget).height());
     if (FMemoColumns.contains(index.column()))
         size.rheight() += (FLines - 1) * line.fontMetrics.lineSpacing();
