@@ -226,6 +226,38 @@ TEST_F(DemoQueriesTest, TheQueriesShowEveryKindOfParameterAndAHiddenPlaceholderC
     EXPECT_TRUE(placeholderColumn);
 }
 
+TEST_F(DemoQueriesTest, UpcomingBirthdaysComeInTheOrderOfTheDaysLeftAcrossTheNewYear)
+{
+    QFile file(DemoFolder + u"/queries/05-dogum-gunu.xml"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString sql = child(parsed(QString::fromUtf8(file.readAll())).documentElement(), u"Sorgu"_s);
+    // A whole year from today: this year's remaining birthdays, then next year's.
+    sql.replace(u":Gun"_s, u"366"_s).replace(u":SadeceTelefonlu"_s, u"False"_s);
+
+    const QDate today = QDate::currentDate();
+    const auto daysLeft = [&](const QDate &born) {
+        QDate next(today.year(), born.month(), born.day());
+        if (!next.isValid()) // 29 February in a common year
+            next = QDate(today.year(), 3, 1);
+        if (next < today)
+            next = next.addYears(1);
+        return today.daysTo(next);
+    };
+    QSqlQuery query = erp->query(sql);
+    const int born = query.record().indexOf(u"Doğum Tarihi"_s);
+    ASSERT_GE(born, 0);
+    qint64 previous = -1;
+    int rows = 0;
+    while (query.next()) {
+        const QDate date = QDate::fromString(query.value(born).toString().left(10), Qt::ISODate);
+        const qint64 left = daysLeft(date);
+        EXPECT_GE(left, previous) << date.toString(Qt::ISODate).toStdString();
+        previous = left;
+        ++rows;
+    }
+    EXPECT_GT(rows, 100);
+}
+
 TEST_F(DemoQueriesTest, TheTopLevelQueriesAreTheShippedDocumentsUnchanged)
 {
     QStringList shipped;
