@@ -1,7 +1,9 @@
 #include "ConnectionDialog.h"
 
+#include "DialogButtons.h"
 #include "HeaderFrame.h"
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -117,26 +119,17 @@ TConnectDialog::TConnectDialog(Connection &connection, const ConnectionParams &s
     lblHata->setStyleSheet(QStringLiteral("color: #b00020;"));
     lblHata->hide();
 
-    auto *buttons = new QDialogButtonBox(this);
-    btnBaglan = buttons->addButton(QStringLiteral("Bağlan"), QDialogButtonBox::AcceptRole);
-    btnBaglan->setObjectName(QStringLiteral("btnBaglan"));
-    btnBaglan->setDefault(true);
-    btnVazgec = buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    btnBaglan = named(new QPushButton(QStringLiteral("Bağlan"), this), QStringLiteral("btnBaglan"));
+    btnVazgec = named(new QPushButton(QStringLiteral("Vazgeç"), this), QStringLiteral("btnVazgec"));
+    QDialogButtonBox *buttons = dialogButtons(*this, btnBaglan, btnVazgec);
     // Bağlan closes the dialog only through btnBaglanClick, when the connection is open.
     connect(btnBaglan, &QPushButton::clicked, this, &TConnectDialog::btnBaglanClick);
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 6, 12, 12);
+    QVBoxLayout *body = bodyBelowHeader(*this, header);
     body->addLayout(form);
     body->addWidget(lblHata);
     body->addStretch();
     body->addWidget(buttons);
-    layout->addLayout(body);
 
     (sqlServer && !server.server.isEmpty() ? static_cast<QWidget *>(edtParola) : cbbSunucu)->setFocus();
 }

@@ -72,15 +72,21 @@ void TfrHeader::resizeEvent(QResizeEvent *event)
     FrameResize();
 }
 
-void layOutBelowHeader(QDialog &dialog, TfrHeader *header, QWidget *content, QWidget *buttons)
+QVBoxLayout *bodyBelowHeader(QWidget &window, TfrHeader *header)
 {
-    auto *layout = new QVBoxLayout(&dialog);
+    auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(header);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
+    body->setContentsMargins(12, 6, 12, 12);
+    layout->addLayout(body, 1);
+    return body;
+}
+
+void layOutBelowHeader(QDialog &dialog, TfrHeader *header, QWidget *content, QWidget *buttons)
+{
+    QVBoxLayout *body = bodyBelowHeader(dialog, header);
+    dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
     body->addWidget(content);
     body->addWidget(buttons);
-    layout->addLayout(body);
 }

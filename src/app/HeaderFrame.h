@@ -4,6 +4,7 @@
 
 class QDialog;
 class QLabel;
+class QVBoxLayout;
 
 // The header strip at the top of a dialog: a bold caption, a word-wrapped description under it and the
 // program's logo at the right. Texts show "&" as it is.
@@ -26,6 +27,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };
+
+// Lays a window out under its header strip: the header across the top, and the layout returned for the rest,
+// within the window's margins, taking the height the header leaves.
+QVBoxLayout *bodyBelowHeader(QWidget &window, TfrHeader *header);
 
 // Lays a dialog out under its header strip: the header across the top, then `content` and the row of
 // `buttons` within the dialog's margins. The dialog keeps the size its content asks for.

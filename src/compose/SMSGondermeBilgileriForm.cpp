@@ -74,16 +74,11 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
     connect(btnTamam, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnTamamClick);
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 6, 12, 12);
+    QVBoxLayout *body = bodyBelowHeader(*this, header);
     body->addWidget(time);
     body->addWidget(lblMusteriMesaj);
     body->addWidget(mmoMusteriMesaj, 1);
     body->addLayout(buttons);
-    layout->addLayout(body, 1);
 
     setEditorGoster(AEditorGoster);
 }

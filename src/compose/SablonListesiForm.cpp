@@ -90,14 +90,9 @@ TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
     buttons->addWidget(btnEkle);
     buttons->addWidget(btnKapat);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 6, 12, 12);
+    QVBoxLayout *body = bodyBelowHeader(*this, header);
     body->addWidget(group, 1);
     body->addLayout(buttons);
-    layout->addLayout(body, 1);
 
     connect(btnEkle, &QPushButton::clicked, this, &TfrmSMSSablon::btnEkleClick);
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);

@@ -124,14 +124,9 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     buttons->addWidget(btnGonder);
     buttons->addWidget(btnKapat);
 
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 6, 12, 12);
+    QVBoxLayout *body = bodyBelowHeader(*this, header);
     body->addWidget(pages, 1);
     body->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addLayout(body, 1);
     resize(760, 560);
     mmoMesaj->setFocus();
 }

@@ -2,8 +2,10 @@
 
 #include "AdminSql.h"
 #include "Schema.h"
+#include "app/DialogButtons.h"
 #include "app/HeaderFrame.h"
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/ServerList.h"
@@ -123,17 +125,12 @@ TfrmVeriTabani::TfrmVeriTabani(const FrameContext &context, int AId, QWidget *pa
     form->addRow(QStringLiteral("Veri Tabanı"), cbbVeriTabani);
     form->addRow(QString(), cxDBCheckBox1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    btnKaydet = buttons->addButton(QStringLiteral("&Tamam"), QDialogButtonBox::AcceptRole);
-    btnKaydet->setObjectName(QStringLiteral("btnKaydet"));
-    btnKaydet->setDefault(true);
-    btnVazgec = buttons->addButton(QStringLiteral("&Vazgeç"), QDialogButtonBox::RejectRole);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    btnKaydet = named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnKaydet"));
+    btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"));
     // "&Tamam" closes only through its handler, once the entry is stored.
     connect(btnKaydet, &QPushButton::clicked, this, &TfrmVeriTabani::btnKaydetClick);
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
-    layOutBelowHeader(*this, header, box, buttons);
+    layOutBelowHeader(*this, header, box, dialogButtons(*this, btnKaydet, btnVazgec));
 
     setId(AId);
 

@@ -1,12 +1,14 @@
 #include "VeriTabaniSecForm.h"
 
+#include <QDialogButtonBox>
 #include "AdminSql.h"
+#include "app/DialogButtons.h"
 #include "app/HeaderFrame.h"
+#include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,19 +45,12 @@ TfrmVeriTabaniSec::TfrmVeriTabaniSec(const FrameContext &context, QWidget *paren
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(tvVeriTabani);
 
-    btnTamam = new QPushButton(QStringLiteral("&Tamam"), this);
-    btnTamam->setObjectName(QStringLiteral("btnTamam"));
-    btnTamam->setDefault(true);
-    btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    btnTamam = named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"));
+    btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"));
     connect(btnTamam, &QPushButton::clicked, this, &TfrmVeriTabaniSec::btnTamamClick);
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
     connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this, &TfrmVeriTabaniSec::btnTamamClick);
 
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(btnTamam, QDialogButtonBox::AcceptRole);
-    buttons->addButton(btnVazgec, QDialogButtonBox::RejectRole);
-    layOutBelowHeader(*this, header, box, buttons);
+    layOutBelowHeader(*this, header, box, dialogButtons(*this, btnTamam, btnVazgec));
 
     tvVeriTabani->setDataSet(qryVeriTabani);
     FormCreate();

@@ -1,8 +1,11 @@
 #include "YetkiliKullaniciForm.h"
 
+#include <QDialogButtonBox>
 #include "AdminSql.h"
+#include "app/DialogButtons.h"
 #include "app/HeaderFrame.h"
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -10,7 +13,6 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -117,17 +119,12 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     form->addRow(QStringLiteral("Cep Telefonu"), edtCepTelefonu);
     form->addRow(QStringLiteral("Depo Listesi"), tvDepoListesi);
 
-    auto *buttons = new QDialogButtonBox(this);
-    btnTamam = buttons->addButton(QStringLiteral("&Tamam"), QDialogButtonBox::AcceptRole);
-    btnTamam->setObjectName(QStringLiteral("btnTamam"));
-    btnTamam->setDefault(true);
-    btnVazgec = buttons->addButton(QStringLiteral("&Vazgeç"), QDialogButtonBox::RejectRole);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    btnTamam = named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"));
+    btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"));
     // "&Tamam" closes only through its handler, once the user is stored.
     connect(btnTamam, &QPushButton::clicked, this, &TfrmYetkiliKullanici::btnTamamClick);
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
-    layOutBelowHeader(*this, header, box, buttons);
+    layOutBelowHeader(*this, header, box, dialogButtons(*this, btnTamam, btnVazgec));
 
     setYetkiliKullaniciId(AId);
     tvDepoListesi->setDataSet(mdtSeciliDepo);

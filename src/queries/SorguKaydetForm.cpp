@@ -1,5 +1,6 @@
 #include "SorguKaydetForm.h"
 
+#include "app/DialogButtons.h"
 #include "app/HeaderFrame.h"
 #include "compose/ColumnTemplates.h"
 #include "platform/Named.h"
@@ -92,15 +93,10 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
     boxLayout->addLayout(entry, 3);
     boxLayout->addWidget(templates, 2);
 
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(btnTamam, QDialogButtonBox::AcceptRole);
-    buttons->addButton(btnVazgev, QDialogButtonBox::RejectRole);
-    btnTamam->setDefault(true);
     // "&Tamam" closes only through its checks.
     connect(btnTamam, &QPushButton::clicked, this, &TfrmSorguKaydet::btnTamamClick);
-    connect(btnVazgev, &QPushButton::clicked, this, &QDialog::reject);
 
-    layOutBelowHeader(*this, header, box, buttons);
+    layOutBelowHeader(*this, header, box, dialogButtons(*this, btnTamam, btnVazgev));
 }
 
 void TfrmSorguKaydet::fillTemplates(const DataSet &ADataSet)
