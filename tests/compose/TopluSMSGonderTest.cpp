@@ -4,16 +4,15 @@
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
-#include "platform/ui/AppStyle.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
 #include "support/FakeDialogs.h"
+#include "support/StyledShots.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -571,8 +570,7 @@ TEST_F(BulkSendTest, AnErrorEndingTheSendGoesOnWithTheFormRestored)
 // With ARVISMS_SCREENSHOT set to a file name, both tabs are saved there as one picture.
 TEST_F(BulkSendTest, TheFormShowsEveryCaptionWholeOverAGroupedList)
 {
-    const QPalette palette = QApplication::palette();
-    applyAppStyle(*qApp);
+    const ProgramStyle style;
     // As the query frame leaves its grid after applying a stored layout: widths and grouping.
     for (const auto &[field, width] : {std::pair(u"ADI"_s, 140), std::pair(u"CEP"_s, 130),
                                        std::pair(u"SEHIR"_s, 110), std::pair(u"BORC"_s, 110)})
@@ -601,16 +599,5 @@ TEST_F(BulkSendTest, TheFormShowsEveryCaptionWholeOverAGroupedList)
     }
     for (const QPushButton *button : form->findChildren<QPushButton *>())
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-
-    if (const QString path = qEnvironmentVariable("ARVISMS_SCREENSHOT"); !path.isEmpty()) {
-        QImage picture(shots.first().width(), shots.first().height() * int(shots.size()),
-                       QImage::Format_ARGB32);
-        QPainter painter(&picture);
-        for (qsizetype i = 0; i < shots.size(); ++i)
-            painter.drawImage(0, int(i) * shots.first().height(), shots[i]);
-        painter.end();
-        EXPECT_TRUE(picture.save(path));
-    }
-    qApp->setStyleSheet({});
-    QApplication::setPalette(palette);
+    saveShotsIfAsked(shots);
 }

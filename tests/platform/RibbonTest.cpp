@@ -1,13 +1,12 @@
 #include "platform/ui/Ribbon.h"
 
 #include "app/HeaderFrame.h"
-#include "platform/ui/AppStyle.h"
+#include "support/StyledShots.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -188,8 +187,7 @@ TEST(CommandGroup, EnablesAndDisablesItsCommandsAsOne)
 // button with an icon. With ARVISMS_SCREENSHOT set to a file name, both tabs are saved there as one picture.
 TEST(Ribbon, MainWindowRibbonFitsAt1024Pixels)
 {
-    const QPalette palette = QApplication::palette();
-    applyAppStyle(*qApp);
+    const ProgramStyle style;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,16 +227,5 @@ TEST(Ribbon, MainWindowRibbonFitsAt1024Pixels)
     EXPECT_EQ(buttons, commands);
     const QLabel *description = header->lblDescription;
     EXPECT_LE(description->heightForWidth(description->width()), description->height());
-
-    const QString path = qEnvironmentVariable("ARVISMS_SCREENSHOT");
-    if (!path.isEmpty()) {
-        QImage picture(shots.first().width(), shots.first().height() * shots.size(), QImage::Format_ARGB32);
-        QPainter painter(&picture);
-        for (qsizetype i = 0; i < shots.size(); ++i)
-            painter.drawImage(0, int(i) * shots.first().height(), shots[i]);
-        painter.end();
-        EXPECT_TRUE(picture.save(path));
-    }
-    qApp->setStyleSheet({});
-    QApplication::setPalette(palette);
+    saveShotsIfAsked(shots);
 }
