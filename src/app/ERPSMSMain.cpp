@@ -247,7 +247,8 @@ void TfrmKSNERPSMSMain::WMBaslat()
     params.database = veriTabani.VeriTabaniAdi();
     params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
     FProvider = params.provider;
-    FContext.gateway = GatewayEndpointFromSettings(ayarlar.SMSServisAdres());
+    FContext.gateway = GatewayEndpointFromSettings(ayarlar.SMSServisAdres(), ayarlar.SMSServisPaketBoyutu(),
+                                                   ayarlar.SMSServisAzamiIstekBoyutu());
 
     try {
         conProgram->open(params);
