@@ -418,6 +418,7 @@ GatewaySim::Response GatewaySim::answer(const QByteArray &method, const QByteArr
     request.data = soap.data;
     FRequests.append(request);
     operation = soap.operation;
+    Q_EMIT requestReceived(operation);
     if (!soap.error.isEmpty())
         return faultResponse(true, soap.error);
     // SOAP 1.2 makes the action optional; when given, it must name the body's operation.

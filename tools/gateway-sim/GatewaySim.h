@@ -113,6 +113,8 @@ public:
     void clearRecords();
 
 Q_SIGNALS:
+    // A SOAP request was read, before it is answered: its operation.
+    void requestReceived(const QString &operation);
     // After each answer: the operation (or "GET" and the target) and the HTTP status; never request data.
     void requestAnswered(const QString &operation, int httpStatus);
 
