@@ -122,12 +122,13 @@ TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDat
         if (control)
             control->progress(qint64(done), qint64(messages.size()));
     };
-    progress(0);
-    // Whatever stops the send before a message's request leaves: the message is not sent.
-    const auto stop = [&](size_t from, const QString &aciklama, int TSendResult::*counter) {
+    const auto cancelled = [control] { return control && control->isCancelled(); };
+    // The messages from `from` on will not be sent: they read 2 with the reason.
+    const auto notSent = [&](size_t from, const QString &aciklama, int TSendResult::*counter) {
         mark(messages, from, messages.size(), mdHata, aciklama);
         result.*counter += int(messages.size() - from);
     };
+    progress(0);
 
     std::optional<GatewaySession> session;
     try {
@@ -141,8 +142,13 @@ TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDat
         // Only the login went out: no message reached the gateway, whatever happened to it.
         result.Hata = error.message();
     }
-    if (!result.Hata.isEmpty()) {
-        stop(0, QStringLiteral("Gönderilemedi: ") + result.Hata, &TSendResult::Gonderilemedi);
+    if (!result.Hata.isEmpty() || cancelled()) {
+        Transaction transaction(FConnection);
+        if (result.Hata.isEmpty())
+            notSent(0, kCancelled, &TSendResult::Iptal);
+        else
+            notSent(0, QStringLiteral("Gönderilemedi: ") + result.Hata, &TSendResult::Gonderilemedi);
+        transaction.commit();
         return result;
     }
 
@@ -157,46 +163,51 @@ TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDat
         overhead += soapRequestBody(session->sendOperation(), empty.AsString()).size();
     }
 
-    for (size_t first = 0; first < messages.size();) {
-        if (control && control->isCancelled()) {
-            stop(first, kCancelled, &TSendResult::Iptal);
-            break;
-        }
-        const size_t end = chunkEnd(messages, first, overhead);
+    // A request's rows are marked as sent in a committed transaction before it leaves; the marking of the
+    // next request shares the transaction that writes the answers of the last.
+    size_t first = 0;
+    size_t end = chunkEnd(messages, first, overhead);
+    {
+        Transaction transaction(FConnection);
+        mark(messages, first, end, mdSonucuBilinmiyor, kInFlight);
+        transaction.commit();
+    }
+    while (first < messages.size()) {
         TSendSMS request;
         if (plannedDate.isValid())
             request.setPlannedSendingDate(plannedDate);
         for (size_t i = first; i < end; ++i)
             request.AddSMSItem(messages[i].gsm, QString::number(messages[i].id), messages[i].mesaj, QString());
-        // Committed before the request leaves: from here on, a crash leaves these rows "sent, no answer".
-        mark(messages, first, end, mdSonucuBilinmiyor, kInFlight);
 
         TSendSMSResponse response;
         bool readable = false;
+        QString failure;
+        bool uncertain = false;
         try {
             readable = session->send(request, FSMSAyarlari.KanalKodu, FSMSAyarlari.Developer, response);
         } catch (const GatewayError &error) {
-            result.Hata = error.message();
-            if (error.uncertain()) {
-                mark(messages, first, end, mdSonucuBilinmiyor, QStringLiteral("Sonucu bilinmiyor: ") + error.message());
+            failure = error.message();
+            uncertain = error.uncertain();
+        }
+        // The gateway read the request and refused all of it: nothing was taken.
+        if (failure.isEmpty() && response.ResponseCode() <= 0 && (readable || response.ResponseCode() < 0))
+            failure = QStringLiteral("SMS servisi paketi reddetti (kod %1).").arg(response.ResponseCode());
+
+        Transaction transaction(FConnection);
+        if (!failure.isEmpty()) {
+            // The send stops here: what follows would most likely fail the same way.
+            result.Hata = failure;
+            if (uncertain) {
+                mark(messages, first, end, mdSonucuBilinmiyor, QStringLiteral("Sonucu bilinmiyor: ") + failure);
                 result.Bilinmeyen += int(end - first);
             } else {
-                mark(messages, first, end, mdHata, QStringLiteral("Gönderilemedi: ") + error.message());
+                mark(messages, first, end, mdHata, QStringLiteral("Gönderilemedi: ") + failure);
                 result.Gonderilemedi += int(end - first);
             }
             if (end < messages.size())
-                stop(end, QStringLiteral("Gönderilmedi: gönderim yarıda kaldı (") + error.message() + u')',
-                     &TSendResult::Gonderilemedi);
-            break;
-        }
-        if (response.ResponseCode() <= 0 && (readable || response.ResponseCode() < 0)) {
-            // The gateway read the request and refused all of it: nothing was taken.
-            result.Hata = QStringLiteral("SMS servisi paketi reddetti (kod %1).").arg(response.ResponseCode());
-            mark(messages, first, end, mdHata, QStringLiteral("Gönderilemedi: ") + result.Hata);
-            result.Gonderilemedi += int(end - first);
-            if (end < messages.size())
-                stop(end, QStringLiteral("Gönderilmedi: gönderim yarıda kaldı (") + result.Hata + u')',
-                     &TSendResult::Gonderilemedi);
+                notSent(end, QStringLiteral("Gönderilmedi: gönderim yarıda kaldı (") + failure + u')',
+                        &TSendResult::Gonderilemedi);
+            transaction.commit();
             break;
         }
         if (response.ResponseCode() <= 0) {
@@ -204,13 +215,19 @@ TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDat
             result.Hata = QStringLiteral("SMS servisinin yanıtı okunamadı.");
             mark(messages, first, end, mdSonucuBilinmiyor, QStringLiteral("Sonucu bilinmiyor: ") + result.Hata);
             result.Bilinmeyen += int(end - first);
-            first = end;
-            progress(end);
-            continue;
+        } else {
+            writeAnswers(messages, first, end, response, result);
         }
-        writeAnswers(messages, first, end, response, result);
         first = end;
-        progress(end);
+        if (first < messages.size() && cancelled()) {
+            notSent(first, kCancelled, &TSendResult::Iptal);
+            first = messages.size();
+        } else if (first < messages.size()) {
+            end = chunkEnd(messages, first, overhead);
+            mark(messages, first, end, mdSonucuBilinmiyor, kInFlight);
+        }
+        transaction.commit();
+        progress(first);
     }
     return result;
 }
@@ -239,7 +256,6 @@ void TSMSGonder::writeAnswers(const std::vector<Outgoing> &messages, size_t firs
     for (size_t i = first; i < end; ++i)
         answered.insert(messages[i].id, false);
 
-    Transaction transaction(FConnection);
     Statement update(FConnection, QStringLiteral("UPDATE tbKSNListe SET rapor_id = :rapor_id, aciklama = :aciklama, "
                                                  "durum = :durum WHERE id = :id"));
     for (const auto &answer : response.ResponseList()) {
@@ -267,13 +283,11 @@ void TSMSGonder::writeAnswers(const std::vector<Outgoing> &messages, size_t firs
                         {QStringLiteral("id"), row.key()}});
         ++result.Bilinmeyen;
     }
-    transaction.commit();
 }
 
 void TSMSGonder::mark(const std::vector<Outgoing> &messages, size_t first, size_t end, TMesajDurumu durum,
                       const QString &aciklama)
 {
-    Transaction transaction(FConnection);
     for (size_t from = first; from < end; from += kIdsPerStatement) {
         // The ids are the table's own numbers, written as digits.
         QStringList ids;
@@ -283,5 +297,4 @@ void TSMSGonder::mark(const std::vector<Outgoing> &messages, size_t first, size_
                                 ids.join(u',') + u')',
                             {{QStringLiteral("durum"), int(durum)}, {QStringLiteral("aciklama"), aciklama}});
     }
-    transaction.commit();
 }

@@ -87,10 +87,10 @@ private:
     TSendResult submit(const std::vector<Outgoing> &messages, const QDateTime &plannedDate, JobControl *control);
     // The messages from `first` that fit in one request beside `overhead` bytes; at least one.
     size_t chunkEnd(const std::vector<Outgoing> &messages, size_t first, qint64 overhead) const;
-    // Writes the answers of one request; the rows it leaves out keep status 4.
+    // Writes the answers of one request; the rows it leaves out keep status 4. In the caller's transaction.
     void writeAnswers(const std::vector<Outgoing> &messages, size_t first, size_t end,
                       const TSendSMSResponse &response, TSendResult &result);
-    // Sets the status and the note of the rows [first, end).
+    // Sets the status and the note of the rows [first, end), in the caller's transaction.
     void mark(const std::vector<Outgoing> &messages, size_t first, size_t end, TMesajDurumu durum,
               const QString &aciklama);
 
