@@ -13,15 +13,17 @@ QString sendReport(const TSendResult &result)
             return QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.")
                 .arg(result.Toplam)
                 .arg(result.Basarili);
-        return QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS Liste "
-                              "raporlarını inceleyiniz!")
+        return QStringLiteral(
+                   "Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS Liste "
+                   "raporlarını inceleyiniz!")
             .arg(result.Toplam)
             .arg(result.Basarisiz);
     }
     // Nothing reached the gateway: the rows are in the failed list, and a new press sends each once.
     if (result.Gonderilemedi == result.queued())
-        return QStringLiteral("SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
-                              "kontrol ediniz ve tekrar deneyiniz!") +
+        return QStringLiteral(
+                   "SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
+                   "kontrol ediniz ve tekrar deneyiniz!") +
                reason;
 
     QStringList parts;
@@ -40,8 +42,9 @@ QString sendReport(const TSendResult &result)
         text += parts.join(QStringLiteral(", ")) + QStringLiteral(" ve ");
     text += last + u'.';
     if (result.Bilinmeyen > 0)
-        text += QStringLiteral("\n\nSonucu bilinmeyen mesajlar SMS Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; "
-                               "müşteriye ikinci kez gitmemesi için tekrar göndermeden önce SMS servisinden "
-                               "kontrol ediniz.");
+        text += QStringLiteral(
+            "\n\nSonucu bilinmeyen mesajlar SMS Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; "
+            "müşteriye ikinci kez gitmemesi için tekrar göndermeden önce SMS servisinden "
+            "kontrol ediniz.");
     return text + reason;
 }

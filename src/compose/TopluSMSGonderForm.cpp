@@ -2,7 +2,6 @@
 
 #include "ColumnTemplates.h"
 #include "SendReport.h"
-#include "app/HeaderFrame.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/HeaderFrame.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
       mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
       cxTabSheet1(named(new QWidget(this), QStringLiteral("cxTabSheet1"))),
       tsAliciListesi(named(new QWidget(this), QStringLiteral("tsAliciListesi"))),
-      tvAlici(new DataGrid(QStringLiteral("tvAlici"), tsAliciListesi)),
+      tvAlici(new DataGrid(context.dialogs, QStringLiteral("tvAlici"), tsAliciListesi)),
       pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
       btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
       btnIptal(named(new QPushButton(QStringLiteral("İptal"), this), QStringLiteral("btnIptal"))),
@@ -147,7 +147,7 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     mmoMesaj = named(new QPlainTextEdit(page), QStringLiteral("mmoMesaj"));
     connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
 
-    tvSablon = new DataGrid(QStringLiteral("tvSablon"), page);
+    tvSablon = new DataGrid(FContext.dialogs, QStringLiteral("tvSablon"), page);
     ColumnTemplates::show(*tvSablon, *mdtSablon, *mmoMesaj);
 
     auto *phone = new QHBoxLayout;
@@ -265,8 +265,8 @@ void TfrmTopluSMSGonder::startSending(TSMSItemList list)
     auto report = std::make_shared<QString>();
     FSendJob = new BackgroundJob(
         FContext.conSMS.params(),
-        [list = std::move(list), account = accountSettings(), gateway = FContext.gateway, oneToMany = oneToMany(),
-         report](Connection &connection, JobControl &control) {
+        [list = std::move(list), account = accountSettings(), gateway = FContext.gateway,
+         oneToMany = oneToMany(), report](Connection &connection, JobControl &control) {
             *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
         },
         this);

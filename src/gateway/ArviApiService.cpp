@@ -95,9 +95,10 @@ QUrl GatewayEndpoint::wsdlUrl() const
 void GatewayEndpoint::checkChunkLimits() const
 {
     const auto refuse = [](QStringView name) {
-        throw GatewayError(QStringLiteral("Settings.xml dosyasındaki SMSServis/%1 değeri geçersiz: 1 veya daha "
-                                          "büyük bir tam sayı olmalıdır.")
-                               .arg(name));
+        throw GatewayError(
+            QStringLiteral("Settings.xml dosyasındaki SMSServis/%1 değeri geçersiz: 1 veya daha "
+                           "büyük bir tam sayı olmalıdır.")
+                .arg(name));
     };
     if (chunkMessages <= 0)
         refuse(u"PaketBoyutu");

@@ -99,9 +99,8 @@ private:
 // Logs in with the account and, unless the login's return code is negative, sends ASendSMS with the token,
 // AJobId and ACampaignGroup set on it, and loads the answer into AResponse (an empty response object).
 // False when the login was refused or its answer could not be read; true when the send call was made,
-// whatever the answer said. Both
-// calls go to the endpoint's WSDL address. Throws GatewayError for a transport or HTTP error, a SOAP fault
-// or an address that is not scheme://host[:port].
+// whatever the answer said. Both calls go to the endpoint's WSDL address. Throws GatewayError for a
+// transport or HTTP error, a SOAP fault or an address that is not scheme://host[:port].
 bool LoginAndSendBulkSMS(const QString &AUserName, const QString &APassword, const QString &ACampaignGroup,
                          const QString &AJobId, TSendSMS &ASendSMS, TSendSMSResponse &AResponse,
                          const GatewayEndpoint &AEndpoint = {});

@@ -9,7 +9,6 @@
 #include "platform/soap/SoapMessage.h"
 
 #include <QHash>
-
 #include <optional>
 
 namespace {
@@ -27,7 +26,8 @@ constexpr size_t kIdsPerStatement = 1000;
 
 } // namespace
 
-TSMSGonder::TSMSGonder(Connection &AConnection, const TSMSAyarlari &ASMSAyarlari, const GatewayEndpoint &AEndpoint)
+TSMSGonder::TSMSGonder(Connection &AConnection, const TSMSAyarlari &ASMSAyarlari,
+                       const GatewayEndpoint &AEndpoint)
     : FConnection(AConnection), FSMSAyarlari(ASMSAyarlari), FEndpoint(AEndpoint)
 {
 }
@@ -42,15 +42,18 @@ TSendResult TSMSGonder::send(const TSMSItemList &ASMSItemList, bool AOneToMany, 
     {
         // The whole list is queued, or none of it. Its rows read 4 from the start: they are this send's,
         // and no other sender may take them.
-        const QStringList columns = {QStringLiteral("mesaj_grubu"),  QStringLiteral("gsm"),
-                                     QStringLiteral("mesaj"),        QStringLiteral("durum"),
-                                     QStringLiteral("aciklama"),     QStringLiteral("hemen_gonder"),
-                                     QStringLiteral("gonderme_baslangic"), QStringLiteral("kayit_tarihi"),
+        const QStringList columns = {QStringLiteral("mesaj_grubu"),
+                                     QStringLiteral("gsm"),
+                                     QStringLiteral("mesaj"),
+                                     QStringLiteral("durum"),
+                                     QStringLiteral("aciklama"),
+                                     QStringLiteral("hemen_gonder"),
+                                     QStringLiteral("gonderme_baslangic"),
+                                     QStringLiteral("kayit_tarihi"),
                                      QStringLiteral("gonderme_tarihi")};
         Transaction transaction(FConnection);
-        Statement insert(FConnection,
-                         FConnection.dialect().insertReturning(QStringLiteral("tbKSNListe"), columns,
-                                                               QStringLiteral("id")));
+        Statement insert(FConnection, FConnection.dialect().insertReturning(QStringLiteral("tbKSNListe"),
+                                                                            columns, QStringLiteral("id")));
         for (const TSMSItem &item : ASMSItemList) {
             const QVariant id = insert.scalar({
                 {QStringLiteral("mesaj_grubu"), int(item.MesajGrubu)},
@@ -59,8 +62,9 @@ TSendResult TSMSGonder::send(const TSMSItemList &ASMSItemList, bool AOneToMany, 
                 {QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
                 {QStringLiteral("aciklama"), kQueued},
                 {QStringLiteral("hemen_gonder"), item.HemenGonder ? 1 : 0},
-                {QStringLiteral("gonderme_baslangic"),
-                 item.HemenGonder ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(item.GondermeBaslangic)},
+                {QStringLiteral("gonderme_baslangic"), item.HemenGonder
+                                                           ? QVariant(QMetaType::fromType<QDateTime>())
+                                                           : QVariant(item.GondermeBaslangic)},
                 {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
                 {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()},
             });
@@ -92,18 +96,21 @@ bool TSMSGonder::SMSGonder()
         QSqlQuery query = FConnection.query(
             QStringLiteral("SELECT id, gsm, mesaj FROM tbKSNListe WHERE durum = 0 ORDER BY kayit_tarihi"));
         while (query.next())
-            pending.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+            pending.push_back(
+                {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
     }
     // Only what this sender turned from 0 to 4 is its to send.
     std::vector<Outgoing> claimed;
     {
         Transaction transaction(FConnection);
-        Statement claim(FConnection, QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama "
-                                                    "WHERE id = :id AND durum = 0"));
+        Statement claim(FConnection,
+                        QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama "
+                                       "WHERE id = :id AND durum = 0"));
         for (Outgoing &message : pending) {
-            if (claim.execute({{QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
-                               {QStringLiteral("aciklama"), kQueued},
-                               {QStringLiteral("id"), message.id}})
+            if (claim
+                    .execute({{QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
+                              {QStringLiteral("aciklama"), kQueued},
+                              {QStringLiteral("id"), message.id}})
                     .numRowsAffected() == 1)
                 claimed.push_back(std::move(message));
         }
@@ -177,7 +184,8 @@ TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDat
         if (plannedDate.isValid())
             request.setPlannedSendingDate(plannedDate);
         for (size_t i = first; i < end; ++i)
-            request.AddSMSItem(messages[i].gsm, QString::number(messages[i].id), messages[i].mesaj, QString());
+            request.AddSMSItem(messages[i].gsm, QString::number(messages[i].id), messages[i].mesaj,
+                               QString());
 
         TSendSMSResponse response;
         bool readable = false;
@@ -193,40 +201,56 @@ TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDat
         if (failure.isEmpty() && response.ResponseCode() <= 0 && (readable || response.ResponseCode() < 0))
             failure = QStringLiteral("SMS servisi paketi reddetti (kod %1).").arg(response.ResponseCode());
 
-        Transaction transaction(FConnection);
-        if (!failure.isEmpty()) {
-            // The send stops here: what follows would most likely fail the same way.
-            result.Hata = failure;
-            if (uncertain) {
-                mark(messages, first, end, mdSonucuBilinmiyor, QStringLiteral("Sonucu bilinmiyor: ") + failure);
+        const TSendResult before = result;
+        const size_t sentFirst = first;
+        const size_t sentEnd = end;
+        try {
+            Transaction transaction(FConnection);
+            if (!failure.isEmpty()) {
+                // The send stops here: what follows would most likely fail the same way.
+                result.Hata = failure;
+                if (uncertain) {
+                    mark(messages, first, end, mdSonucuBilinmiyor,
+                         QStringLiteral("Sonucu bilinmiyor: ") + failure);
+                    result.Bilinmeyen += int(end - first);
+                } else {
+                    mark(messages, first, end, mdHata, QStringLiteral("Gönderilemedi: ") + failure);
+                    result.Gonderilemedi += int(end - first);
+                }
+                if (end < messages.size())
+                    notSent(end, QStringLiteral("Gönderilmedi: gönderim yarıda kaldı (") + failure + u')',
+                            &TSendResult::Gonderilemedi);
+                transaction.commit();
+                break;
+            }
+            if (response.ResponseCode() <= 0) {
+                // An answer without a readable return code: what the gateway did with the request is unknown.
+                result.Hata = QStringLiteral("SMS servisinin yanıtı okunamadı.");
+                mark(messages, first, end, mdSonucuBilinmiyor,
+                     QStringLiteral("Sonucu bilinmiyor: ") + result.Hata);
                 result.Bilinmeyen += int(end - first);
             } else {
-                mark(messages, first, end, mdHata, QStringLiteral("Gönderilemedi: ") + failure);
-                result.Gonderilemedi += int(end - first);
+                writeAnswers(messages, first, end, response, result);
             }
-            if (end < messages.size())
-                notSent(end, QStringLiteral("Gönderilmedi: gönderim yarıda kaldı (") + failure + u')',
-                        &TSendResult::Gonderilemedi);
+            first = end;
+            if (first < messages.size() && cancelled()) {
+                notSent(first, kCancelled, &TSendResult::Iptal);
+                first = messages.size();
+            } else if (first < messages.size()) {
+                end = chunkEnd(messages, first, overhead);
+                mark(messages, first, end, mdSonucuBilinmiyor, kInFlight);
+            }
             transaction.commit();
+        } catch (const DatabaseError &error) {
+            // The database took no write in time: the request's rows keep reading "sent, no answer", the
+            // later ones "not yet sent", and the send stops.
+            result = before;
+            result.Hata =
+                QStringLiteral("SMS servisinin yanıtı veri tabanına yazılamadı: ") + error.message();
+            result.Bilinmeyen += int(sentEnd - sentFirst);
+            result.Gonderilemedi += int(messages.size() - sentEnd);
             break;
         }
-        if (response.ResponseCode() <= 0) {
-            // An answer without a readable return code: what the gateway did with the request is unknown.
-            result.Hata = QStringLiteral("SMS servisinin yanıtı okunamadı.");
-            mark(messages, first, end, mdSonucuBilinmiyor, QStringLiteral("Sonucu bilinmiyor: ") + result.Hata);
-            result.Bilinmeyen += int(end - first);
-        } else {
-            writeAnswers(messages, first, end, response, result);
-        }
-        first = end;
-        if (first < messages.size() && cancelled()) {
-            notSent(first, kCancelled, &TSendResult::Iptal);
-            first = messages.size();
-        } else if (first < messages.size()) {
-            end = chunkEnd(messages, first, overhead);
-            mark(messages, first, end, mdSonucuBilinmiyor, kInFlight);
-        }
-        transaction.commit();
         progress(first);
     }
     return result;
@@ -256,8 +280,9 @@ void TSMSGonder::writeAnswers(const std::vector<Outgoing> &messages, size_t firs
     for (size_t i = first; i < end; ++i)
         answered.insert(messages[i].id, false);
 
-    Statement update(FConnection, QStringLiteral("UPDATE tbKSNListe SET rapor_id = :rapor_id, aciklama = :aciklama, "
-                                                 "durum = :durum WHERE id = :id"));
+    Statement update(FConnection,
+                     QStringLiteral("UPDATE tbKSNListe SET rapor_id = :rapor_id, aciklama = :aciklama, "
+                                    "durum = :durum WHERE id = :id"));
     for (const auto &answer : response.ResponseList()) {
         bool isNumber = false;
         const qint64 id = answer->ExternalId().toLongLong(&isNumber);
@@ -293,8 +318,9 @@ void TSMSGonder::mark(const std::vector<Outgoing> &messages, size_t first, size_
         QStringList ids;
         for (size_t i = from; i < qMin(end, from + kIdsPerStatement); ++i)
             ids.append(QString::number(messages[i].id));
-        FConnection.execute(QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama WHERE id IN (") +
-                                ids.join(u',') + u')',
-                            {{QStringLiteral("durum"), int(durum)}, {QStringLiteral("aciklama"), aciklama}});
+        FConnection.execute(
+            QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama WHERE id IN (") +
+                ids.join(u',') + u')',
+            {{QStringLiteral("durum"), int(durum)}, {QStringLiteral("aciklama"), aciklama}});
     }
 }

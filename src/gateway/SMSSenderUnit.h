@@ -2,11 +2,10 @@
 
 #include "ArviApiService.h"
 #include "SMSConstV2.h"
-#include "db/SMSAyarlari.h"
+#include "gateway/SMSAyarlari.h"
 
 #include <QDateTime>
 #include <QString>
-
 #include <vector>
 
 class Connection;
@@ -57,7 +56,8 @@ struct TSendResult
 class TSMSGonder
 {
 public:
-    TSMSGonder(Connection &AConnection, const TSMSAyarlari &ASMSAyarlari, const GatewayEndpoint &AEndpoint = {});
+    TSMSGonder(Connection &AConnection, const TSMSAyarlari &ASMSAyarlari,
+               const GatewayEndpoint &AEndpoint = {});
 
     Connection &connection() const { return FConnection; }
     const TSMSAyarlari &SMSAyarlari() const { return FSMSAyarlari; }
@@ -84,7 +84,8 @@ private:
         QString gsm;
         QString mesaj;
     };
-    TSendResult submit(const std::vector<Outgoing> &messages, const QDateTime &plannedDate, JobControl *control);
+    TSendResult submit(const std::vector<Outgoing> &messages, const QDateTime &plannedDate,
+                       JobControl *control);
     // The messages from `first` that fit in one request beside `overhead` bytes; at least one.
     size_t chunkEnd(const std::vector<Outgoing> &messages, size_t first, qint64 overhead) const;
     // Writes the answers of one request; the rows it leaves out keep status 4. In the caller's transaction.

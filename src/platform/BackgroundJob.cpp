@@ -5,9 +5,7 @@
 
 #include <QThread>
 
-JobControl::JobControl(std::function<void(qint64, qint64)> onProgress) : FOnProgress(std::move(onProgress))
-{
-}
+JobControl::JobControl(std::function<void(qint64, qint64)> onProgress) : FOnProgress(std::move(onProgress)) {}
 
 void JobControl::progress(qint64 done, qint64 total) const
 {
@@ -18,7 +16,8 @@ void JobControl::progress(qint64 done, qint64 total) const
 BackgroundJob::BackgroundJob(const ConnectionParams &params, Work work, QObject *parent)
     : QObject(parent), FParams(params), FWork(std::move(work)),
       // Emitted on the worker thread; queued to the job's own thread.
-      FControl(std::make_unique<JobControl>([this](qint64 done, qint64 total) { Q_EMIT progress(done, total); }))
+      FControl(
+          std::make_unique<JobControl>([this](qint64 done, qint64 total) { Q_EMIT progress(done, total); }))
 {
 }
 

@@ -1,5 +1,4 @@
 #include "GatewaySim.h"
-#include "app/FrameContext.h"
 #include "compose/TopluSMSGonderForm.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
@@ -7,6 +6,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
+#include "shell/FrameContext.h"
 #include "support/FakeDialogs.h"
 #include "support/StyledShots.h"
 #include "support/TestDatabase.h"
@@ -158,7 +158,7 @@ protected:
     FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
     GatewaySim sim;
     MemTable recipients;
-    DataGrid tvSorgu{u"tvSorgu"_s};
+    DataGrid tvSorgu{FakeDialogs::installed(), u"tvSorgu"_s};
 };
 
 } // namespace
@@ -505,8 +505,10 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
         {"all taken", [](GatewaySim &, TfrmTopluSMSGonder &) {},
          u"Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s, 2},
         {"answers for two", [](GatewaySim &s, TfrmTopluSMSGonder &) { s.options().answerLimit = 2; },
-         u"Toplam 3 SMS paketinden 2 SMS paketi başarıyla gönderildi ve 1 SMS paketinin sonucu bilinmiyor.\n\n"
-         "Sonucu bilinmeyen mesajlar SMS Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; müşteriye ikinci kez "
+         u"Toplam 3 SMS paketinden 2 SMS paketi başarıyla gönderildi ve 1 SMS paketinin sonucu "
+         u"bilinmiyor.\n\n"
+         "Sonucu bilinmeyen mesajlar SMS Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; müşteriye "
+         "ikinci kez "
          "gitmemesi için tekrar göndermeden önce SMS servisinden kontrol ediniz."_s,
          2},
         {"login refused", [](GatewaySim &s, TfrmTopluSMSGonder &) { s.options().refuseLogin = true; },
@@ -604,8 +606,9 @@ TEST_F(BulkSendTest, CancelStopsAfterTheRequestInFlight)
     EXPECT_EQ(statuses, (QList<int>{mdGonderildi, mdHata, mdHata}));
     EXPECT_EQ(firstColumn(db.connection(), u"SELECT aciklama FROM tbKSNListe WHERE id = 3"_s),
               QStringList{u"Gönderilmedi: iptal edildi"_s});
-    EXPECT_EQ(shown(), QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi başarıyla gönderildi ve 2 "
-                                   "SMS paketi iptal edildiği için gönderilmedi."_s});
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi başarıyla gönderildi ve 2 "
+                          "SMS paketi iptal edildiği için gönderilmedi."_s});
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -619,8 +622,8 @@ TEST_F(BulkSendTest, SendingAgainAfterARefusedLoginReachesEachCustomerOnce)
     sim.options().refuseLogin = false;
     send(*form);
 
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1},
-                                                       {u"05551112255"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(),
+              (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"05551112255"_s, 1}}));
     QList<int> statuses;
     for (const QueuedRow &row : queued())
         statuses << row.durum;

@@ -256,7 +256,8 @@ TEST_F(ArviApiServiceTest, TheSimulatorTakesARequestWithoutAnAction)
         QNetworkAccessManager manager;
         QNetworkRequest request(endpoint.serviceUrl());
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-        std::unique_ptr<QNetworkReply> reply(manager.post(request, soapRequestBody(login, TLogin().AsString())));
+        std::unique_ptr<QNetworkReply> reply(
+            manager.post(request, soapRequestBody(login, TLogin().AsString())));
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();

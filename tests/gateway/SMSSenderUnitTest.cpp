@@ -425,3 +425,24 @@ TEST_F(DispatcherTest, UnusableChunkLimitsAreRefusedBeforeAnythingIsQueued)
     EXPECT_EQ(defaults.chunkBytes, 1024 * 1024);
     EXPECT_EQ(GatewayEndpointFromSettings({}, u"250"_s, u"65536"_s).chunkBytes, 65536);
 }
+
+// Another process holds the database while the gateway answers: the answers cannot be written, and the rows
+// stay "sent, no answer" instead of going back to where a sender would take them.
+TEST_F(DispatcherTest, ABusyDatabaseLeavesTheAnsweredRowsUnknownAndSaysSo)
+{
+    endpoint.chunkMessages = 2;
+    Connection other(u"other"_s);
+    other.open(db.params());
+    QObject::connect(&sim, &GatewaySim::requestReceived, &sim, [&](const QString &operation) {
+        if (operation == u"SendBulkSMS")
+            other.execute(u"BEGIN IMMEDIATE"_s);
+    });
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(3), true);
+    other.execute(u"ROLLBACK"_s);
+
+    EXPECT_TRUE(result.Hata.contains(u"veri tabanına yazılamadı"_s)) << result.Hata.toStdString();
+    EXPECT_EQ(std::tie(result.Toplam, result.Bilinmeyen, result.Gonderilemedi), std::tuple(0, 2, 1));
+    EXPECT_EQ(sim.batches().size(), 1);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdSonucuBilinmiyor, 3}}));
+}

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -46,24 +45,27 @@ TEST(SendCrash, AKilledSendLeavesNothingToSendTwice)
          }},
         {"after the request left",
          [](GatewaySim &sim, QProcess &sender) {
-             QObject::connect(&sim, &GatewaySim::requestReceived, &sender, [&sender](const QString &operation) {
-                 if (operation == u"SendBulkSMS")
-                     sender.kill();
-             });
+             QObject::connect(&sim, &GatewaySim::requestReceived, &sender,
+                              [&sender](const QString &operation) {
+                                  if (operation == u"SendBulkSMS")
+                                      sender.kill();
+                              });
          }},
         {"after the answer came",
          [](GatewaySim &sim, QProcess &sender) {
-             QObject::connect(&sim, &GatewaySim::requestAnswered, &sender, [&sender](const QString &operation) {
-                 if (operation == u"SendBulkSMS")
-                     sender.kill();
-             });
+             QObject::connect(&sim, &GatewaySim::requestAnswered, &sender,
+                              [&sender](const QString &operation) {
+                                  if (operation == u"SendBulkSMS")
+                                      sender.kill();
+                              });
          }},
         {"during the write-back",
          [](GatewaySim &sim, QProcess &sender) {
-             QObject::connect(&sim, &GatewaySim::requestAnswered, &sender, [&sender](const QString &operation) {
-                 if (operation == u"SendBulkSMS")
-                     QTimer::singleShot(3, &sender, [&sender] { sender.kill(); });
-             });
+             QObject::connect(&sim, &GatewaySim::requestAnswered, &sender,
+                              [&sender](const QString &operation) {
+                                  if (operation == u"SendBulkSMS")
+                                      QTimer::singleShot(3, &sender, [&sender] { sender.kill(); });
+                              });
          }},
     };
     for (const auto &phase : phases) {
@@ -75,8 +77,9 @@ TEST(SendCrash, AKilledSendLeavesNothingToSendTwice)
         ASSERT_TRUE(sim.listen());
 
         QProcess sender;
-        sender.start(QStringLiteral(ARVISMS_TEST_SENDER),
-                     {db.folder(), db.params().database, sim.baseUrl().toString(), QString::number(messageCount())});
+        sender.start(
+            QStringLiteral(ARVISMS_TEST_SENDER),
+            {db.folder(), db.params().database, sim.baseUrl().toString(), QString::number(messageCount())});
         ASSERT_TRUE(sender.waitForStarted());
         phase.arm(sim, sender);
         ASSERT_TRUE(QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 120'000));
@@ -85,7 +88,8 @@ TEST(SendCrash, AKilledSendLeavesNothingToSendTwice)
 
         // Nothing may be pending that the gateway may have received; what it received is not left at 0.
         Connection &con = db.connection();
-        EXPECT_EQ(firstColumn(con, u"SELECT count(*) FROM tbKSNListe WHERE durum = 0"_s), QStringList{u"0"_s});
+        EXPECT_EQ(firstColumn(con, u"SELECT count(*) FROM tbKSNListe WHERE durum = 0"_s),
+                  QStringList{u"0"_s});
         QSet<QString> received;
         for (const GatewaySim::Batch &batch : sim.batches())
             for (const GatewaySim::Recipient &recipient : batch.recipients)

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -525,7 +525,8 @@ QString GatewaySim::sendBulkSms(const QString &data)
     const bool rejecting = !FOptions.rejectPattern.pattern().isEmpty();
     const auto writeList = [&](QXmlStreamWriter &writer) {
         writer.writeStartElement(u"RSP_LIST"_s);
-        const auto writeAnswer = [&writer](qint32 messageId, const QString &externalId, const QString &result) {
+        const auto writeAnswer = [&writer](qint32 messageId, const QString &externalId,
+                                           const QString &result) {
             writer.writeStartElement(u"RSP"_s);
             writer.writeTextElement(u"MSGID"_s, QString::number(messageId));
             writer.writeTextElement(u"EID"_s, externalId);

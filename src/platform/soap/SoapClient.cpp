@@ -7,7 +7,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-
 #include <cstring>
 
 namespace {
@@ -138,9 +137,9 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No HTTP answer at all, or one cut short, redirected elsewhere or undecodable.
     if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() < 400))
-        throw GatewayError(
-            QStringLiteral("SOAP servisine ulaşılamadı (%1): %2").arg(displayed(url), transportErrorText(*reply)),
-            !neverConnected(reply->error()));
+        throw GatewayError(QStringLiteral("SOAP servisine ulaşılamadı (%1): %2")
+                               .arg(displayed(url), transportErrorText(*reply)),
+                           !neverConnected(reply->error()));
     return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
             reply->readAll()};
 }

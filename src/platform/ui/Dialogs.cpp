@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "platform/Error.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -21,8 +23,8 @@ void QtDialogs::information(const QString &text)
 
 bool QtDialogs::question(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(QApplication::activeWindow(), title(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::error(const QString &text)
@@ -43,4 +45,15 @@ QString QtDialogs::saveFileName(const QString &caption, const QString &filter, c
 int QtDialogs::exec(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+void Dialogs::showCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        error(errorMessage(e));
+    } catch (...) {
+        error(QStringLiteral("Beklenmeyen bir hata oluştu."));
+    }
 }
