@@ -245,7 +245,7 @@ std::optional<QString> TfrMusteri::SorguSQLGetir()
         return std::nullopt;
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < document.Parametre().Count(); ++i)
-        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->EditValue()});
+        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->SqlValue()});
     return replaceQueryPlaceholders(document.Sorgu(), values);
 }
 

@@ -59,7 +59,7 @@ protected:
         Connection &con = db.connection();
         TablolariOlustur(con);
         con.execute(u"CREATE TABLE tbMusteri (sAdi varchar(50), sCep varchar(20), sDepo char(4), "
-                    "dteTarih datetime COLLATE DATETIME, lTutar money)"_s);
+                    "dteTarih datetime, lTutar money)"_s);
         Statement customer(con, u"INSERT INTO tbMusteri VALUES (:ad, :cep, :depo, :tarih, :tutar)"_s);
         const QList<QVariantList> rows = {
             {u"Ayşe"_s, u"05321112233"_s, u"34"_s, QDateTime(QDate(2020, 1, 15), QTime(10, 0)), 10.5},
@@ -249,9 +249,10 @@ TEST_F(MusteriFrameTest, PlaceholdersAreReplacedWholeAndValuesAreNeverRescanned)
                                     {u"Tarih"_s, u"date"_s, u"01.01.2020"_s},
                                     {u"Tarih2"_s, u"date"_s, u"01.01.2021"_s}}));
     auto frame = openFrame();
+    // SQLite compares the stored ISO text, so the dates come in that form.
     EXPECT_EQ(frame->SorguSQLGetir(),
-              u"SELECT sAdi FROM tbMusteri WHERE sAdi <> ':Tarih2' AND dteTarih >= '01/01/2020' "
-              u"AND dteTarih < '01/01/2021' ORDER BY sAdi"_s);
+              u"SELECT sAdi FROM tbMusteri WHERE sAdi <> ':Tarih2' AND dteTarih >= '2020-01-01 00:00:00.000' "
+              u"AND dteTarih < '2021-01-01 00:00:00.000' ORDER BY sAdi"_s);
     frame->btnSorgula->click();
     ASSERT_EQ(frame->qrySorgu->rowCount(), 2);
     EXPECT_EQ(frame->qrySorgu->value(0, 0), u"Ayşe"_s);
