@@ -270,6 +270,33 @@ TEST_F(MusteriFrameTest, FailingRunIsReportedAndKeepsTheLastQueryId)
     EXPECT_EQ(frame->SonSorguId(), -1);
 }
 
+// The last result stays while other queries are looked at; its caption names the query and the time it ran.
+TEST_F(MusteriFrameTest, ResultCaptionNamesTheQueryAndTheTimeOfTheRun)
+{
+    addQuery(u"Müşteriler"_s, document(u"Müşteriler"_s, u"SELECT sAdi FROM tbMusteri"_s));
+    addQuery(u"Bozuk"_s, document(u"Bozuk"_s, u"SELECT yok FROM tbYok"_s));
+    auto frame = openFrame();
+    EXPECT_EQ(frame->gbSorguSonucu->title(), u"Sorgu Sonucu"_s);
+
+    focus(*frame, u"Müşteriler"_s);
+    const QTime before = QTime::currentTime();
+    frame->btnSorgula->click();
+    const QTime after = QTime::currentTime();
+    const QString title = frame->gbSorguSonucu->title();
+    const QString prefix = u"Sorgu Sonucu - Müşteriler, "_s;
+    ASSERT_TRUE(title.startsWith(prefix)) << title.toStdString();
+    const QTime shown = QTime::fromString(title.mid(prefix.size()), u"HH:mm"_s);
+    ASSERT_TRUE(shown.isValid()) << title.toStdString();
+    EXPECT_TRUE(shown == QTime(before.hour(), before.minute()) || shown == QTime(after.hour(), after.minute()))
+        << title.toStdString();
+
+    focus(*frame, u"Bozuk"_s);
+    EXPECT_EQ(frame->gbSorguSonucu->title(), title);
+    // A run that fails leaves no result to name.
+    frame->btnSorgula->click();
+    EXPECT_EQ(frame->gbSorguSonucu->title(), u"Sorgu Sonucu"_s);
+}
+
 TEST_F(MusteriFrameTest, SaveBeforeAnyRunIsTopLevelWithoutColumns)
 {
     addQuery(u"A"_s, document(u"A"_s, u"SELECT sAdi FROM tbMusteri"_s));

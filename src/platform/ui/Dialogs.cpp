@@ -19,6 +19,13 @@ void QtDialogs::information(const QString &text)
     QMessageBox::information(QApplication::activeWindow(), title(), text);
 }
 
+void QtDialogs::information(const QString &text, const QString &detail)
+{
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(detail);
+    box.exec();
+}
+
 bool QtDialogs::question(const QString &text)
 {
     return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No)
