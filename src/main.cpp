@@ -15,6 +15,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Whether the process runs without regional settings of its own, for its dates: the C or POSIX locale.
+bool withoutRegionalSettings()
+{
+    for (const char *name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value == "C" || value == "POSIX" || value.startsWith("C.");
+    }
+    return true;
+}
+
 // Settings.xml named on the command line, made absolute; empty when none is named.
 QString settingsFromCommandLine(int argc, char *argv[])
 {
@@ -37,12 +48,15 @@ QString settingsFromCommandLine(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     pinLocalTimeZone();
+    // Without regional settings of its own the panel takes Turkey's, where its users are: dates, times and
+    // numbers in its editors and saved queries are written that way, and so are the dates that Qt's own
+    // dialogs take from the system locale. Only the time category: numbers in C libraries keep their ".".
+    const bool turkish = withoutRegionalSettings();
+    if (turkish && qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "tr_TR.UTF-8");
     const QString settings = settingsFromCommandLine(argc, argv);
     Application app(argc, argv);
-
-    // Without regional settings of its own (the C locale) the panel takes Turkey's, where its users are:
-    // dates, times and numbers in its editors and saved queries are written that way.
-    if (QLocale::system().language() == QLocale::C)
+    if (turkish)
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     applyAppStyle(app);
     // Qt's own Turkish texts from the first message on; the start-up adds Local.ini over them.

@@ -238,7 +238,8 @@ void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
 void TfrmKSNERPSMSMain::WMBaslat()
 {
     if (!QFileInfo(FSettingsPath).isFile()) {
-        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s, QDir::toNativeSeparators(FSettingsPath));
+        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s,
+                             QDir::toNativeSeparators(FSettingsPath));
         close();
         return;
     }
@@ -391,8 +392,9 @@ void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
         return;
     }
     // An SQLite database is a file: its path says where the program looked.
-    const QString where = params.provider == Provider::Sqlite ? QDir::toNativeSeparators(params.sqliteFilePath())
-                                                               : QString(params.server + u':' + params.database);
+    const QString where = params.provider == Provider::Sqlite
+                              ? QDir::toNativeSeparators(params.sqliteFilePath())
+                              : QString(params.server + u':' + params.database);
     FDialogs.information(where + u" bağlantısı yapılamadı: " + *failure);
     setAktifVeriTabaniId(-1);
 }

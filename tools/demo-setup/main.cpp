@@ -78,7 +78,8 @@ void moveInto(const QString &staging, const QString &folder)
         throw FileError(QStringLiteral("%1 oluşturulamadı").arg(folder));
     for (const QString &name : QDir(staging).entryList(QDir::Files)) {
         const QString target = QDir(folder).filePath(name);
-        if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(QDir(staging).filePath(name), target))
+        if ((QFileInfo::exists(target) && !QFile::remove(target))
+            || !QFile::rename(QDir(staging).filePath(name), target))
             throw FileError(QStringLiteral("%1 yazılamadı").arg(target));
     }
 }

@@ -48,8 +48,9 @@ void convertLegacySqlite(const QSqlDatabase &db, const QString &path)
     try {
         SqliteLegacySchema::convert(db);
     } catch (const DatabaseError &error) {
-        throw DatabaseError(QStringLiteral("%1 önceki sürümün biçiminde ve dönüştürülemedi; dosya değişmedi: %2")
-                                .arg(QDir::toNativeSeparators(path), error.message()));
+        throw DatabaseError(
+            QStringLiteral("%1 önceki sürümün biçiminde ve dönüştürülemedi; dosya değişmedi: %2")
+                .arg(QDir::toNativeSeparators(path), error.message()));
     }
 }
 

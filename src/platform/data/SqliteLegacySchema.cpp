@@ -27,8 +27,9 @@ constexpr char StoredFormFunction[] = "arvi_stored_datetime";
 
 const QRegularExpression &collationClause()
 {
-    static const QRegularExpression clause(uR"(\s+COLLATE\s+(?:"DATETIME"|\[DATETIME\]|`DATETIME`|'DATETIME'|DATETIME\b))"_s,
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clause(
+        uR"(\s+COLLATE\s+(?:"DATETIME"|\[DATETIME\]|`DATETIME`|'DATETIME'|DATETIME\b))"_s,
+        QRegularExpression::CaseInsensitiveOption);
     return clause;
 }
 

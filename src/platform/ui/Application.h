@@ -23,6 +23,10 @@ public:
     // Shows the current exception (call from a catch block) in the general error box.
     void showCurrentException();
 
+    // The application title, the caption of every message box. It is no display name: the platform would
+    // append that to every window's caption.
+    static QString title();
+
     static Application *instance() { return qobject_cast<Application *>(QCoreApplication::instance()); }
 
 private:

@@ -1,40 +1,34 @@
 #include "Dialogs.h"
 
+#include "Application.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
-
-QString title()
-{
-    return QApplication::applicationDisplayName();
-}
-
-} // namespace
-
 void QtDialogs::information(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), title(), text);
+    QMessageBox::information(QApplication::activeWindow(), Application::title(), text);
 }
 
 void QtDialogs::information(const QString &text, const QString &detail)
 {
-    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, Application::title(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setInformativeText(detail);
     box.exec();
 }
 
 bool QtDialogs::question(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(QApplication::activeWindow(), Application::title(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::error(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), title(), text);
+    QMessageBox::critical(QApplication::activeWindow(), Application::title(), text);
 }
 
 QString QtDialogs::openFileName(const QString &caption, const QString &filter)
