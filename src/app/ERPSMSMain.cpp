@@ -2,7 +2,6 @@
 
 #include "AyarlarXML.h"
 #include "ConnectionDialog.h"
-#include "HeaderFrame.h"
 #include "compose/MesajListesiFrame.h"
 #include "compose/SablonListesiForm.h"
 #include "db/SMSAyarlariFrame.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
 #include "queries/MusteriFrame.h"
+#include "shell/HeaderFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,7 +31,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <atomic>
 
@@ -482,7 +481,6 @@ TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
     qrySQL->close();
     return ayarlar;
 }
-
 
 void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &caption)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "AyarlarXML.h"
-#include "FrameContext.h"
 #include "FrameInfo.h"
-#include "db/SMSAyarlari.h"
+#include "gateway/SMSAyarlari.h"
 #include "platform/data/ConnectionParams.h"
+#include "shell/FrameContext.h"
 
 #include <QEvent>
 #include <QMainWindow>
-
 #include <functional>
 #include <memory>
 #include <optional>

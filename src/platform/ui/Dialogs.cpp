@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Application.h"
+#include "platform/Error.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,4 +45,15 @@ QString QtDialogs::saveFileName(const QString &caption, const QString &filter, c
 int QtDialogs::exec(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+void Dialogs::showCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        error(errorMessage(e));
+    } catch (...) {
+        error(QStringLiteral("Beklenmeyen bir hata oluştu."));
+    }
 }
