@@ -137,7 +137,6 @@ private:
     FrameContext FContext;
 
     QueryDataSet *qryVeriTabani;
-    QueryDataSet *qrySQL;
     LocalIniTranslator *cxLocalizer;
     Ribbon *rbnMain = nullptr;
     QTabWidget *pcMain = nullptr;

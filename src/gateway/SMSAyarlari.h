@@ -13,3 +13,9 @@ struct TSMSAyarlari
     QString Originator;
     int SMSTipi = 0;
 };
+
+class Connection;
+
+// The account of the database `connection` is open on; empty when tbKSNSMSAyarlari has no row. Throws
+// DatabaseError.
+TSMSAyarlari SMSAyarlariOku(Connection &connection);

@@ -91,32 +91,69 @@ bool TSMSGonder::SMSItemListesiGonder(const TSMSItemList &ASMSItemList, bool AOn
 bool TSMSGonder::SMSGonder()
 {
     FEndpoint.checkChunkLimits();
-    std::vector<Outgoing> pending;
-    {
-        QSqlQuery query = FConnection.query(
-            QStringLiteral("SELECT id, gsm, mesaj FROM tbKSNListe WHERE durum = 0 ORDER BY kayit_tarihi"));
-        while (query.next())
-            pending.push_back(
-                {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    std::vector<Outgoing> pending = pendingRows(QStringLiteral("ORDER BY kayit_tarihi"));
+    size_t from = 0;
+    const std::vector<Outgoing> claimed = claim(pending, from, pending.size());
+    return submit(claimed, {}, nullptr).allAnswered();
+}
+
+TSendResult TSMSGonder::sendDue(const QDateTime &now, JobControl *AControl)
+{
+    FEndpoint.checkChunkLimits();
+    std::vector<Outgoing> pending =
+        pendingRows(QStringLiteral("AND (hemen_gonder = 1 OR gonderme_baslangic <= :now) ORDER BY id"),
+                    {{QStringLiteral("now"), now}});
+    TSendResult total;
+    size_t from = 0;
+    while (from < pending.size() && !(AControl && AControl->isCancelled())) {
+        const std::vector<Outgoing> claimed = claim(pending, from, size_t(FEndpoint.chunkMessages));
+        // The batch is finished whatever happens to the control: its rows are this sender's.
+        const TSendResult batch = submit(claimed, {}, nullptr);
+        total.Toplam += batch.Toplam;
+        total.Basarili += batch.Basarili;
+        total.Basarisiz += batch.Basarisiz;
+        total.Gonderilemedi += batch.Gonderilemedi;
+        total.Iptal += batch.Iptal;
+        total.Bilinmeyen += batch.Bilinmeyen;
+        total.GirisReddedildi = batch.GirisReddedildi;
+        total.Hata = batch.Hata;
+        if (!batch.Hata.isEmpty())
+            break;
+        if (AControl)
+            AControl->progress(qint64(from), qint64(pending.size()));
     }
+    return total;
+}
+
+std::vector<TSMSGonder::Outgoing> TSMSGonder::pendingRows(const QString &condition, const QVariantMap &params)
+{
+    std::vector<Outgoing> pending;
+    QSqlQuery query =
+        FConnection.query(QStringLiteral("SELECT id, gsm, mesaj FROM tbKSNListe WHERE durum = 0 ") + condition,
+                          params);
+    while (query.next())
+        pending.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    return pending;
+}
+
+std::vector<TSMSGonder::Outgoing> TSMSGonder::claim(std::vector<Outgoing> &pending, size_t &from, size_t limit)
+{
     // Only what this sender turned from 0 to 4 is its to send.
     std::vector<Outgoing> claimed;
-    {
-        Transaction transaction(FConnection);
-        Statement claim(FConnection,
-                        QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama "
-                                       "WHERE id = :id AND durum = 0"));
-        for (Outgoing &message : pending) {
-            if (claim
-                    .execute({{QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
-                              {QStringLiteral("aciklama"), kQueued},
-                              {QStringLiteral("id"), message.id}})
-                    .numRowsAffected() == 1)
-                claimed.push_back(std::move(message));
-        }
-        transaction.commit();
+    Transaction transaction(FConnection);
+    Statement update(FConnection, QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama "
+                                                 "WHERE id = :id AND durum = 0"));
+    for (; from < pending.size() && claimed.size() < limit; ++from) {
+        Outgoing &message = pending[from];
+        if (update
+                .execute({{QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
+                          {QStringLiteral("aciklama"), kQueued},
+                          {QStringLiteral("id"), message.id}})
+                .numRowsAffected() == 1)
+            claimed.push_back(std::move(message));
     }
-    return submit(claimed, {}, nullptr).allAnswered();
+    transaction.commit();
+    return claimed;
 }
 
 TSendResult TSMSGonder::submit(const std::vector<Outgoing> &messages, const QDateTime &plannedDate,

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 class Connection;
@@ -77,6 +78,12 @@ public:
     // every claimed row was answered.
     bool SMSGonder();
 
+    // Submits the pending rows whose time has come at `now` (hemen_gonder 1, or gonderme_baslangic not
+    // after it), oldest first, claiming at most one request's worth at a time with a conditional update
+    // (0 to 4), so two senders never take the same row. Stops after the batch in flight when AControl is
+    // cancelled, and at the first batch the gateway did not take; unclaimed rows stay 0.
+    TSendResult sendDue(const QDateTime &now, JobControl *AControl = nullptr);
+
 private:
     struct Outgoing
     {
@@ -84,6 +91,11 @@ private:
         QString gsm;
         QString mesaj;
     };
+    // The rows of status 0 that also meet `condition` (the rest of the WHERE clause and the order).
+    std::vector<Outgoing> pendingRows(const QString &condition, const QVariantMap &params = {});
+    // Turns the rows [from, ...) of `pending` from 0 to 4 until `limit` are taken or the list ends, in one
+    // transaction; returns the taken ones and moves `from` past the last row tried.
+    std::vector<Outgoing> claim(std::vector<Outgoing> &pending, size_t &from, size_t limit);
     TSendResult submit(const std::vector<Outgoing> &messages, const QDateTime &plannedDate,
                        JobControl *control);
     // The messages from `first` that fit in one request beside `overhead` bytes; at least one.

@@ -1,0 +1,125 @@
+#include "AgentRound.h"
+
+#include "app/AyarlarXML.h"
+#include "gateway/SMSAyarlari.h"
+#include "gateway/SMSSenderUnit.h"
+#include "platform/BackgroundJob.h"
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct RegisteredDatabase
+{
+    int id = 0;
+    ConnectionParams params;
+};
+
+// Connection names are per process: a round on another thread must not take this one's.
+QString connectionName(const QString &role)
+{
+    static std::atomic_int serial = 0;
+    return u"agent-%1-%2"_s.arg(role).arg(++serial);
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+QString describe(const RegisteredDatabase &database)
+{
+    return u"database %1 (%2/%3)"_s.arg(database.id).arg(database.params.server, database.params.database);
+}
+
+std::vector<RegisteredDatabase> registeredDatabases(Connection &program, const ConnectionParams &base,
+                                                    int onlyId)
+{
+    std::vector<RegisteredDatabase> databases;
+    QSqlQuery query = program.query(
+        u"SELECT id, sunucu, kullanici_adi, parola, veritabani FROM tbKSNVeriTabani WHERE "_s +
+            (onlyId > 0 ? u"id = :id"_s : u"aktif = 1"_s) + u" ORDER BY id"_s,
+        onlyId > 0 ? QVariantMap{{u"id"_s, onlyId}} : QVariantMap{});
+    while (query.next()) {
+        RegisteredDatabase database{query.value(0).toInt(), base};
+        database.params.server = query.value(1).toString();
+        database.params.user = query.value(2).toString();
+        database.params.password = query.value(3).toString();
+        database.params.database = query.value(4).toString();
+        databases.push_back(database);
+    }
+    return databases;
+}
+
+QString queueLine(const TSendResult &result)
+{
+    QString line = u"queue: %1 taken, %2 accepted, %3 rejected, %4 outcome unknown, %5 not sent"_s.arg(
+        QString::number(result.queued()), QString::number(result.Basarili), QString::number(result.Basarisiz),
+        QString::number(result.Bilinmeyen), QString::number(result.Gonderilemedi + result.Iptal));
+    if (!result.Hata.isEmpty())
+        line += u"; stopped: "_s + result.Hata;
+    return line;
+}
+
+} // namespace
+
+bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream &log)
+{
+    const auto write = [&log](const QString &line) { log << now() << u' ' << line << Qt::endl; };
+    ConnectionParams base;
+    GatewayEndpoint endpoint;
+    std::vector<RegisteredDatabase> databases;
+    try {
+        const TXMLAyarlarType ayarlar = AyarlarYukle(options.settingsPath);
+        const TXMLVeriTabaniType veriTabani = ayarlar.VeriTabani();
+        base.provider = providerFromName(veriTabani.Provider());
+        base.homeFolder = QFileInfo(options.settingsPath).absolutePath();
+        endpoint = GatewayEndpointFromSettings(ayarlar.SMSServisAdres(), ayarlar.SMSServisPaketBoyutu(),
+                                               ayarlar.SMSServisAzamiIstekBoyutu());
+        ConnectionParams programParams = base;
+        programParams.server = veriTabani.Sunucu();
+        programParams.user = veriTabani.KullaniciAdi();
+        programParams.password = veriTabani.Parola();
+        programParams.database = veriTabani.VeriTabaniAdi();
+        Connection program(connectionName(u"program"_s));
+        program.open(programParams);
+        program.useDayMonthYear();
+        databases = registeredDatabases(program, base, options.databaseId);
+    } catch (const Error &error) {
+        write(u"program database: "_s + error.message());
+        return false;
+    }
+    if (databases.empty() && options.databaseId > 0) {
+        write(u"database %1: not registered"_s.arg(options.databaseId));
+        return false;
+    }
+
+    bool reached = true;
+    for (const RegisteredDatabase &database : databases) {
+        if (control.isCancelled())
+            break;
+        Connection erp(connectionName(u"erp"_s));
+        try {
+            erp.open(database.params);
+            erp.useDayMonthYear();
+        } catch (const Error &error) {
+            write(describe(database) + u": not reached: "_s + error.message());
+            reached = false;
+            continue;
+        }
+        try {
+            TSMSGonder sender(erp, SMSAyarlariOku(erp), endpoint);
+            write(describe(database) + u' ' + queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
+        } catch (const Error &error) {
+            write(describe(database) + u" queue: "_s + error.message());
+        }
+    }
+    return reached;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class JobControl;
+class QTextStream;
+
+struct AgentOptions
+{
+    QString settingsPath; // the panel's Settings.xml
+    int databaseId = 0;   // one registered ERP database; 0: every active one
+};
+
+// One round of the agent: connects the program database named by the settings file and, for every
+// registered ERP database marked active (or the one asked for), sends its due pending messages with the
+// account stored in it. Writes one line per database and job to `log`, never a password or a message text.
+// Stops after the batch in flight when `control` is cancelled. False when the program database or an ERP
+// database could not be reached.
+bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream &log);

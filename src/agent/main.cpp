@@ -1,0 +1,65 @@
+// arvi-sms-agent: sends the due pending messages of the registered ERP databases, once or every interval.
+
+#include "AgentRound.h"
+#include "StopSignals.h"
+#include "platform/BackgroundJob.h"
+#include "platform/CommandLine.h"
+#include "platform/LocalTimeZone.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    pinLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"arvi-sms-agent"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Sends the pending messages whose time has come, for every active registered ERP database. "
+        "SIGTERM or SIGINT ends it after the batch in flight."_s);
+    parser.addOptions({
+        {u"settings"_s, u"The panel's settings file (Settings.xml)."_s, u"PATH"_s},
+        {u"once"_s, u"Run once and exit (for cron or a systemd timer)."_s},
+        {u"interval"_s, u"Seconds between runs (default 60)."_s, u"SECONDS"_s, u"60"_s},
+        {u"database"_s, u"Only this registered ERP database, active or not."_s, u"ID"_s},
+    });
+    processCommandLine(parser, QCoreApplication::arguments());
+
+    AgentOptions options;
+    if (!parser.isSet(u"settings"_s))
+        failWithUsage(parser, u"--settings is required."_s);
+    options.settingsPath = QFileInfo(parser.value(u"settings"_s)).absoluteFilePath();
+    bool ok = true;
+    if (parser.isSet(u"database"_s)) {
+        options.databaseId = parser.value(u"database"_s).toInt(&ok);
+        if (!ok || options.databaseId <= 0)
+            failWithUsage(parser, u"--database needs a database id, a whole number above 0."_s);
+    }
+    const int interval = parser.value(u"interval"_s).toInt(&ok);
+    if (!ok || interval <= 0)
+        failWithUsage(parser, u"--interval needs a whole number of seconds above 0."_s);
+
+    JobControl control;
+    cancelOnStopSignals(control);
+    QTextStream log(stdout);
+    bool reached = true;
+    for (;;) {
+        reached = runAgentRound(options, control, log);
+        if (parser.isSet(u"once"_s) || control.isCancelled())
+            break;
+        const QDeadlineTimer next(qint64(interval) * 1000);
+        while (!next.hasExpired() && !control.isCancelled())
+            QThread::msleep(200);
+        if (control.isCancelled())
+            break;
+    }
+    return reached ? 0 : 1;
+}

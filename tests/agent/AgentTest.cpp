@@ -1,0 +1,219 @@
+// The headless sender: only due rows go, a deferred row goes when its time comes, two agents on one database
+// send each message once, and SIGTERM ends it after the batch in flight.
+#include "GatewaySim.h"
+#include "db/Schema.h"
+#include "gateway/SMSSenderUnit.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPassword = u"gizli-parola"_s;
+const QString kText = u"Sayın müşterimiz, indirim sizi bekliyor"_s;
+
+// A program database with one active ERP database (erp.db) and one inactive one that does not exist, the
+// settings file naming them, and the simulator as the gateway.
+class AgentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
+        writeSettings(u"1000"_s);
+        Connection program(u"program"_s);
+        program.open(sqlite(u"program.db"_s));
+        VeriTabaniTablosuOlustur(program);
+        program.execute(u"INSERT INTO tbKSNVeriTabani (sunucu, kullanici_adi, parola, veritabani, aktif) VALUES "
+                        "('', '', '', 'erp.db', 1), ('', '', '', 'missing.db', 0)"_s);
+        erp.open(sqlite(u"erp.db"_s));
+        TablolariOlustur(erp);
+        erp.execute(u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, developer) "
+                    "VALUES ('arvi', :parola, 'KAMPANYA', 'JOB-7')"_s,
+                    {{u"parola"_s, kPassword}});
+    }
+
+    // An empty file is an empty SQLite database; a missing one is refused.
+    ConnectionParams sqlite(const QString &file) const
+    {
+        QFile(QDir(folder.path()).filePath(file)).open(QIODevice::WriteOnly);
+        ConnectionParams params;
+        params.provider = Provider::Sqlite;
+        params.homeFolder = folder.path();
+        params.database = file;
+        return params;
+    }
+
+    void writeSettings(const QString &messagesPerRequest)
+    {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ayarlar><VeriTabani><Provider>SQLite</Provider>"
+                   "<VeriTabaniAdi>program.db</VeriTabaniAdi></VeriTabani><SMSServis><Adres>%1</Adres>"
+                   "<PaketBoyutu>%2</PaketBoyutu></SMSServis></Ayarlar>\n"_s.arg(sim.baseUrl().toString(),
+                                                                               messagesPerRequest)
+                       .toUtf8());
+    }
+
+    QString settingsPath() const { return QDir(folder.path()).filePath(u"Settings.xml"_s); }
+
+    // A pending row; `start` invalid means "send at once".
+    void queue(const QString &gsm, const QDateTime &start = {}, int durum = 0)
+    {
+        erp.execute(u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, hemen_gonder, gonderme_baslangic, "
+                    "kayit_tarihi) VALUES (2, :gsm, :mesaj, :durum, :hemen, :baslangic, :kayit)"_s,
+                    {{u"gsm"_s, gsm},
+                     {u"mesaj"_s, kText},
+                     {u"durum"_s, durum},
+                     {u"hemen"_s, start.isValid() ? 0 : 1},
+                     {u"baslangic"_s, start.isValid() ? QVariant(start) : QVariant(QMetaType::fromType<QDateTime>())},
+                     {u"kayit"_s, QDateTime::currentDateTime()}});
+    }
+
+    void queueMany(int count)
+    {
+        Transaction transaction(erp);
+        for (int i = 0; i < count; ++i)
+            queue(u"0532%1"_s.arg(i, 7, 10, QLatin1Char('0')));
+        transaction.commit();
+    }
+
+    QMap<QString, int> receivedPerNumber() const
+    {
+        QMap<QString, int> counts;
+        for (const GatewaySim::Batch &batch : sim.batches())
+            for (const GatewaySim::Recipient &recipient : batch.recipients)
+                ++counts[recipient.targetAddress];
+        return counts;
+    }
+
+    QMap<QString, int> statusPerNumber()
+    {
+        QMap<QString, int> status;
+        QSqlQuery query = erp.query(u"SELECT gsm, durum FROM tbKSNListe"_s);
+        while (query.next())
+            status.insert(query.value(0).toString(), query.value(1).toInt());
+        return status;
+    }
+
+    // Starts the agent; the simulator answers while the test waits for it.
+    void start(QProcess &agent, const QStringList &arguments)
+    {
+        agent.setProgram(QStringLiteral(ARVISMS_AGENT));
+        agent.setArguments(QStringList{u"--settings"_s, settingsPath()} + arguments);
+        agent.start();
+        ASSERT_TRUE(agent.waitForStarted());
+    }
+
+    void finish(QProcess &agent)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return agent.state() == QProcess::NotRunning; }, 60'000));
+    }
+
+    QTemporaryDir folder;
+    GatewaySim sim;
+    Connection erp{u"erp"_s};
+};
+
+} // namespace
+
+TEST_F(AgentTest, OnlyDueRowsGoAndADeferredRowGoesWhenItsTimeComes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    queue(u"05320000001"_s);
+    queue(u"05320000002"_s, now.addSecs(-60));
+    queue(u"05320000003"_s, now.addSecs(120));
+    queue(u"05320000004"_s, {}, 1); // already sent
+    queue(u"05320000005"_s, {}, 4); // outcome unknown: only the operator resends it
+    GatewayEndpoint endpoint;
+    endpoint.address = sim.baseUrl().toString();
+    TSMSAyarlari account;
+    account.KullaniciAdi = u"arvi"_s;
+    TSMSGonder sender(erp, account, endpoint);
+
+    EXPECT_EQ(sender.sendDue(now).Basarili, 2);
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"05320000001"_s, 1}, {u"05320000002"_s, 1}}));
+    EXPECT_EQ(statusPerNumber().value(u"05320000003"_s), 0);
+
+    EXPECT_EQ(sender.sendDue(now.addSecs(180)).Basarili, 1);
+    EXPECT_EQ(receivedPerNumber().value(u"05320000003"_s), 1);
+    EXPECT_EQ(sender.sendDue(now.addSecs(240)).queued(), 0);
+    EXPECT_EQ(receivedPerNumber().size(), 3);
+    EXPECT_EQ(statusPerNumber().value(u"05320000005"_s), 4);
+}
+
+TEST_F(AgentTest, TwoAgentsOnOneDatabaseSendEachMessageOnce)
+{
+    constexpr int kRows = 5000;
+    writeSettings(u"100"_s);
+    queueMany(kRows);
+    QProcess first, second;
+    start(first, {u"--once"_s});
+    start(second, {u"--once"_s});
+    finish(first);
+    finish(second);
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const QMap<QString, int> received = receivedPerNumber();
+    EXPECT_EQ(received.size(), kRows);
+    for (auto it = received.cbegin(); it != received.cend(); ++it)
+        ASSERT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = 1"_s).toInt(), kRows);
+
+    // One line per database and job; neither the account's password nor a message text.
+    const QString log = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
+    EXPECT_EQ(log.count(u"database 1 (/erp.db) queue:"_s), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"missing.db"_s));
+    EXPECT_FALSE(log.contains(kPassword));
+    EXPECT_FALSE(log.contains(kText));
+}
+
+TEST_F(AgentTest, SigtermFinishesTheBatchInFlightAndLeavesNoSentRowPending)
+{
+    constexpr int kRows = 5000;
+    writeSettings(u"100"_s);
+    queueMany(kRows);
+    sim.options().delayMs = 20;
+    QProcess agent;
+    QObject::connect(&sim, &GatewaySim::requestReceived, &agent, [&agent](const QString &operation) {
+        if (operation == u"SendBulkSMS")
+            agent.terminate();
+    });
+    start(agent, {u"--interval"_s, u"3600"_s});
+    finish(agent);
+    EXPECT_EQ(agent.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(agent.exitCode(), 0);
+
+    const QMap<QString, int> received = receivedPerNumber();
+    const QMap<QString, int> status = statusPerNumber();
+    EXPECT_GT(received.size(), 0);
+    EXPECT_LT(received.size(), kRows);
+    for (auto it = status.cbegin(); it != status.cend(); ++it) {
+        // Sent rows carry the gateway's answer; the rest were never claimed.
+        ASSERT_EQ(it.value(), received.contains(it.key()) ? 1 : 0) << it.key().toStdString();
+    }
+}
+
+TEST_F(AgentTest, AnUnreachableDatabaseMakesTheExitCodeNonZero)
+{
+    for (const QString &id : {u"2"_s, u"9"_s}) {
+        QProcess agent;
+        start(agent, {u"--once"_s, u"--database"_s, id});
+        finish(agent);
+        EXPECT_EQ(agent.exitCode(), 1) << id.toStdString();
+    }
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
