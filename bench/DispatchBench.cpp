@@ -1,6 +1,7 @@
 // Dispatching a batch of 100,000 messages end to end (queue, requests of the default chunk size to the substitute
 // gateway as a process on loopback, answers, write-back) against its lower bound on this machine: the same
-// inserts and updates in transactions plus writing and reading the two documents, with no gateway in between.
+// inserts and updates in transactions plus writing and reading the two documents, with no gateway in between;
+// and the agent draining the same batch left pending.
 #include "db/Schema.h"
 #include "gateway/ArviXmlInterface.h"
 #include "gateway/SMSSenderUnit.h"
@@ -63,34 +64,89 @@ TSMSItemList messages()
     return list;
 }
 
+// The gateway simulator as a process of its own, as the real gateway would be: its memory is not ours.
+class SimProcess
+{
+public:
+    SimProcess()
+    {
+        FProcess.start(QStringLiteral(ARVISMS_GATEWAY_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
+        if (!FProcess.waitForReadyRead(10000))
+            return;
+        // "arvi-gateway-sim listening on http://127.0.0.1:PORT/..."
+        const QUrl service(QString::fromUtf8(FProcess.readLine()).section(u' ', -1).trimmed());
+        endpoint.address = service.adjusted(QUrl::RemovePath).toString();
+    }
+    ~SimProcess()
+    {
+        FProcess.terminate();
+        FProcess.waitForFinished();
+    }
+    bool started() const { return !endpoint.address.isEmpty(); }
+
+    GatewayEndpoint endpoint;
+
+private:
+    QProcess FProcess;
+};
+
+TSMSAyarlari account()
+{
+    TSMSAyarlari ayarlar;
+    ayarlar.KullaniciAdi = QStringLiteral("arvi");
+    ayarlar.Parola = QStringLiteral("parola");
+    return ayarlar;
+}
+
 void BM_Dispatch(benchmark::State &state)
 {
     const TSMSItemList list = messages();
-    // The gateway runs as a process of its own, as the real one would: its memory is not ours.
-    QProcess sim;
-    sim.start(QStringLiteral(ARVISMS_GATEWAY_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!sim.waitForReadyRead(10000)) {
+    SimProcess sim;
+    if (!sim.started()) {
         state.SkipWithError("the gateway simulator did not start");
         return;
     }
-    // "arvi-gateway-sim listening on http://127.0.0.1:PORT/..."
-    const QUrl service(QString::fromUtf8(sim.readLine()).section(u' ', -1).trimmed());
-    GatewayEndpoint endpoint;
-    endpoint.address = service.adjusted(QUrl::RemovePath).toString();
-    TSMSAyarlari account;
-    account.KullaniciAdi = QStringLiteral("arvi");
-    account.Parola = QStringLiteral("parola");
     for (auto _ : state) {
         state.PauseTiming();
         Database db;
         state.ResumeTiming();
         int toplam = 0, basarili = 0, basarisiz = 0;
-        TSMSGonder sender(db.connection, account, endpoint);
+        TSMSGonder sender(db.connection, account(), sim.endpoint);
         if (!sender.SMSItemListesiGonder(list, true, toplam, basarili, basarisiz) || toplam != Messages)
             state.SkipWithError("the batch was not answered in full");
     }
-    sim.terminate();
-    sim.waitForFinished();
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+// What the agent does with the same batch left pending: claim the due rows a request at a time and submit
+// them. Run it alone (--benchmark_filter=AgentDrain) for its own peak memory.
+void BM_AgentDrain(benchmark::State &state)
+{
+    const TSMSItemList list = messages();
+    SimProcess sim;
+    if (!sim.started()) {
+        state.SkipWithError("the gateway simulator did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Database db;
+        {
+            Transaction transaction(db.connection);
+            Statement insert(db.connection,
+                             QStringLiteral("INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, hemen_gonder, "
+                                            "kayit_tarihi) VALUES (2, :gsm, :mesaj, 0, 1, :kayit)"));
+            for (const TSMSItem &item : list)
+                insert.execute({{QStringLiteral("gsm"), item.GSM},
+                                {QStringLiteral("mesaj"), item.Mesaj},
+                                {QStringLiteral("kayit"), item.KayitTarihi}});
+            transaction.commit();
+        }
+        state.ResumeTiming();
+        TSMSGonder sender(db.connection, account(), sim.endpoint);
+        if (sender.sendDue(QDateTime::currentDateTime()).Basarili != Messages)
+            state.SkipWithError("the queue was not drained in full");
+    }
     state.counters["peak_MB"] = peakMemoryMb();
 }
 
@@ -147,6 +203,7 @@ void BM_LowerBound(benchmark::State &state)
 }
 
 BENCHMARK(BM_Dispatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AgentDrain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LowerBound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
