@@ -67,7 +67,7 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
       mdtHariciSMS(named(new MemTable(this), u"mdtHariciSMS"_s)), dsHariciSMS(mdtHariciSMS),
       FDialogs(dialogs), FSettingsPath(settingsPath), FContext{*conProgram, *conSMS, dialogs},
       qryVeriTabani(named(new QueryDataSet(*conProgram, this), u"qryVeriTabani"_s)),
-      qrySQL(named(new QueryDataSet(*conSMS, this), u"qrySQL"_s)), cxLocalizer(new LocalIniTranslator(this))
+      cxLocalizer(new LocalIniTranslator(this))
 {
     setObjectName(u"frmKSNERPSMSMain"_s);
     setWindowTitle(u"Arvi SMS-ERP V2.0"_s);
@@ -407,19 +407,9 @@ void TfrmKSNERPSMSMain::fillPageMenu()
 
 TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
 {
-    TSMSAyarlari ayarlar;
-    qrySQL->close();
-    qrySQL->setSql(u"SELECT * FROM tbKSNSMSAyarlari"_s);
-    qrySQL->open();
-    if (qrySQL->rowCount() > 0) {
-        ayarlar.KullaniciAdi = qrySQL->value(u"kullanici_adi"_s).toString();
-        ayarlar.Parola = qrySQL->value(u"parola"_s).toString();
-        ayarlar.KanalKodu = qrySQL->value(u"kanal_kodu"_s).toString();
-        ayarlar.Developer = qrySQL->value(u"developer"_s).toString();
-        ayarlar.Originator = qrySQL->value(u"originator"_s).toString();
-        ayarlar.SMSTipi = qrySQL->value(u"sms_tipi"_s).toInt();
-    }
-    qrySQL->close();
+    TSMSAyarlari ayarlar = readGatewayAccount(*conSMS);
+    // The main window's record carries no version.
+    ayarlar.Version.clear();
     return ayarlar;
 }
 

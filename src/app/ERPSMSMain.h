@@ -128,7 +128,6 @@ private:
     FrameContext FContext;
 
     QueryDataSet *qryVeriTabani;
-    QueryDataSet *qrySQL;
     LocalIniTranslator *cxLocalizer;
     Ribbon *rbnMain = nullptr;
     QTabWidget *pcMain = nullptr;

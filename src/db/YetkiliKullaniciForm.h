@@ -1,9 +1,9 @@
 #pragma once
 
+#include "YetkiliKullanici.h"
 #include "shell/FrameContext.h"
 
 #include <QDialog>
-#include <QVariantList>
 
 class DataBinder;
 class DataGrid;
@@ -51,8 +51,8 @@ protected:
 private:
     // Opens the user row for editing: the stored row, or a new one.
     void openUser();
-    // Stores the user and the ticked stores; throws DatabaseError, having stored nothing.
-    void store();
+    // The user as entered, with the ticked stores.
+    YetkiliKullanici enteredUser() const;
 
     const FrameContext FContext;
     DataBinder *FBinder;

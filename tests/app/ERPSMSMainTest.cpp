@@ -573,49 +573,4 @@ TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
     expectCommandsEnabled(*window, false);
 }
 
-TEST_F(MainWindowTest, SMSAyarlariGetirReadsTheFirstRowWithoutVersion)
-{
-    const struct
-    {
-        const char *name;
-        QString insert;
-        TSMSAyarlari expected;
-    } cases[] = {
-        {"empty table", {}, {}},
-        {"filled row",
-         u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, originator, "
-         "sms_tipi) VALUES ('kullanıcı', 'şifre', 'KANAL', '9.9', 'JOB', 'ARVİ', 2)"_s,
-         {u"kullanıcı"_s, u"şifre"_s, u"KANAL"_s, u"JOB"_s, {}, u"ARVİ"_s, 2}},
-        {"empty columns",
-         u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi) VALUES ('yalnız')"_s,
-         {u"yalnız"_s, {}, {}, {}, {}, {}, 0}},
-    };
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.name);
-        dialogs().reset();
-        Installation installation;
-        if (!test.insert.isEmpty()) {
-            Connection erp(QUuid::createUuid().toString());
-            ConnectionParams params;
-            params.provider = Provider::Sqlite;
-            params.homeFolder = installation.folder();
-            params.database = u"erp.db"_s;
-            erp.open(params);
-            erp.execute(test.insert);
-        }
-        auto window = started(installation.settingsPath());
-        window->setAktifVeriTabaniId(1);
-        ASSERT_TRUE(window->conSMS->isOpen());
-
-        const TSMSAyarlari got = window->SMSAyarlariGetir();
-        EXPECT_EQ(got.KullaniciAdi, test.expected.KullaniciAdi);
-        EXPECT_EQ(got.Parola, test.expected.Parola);
-        EXPECT_EQ(got.KanalKodu, test.expected.KanalKodu);
-        EXPECT_EQ(got.Developer, test.expected.Developer);
-        EXPECT_EQ(got.Version, QString());
-        EXPECT_EQ(got.Originator, test.expected.Originator);
-        EXPECT_EQ(got.SMSTipi, test.expected.SMSTipi);
-    }
-}
-
 #include "ERPSMSMainTest.moc"

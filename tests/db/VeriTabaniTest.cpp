@@ -403,6 +403,7 @@ TEST(AdminSql, SqlServerTextsParseAsTSql)
         AdminSql::erpStores(),
         AdminSql::storeRowsOfUser(),
         AdminSql::deleteStoreRowsOfUser(),
+        AdminSql::insertStoreRowOfUser(),
     });
     if (!problems)
         GTEST_SKIP() << "sqlfluff is not installed";
