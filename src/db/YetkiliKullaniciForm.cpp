@@ -16,7 +16,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -41,16 +40,14 @@ bool sameStoreCode(const QString &a, const QString &b)
 
 QLineEdit *lineEdit(const QString &name, int maxLength, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    auto *edit = named(new QLineEdit(parent), name);
     edit->setMaxLength(maxLength);
     return edit;
 }
 
 QueryDataSet *query(const QString &name, Connection &connection, const QString &sql, QObject *parent)
 {
-    auto *data = new QueryDataSet(connection, parent);
-    data->setObjectName(name);
+    auto *data = named(new QueryDataSet(connection, parent), name);
     data->setSql(sql);
     return data;
 }
@@ -88,6 +85,8 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     tvDepoListesi->addColumn(QStringLiteral("depo_kodu"), QStringLiteral("Kodu"), GridColumn::ReadOnly);
     tvDepoListesi->addColumn(QStringLiteral("aciklama"), QStringLiteral("Açıklama"), GridColumn::ReadOnly);
     tvDepoListesi->setReadOnly(false);
+    // The list is the ERP's stores: no row is added or removed here.
+    tvDepoListesi->setAppendAndDelete(false);
     tvDepoListesi->setOperatorGrouping(false);
     tvDepoListesi->setMinimumSize(400, 240);
     QHeaderView *columns = tvDepoListesi->view()->header();
@@ -95,8 +94,6 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     columns->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(2, QHeaderView::Stretch);
     tvDepoListesi->view()->setTextElideMode(Qt::ElideRight);
-    // The list is the ERP's stores: no row is added or removed here.
-    tvDepoListesi->view()->installEventFilter(this);
 
     auto *form = new QFormLayout(box);
     form->addRow(QStringLiteral("Adı"), edtAdi);
@@ -208,17 +205,4 @@ void TfrmYetkiliKullanici::btnTamamClick()
         FYetkiliKullaniciId = storeYetkiliKullanici(FContext.conSMS, enteredUser());
     }
     accept();
-}
-
-bool TfrmYetkiliKullanici::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == tvDepoListesi->view() && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QTreeView *view = tvDepoListesi->view();
-        const bool lastRow = !view->indexBelow(view->currentIndex()).isValid();
-        if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && lastRow) ||
-            (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -45,9 +45,6 @@ public:
     QPushButton *btnTamam;
     QPushButton *btnVazgec;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Opens the user row for editing: the stored row, or a new one.
     void openUser();

@@ -5,7 +5,9 @@
 #include "QueryPlaceholders.h"
 #include "SorguKaydetForm.h"
 #include "compose/TopluSMSGonderForm.h"
+#include "gateway/SMSConstV2.h"
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeList.h"
@@ -27,30 +29,14 @@
 namespace {
 
 // Result columns that only carry values for the message placeholders: handed on, never shown.
-const QStringList PlaceholderColumns = {
-    QStringLiteral("{{MusteriAdi}}"),
-    QStringLiteral("{{MusteriSoyadi}}"),
-    QStringLiteral("{{MusteriCocuguAdi}}"),
-    QStringLiteral("{{MusteriCocuguSoyadi}}"),
-    QStringLiteral("{{Tarih}}"),
-    QStringLiteral("{{Tutar}}"),
-};
+bool isPlaceholderColumn(const QString &field)
+{
+    const QList<MessagePlaceholder> &placeholders = messagePlaceholders();
+    return std::any_of(placeholders.cbegin(), placeholders.cend(),
+                       [&field](const MessagePlaceholder &placeholder) { return placeholder.text == field; });
+}
 
 const QString CrLf = QStringLiteral("\r\n");
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
-{
-    auto *result = new QPushButton(icon, text, parent);
-    result->setObjectName(name);
-    return result;
-}
-
-QGroupBox *groupBox(QWidget *parent, const QString &name, const QString &title)
-{
-    auto *result = new QGroupBox(title, parent);
-    result->setObjectName(name);
-    return result;
-}
 
 // Painting of a window stays off while a guard lives, so rebuilt controls appear at once.
 class PaintingSuspended
@@ -74,23 +60,17 @@ private:
 TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
     : QWidget(parent), qrySorguListesi(new QueryDataSet(context.conSMS, this)),
       qrySorgu(new QueryDataSet(context.conSMS, this)),
-      gbSorguListesi(groupBox(this, QStringLiteral("gbSorguListesi"), QStringLiteral("Sorgu Listesi"))),
-      btnEkle(button(gbSorguListesi, QStringLiteral("btnEkle"), QStringLiteral("&Ekle..."),
-                     QIcon::fromTheme(QStringLiteral("list-add")))),
-      btnSil(button(gbSorguListesi, QStringLiteral("btnSil"), QStringLiteral("&Sil"),
-                    QIcon::fromTheme(QStringLiteral("list-remove")))),
-      btnKaydet(button(gbSorguListesi, QStringLiteral("btnKaydet"), QStringLiteral("&Kaydet..."),
-                       QIcon::fromTheme(QStringLiteral("document-save")))),
+      gbSorguListesi(named(new QGroupBox(QStringLiteral("Sorgu Listesi"), this), QStringLiteral("gbSorguListesi"))),
+      btnEkle(named(new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QStringLiteral("&Ekle..."), gbSorguListesi), QStringLiteral("btnEkle"))),
+      btnSil(named(new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), QStringLiteral("&Sil"), gbSorguListesi), QStringLiteral("btnSil"))),
+      btnKaydet(named(new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("&Kaydet..."), gbSorguListesi), QStringLiteral("btnKaydet"))),
       tvSorguListesi(new DataTreeList(QStringLiteral("tvSorguListesi"), gbSorguListesi)),
-      gbParametre(groupBox(this, QStringLiteral("gbParametre"), QStringLiteral("Sorgu Parametreleri"))),
-      btnSorgula(button(gbParametre, QStringLiteral("btnSorgula"), QStringLiteral("&Sorgula"),
-                        QIcon::fromTheme(QStringLiteral("system-search")))),
-      gbSorguSonucu(groupBox(this, QStringLiteral("gbSorguSonucu"), QStringLiteral("Sorgu Sonucu"))),
+      gbParametre(named(new QGroupBox(QStringLiteral("Sorgu Parametreleri"), this), QStringLiteral("gbParametre"))),
+      btnSorgula(named(new QPushButton(QIcon::fromTheme(QStringLiteral("system-search")), QStringLiteral("&Sorgula"), gbParametre), QStringLiteral("btnSorgula"))),
+      gbSorguSonucu(named(new QGroupBox(QStringLiteral("Sorgu Sonucu"), this), QStringLiteral("gbSorguSonucu"))),
       tvSorgu(new DataGrid(context.dialogs, QStringLiteral("tvSorgu"), gbSorguSonucu)),
-      btnExcel(button(gbSorguSonucu, QStringLiteral("btnExcel"), QStringLiteral("&Excel..."),
-                      Icons::icon(QStringLiteral("x-office-spreadsheet")))),
-      btnMusteriSMS(button(gbSorguSonucu, QStringLiteral("btnMusteriSMS"), QStringLiteral("&Gönder..."),
-                           Icons::icon(QStringLiteral("mail-send")))),
+      btnExcel(named(new QPushButton(Icons::icon(QStringLiteral("x-office-spreadsheet")), QStringLiteral("&Excel..."), gbSorguSonucu), QStringLiteral("btnExcel"))),
+      btnMusteriSMS(named(new QPushButton(Icons::icon(QStringLiteral("mail-send")), QStringLiteral("&Gönder..."), gbSorguSonucu), QStringLiteral("btnMusteriSMS"))),
       FContext(context)
 {
     setUpLayout();
@@ -149,7 +129,7 @@ void TfrMusteri::setUpLayout()
     resultLayout->addWidget(tvSorgu);
     resultLayout->addLayout(resultButtons);
 
-    auto *details = groupBox(this, QStringLiteral("gbSorguDetaylari"), QStringLiteral("Sorgu Detayları"));
+    auto *details = named(new QGroupBox(QStringLiteral("Sorgu Detayları"), this), QStringLiteral("gbSorguDetaylari"));
     auto *detailsLayout = new QVBoxLayout(details);
     detailsLayout->addWidget(gbParametre);
     detailsLayout->addWidget(gbSorguSonucu, 1);
@@ -194,8 +174,7 @@ void TfrMusteri::SorguGoster()
     const PaintingSuspended painting(window());
     const QList<TfrParametre *> frames =
         gbParametre->findChildren<TfrParametre *>(Qt::FindDirectChildrenOnly);
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-        delete *it;
+    qDeleteAll(frames.crbegin(), frames.crend());
     if (qrySorguListesi->rowCount() == 0)
         return;
 
@@ -267,7 +246,7 @@ void TfrMusteri::addResultColumns()
     QList<GridColumn> columns;
     QString firstVisible;
     for (const DataField &field : qrySorgu->fields()) {
-        if (PlaceholderColumns.contains(field.name)) {
+        if (isPlaceholderColumn(field.name)) {
             columns.append({field.name, {}, GridColumn::Hidden | GridColumn::NotCustomisable});
             continue;
         }
