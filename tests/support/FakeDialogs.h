@@ -16,6 +16,7 @@ public:
 
     void information(const QString &text) override;
     bool question(const QString &text) override;
+    Answer questionOrCancel(const QString &text) override;
     void error(const QString &text) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
@@ -26,6 +27,7 @@ public:
     // Every text shown, in order, each prefixed with its kind: "information: ", "question: ", "error: ".
     QStringList shown;
     QList<bool> answers;
+    QList<Answer> answersOrCancel;
     QStringList fileNames;
     // Drives a modal dialog and returns its result; unset: the dialog is rejected.
     std::function<int(QDialog &)> driveDialog;

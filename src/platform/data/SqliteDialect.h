@@ -13,6 +13,7 @@ public:
     QString dateTimeLiteral(const QDateTime &value) const override;
     QString insertReturning(const QString &table, const QStringList &columns,
                             const QString &identity) const override;
+    QString insertIntoEmpty(const QString &table, const QStringList &columns) const override;
     QString dayMonthYearStatement() const override;
     QString listDatabasesSql() const override;
     QVariant toDatabase(const QVariant &value) const override;
