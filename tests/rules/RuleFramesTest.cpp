@@ -572,6 +572,8 @@ TEST_P(RuleFrameLookTest, EveryCaptionShowsWhole)
     const ProgramStyle style;
     auto frame = f.make(context);
     enter(*frame, f.valid);
+    // Saved, so the editors show the stored defaults too.
+    ASSERT_TRUE(frame->save());
     frame->resize(1100, 560);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
