@@ -6,8 +6,8 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -28,7 +28,8 @@ TfrAlisVeris::TfrAlisVeris(const FrameContext &context, QWidget *parent)
 {
     chkAlisVerisAktif = checkBox(u"chkAlisVerisAktif"_s, u"Alış verişten sonra mesaj gönder"_s, u"aktif"_s);
     const RadioGroup sendTypes = radioGroup(
-        u"rgGondermeTipi"_s, {u"Belirli bir süre sonra (dakika)"_s, u"Belirli bir saatten sonra"_s}, u"gonderme_tipi"_s);
+        u"rgGondermeTipi"_s, {u"Belirli bir süre sonra (dakika)"_s, u"Belirli bir saatten sonra"_s},
+        u"gonderme_tipi"_s);
     rgGondermeTipi = sendTypes.widget;
     FSendType = sendTypes.buttons;
     edtDakika = integerEdit(u"edtDakika"_s, u"dakika"_s);
@@ -89,7 +90,8 @@ QString TfrAlisVeris::problem() const
     if (sendType.toInt() == AfterTime && isEmpty(u"saat"_s))
         return u"Lütfen geçerli bir saat değeri giriniz ve tekrar deneyiniz!"_s;
     return firstProblem({rangeProblem(Range::Amount, u"tutar_min"_s, u"tutar_max"_s),
-                         rangeProblem(Range::Count, u"adet_min"_s, u"adet_max"_s), messageProblem(u"mesaj"_s)});
+                         rangeProblem(Range::Count, u"adet_min"_s, u"adet_max"_s),
+                         messageProblem(u"mesaj"_s)});
 }
 
 void TfrAlisVeris::beforePost()
@@ -97,6 +99,7 @@ void TfrAlisVeris::beforePost()
     defaultBounds(Range::Amount, u"tutar_min"_s, u"tutar_max"_s);
     defaultBounds(Range::Count, u"adet_min"_s, u"adet_max"_s);
     // An empty minute count is taken as 0, and stored so.
-    if (!isEmpty(u"gonderme_tipi"_s) && value(u"gonderme_tipi"_s).toInt() == AfterMinutes && isEmpty(u"dakika"_s))
+    if (!isEmpty(u"gonderme_tipi"_s) && value(u"gonderme_tipi"_s).toInt() == AfterMinutes &&
+        isEmpty(u"dakika"_s))
         setValue(u"dakika"_s, 0);
 }

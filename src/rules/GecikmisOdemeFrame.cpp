@@ -55,7 +55,8 @@ QString TfrGecikmisOdeme::problem() const
     if (isEmpty(u"geciken_gun"_s))
         return u"Lütfen gecikme süresini giriniz ve tekrar deneyiniz!"_s;
     return firstProblem({dayCountProblem(u"geciken_gun"_s),
-                         rangeProblem(Range::Amount, u"tutar_min"_s, u"tutar_max"_s), messageProblem(u"mesaj"_s)});
+                         rangeProblem(Range::Amount, u"tutar_min"_s, u"tutar_max"_s),
+                         messageProblem(u"mesaj"_s)});
 }
 
 void TfrGecikmisOdeme::beforePost()

@@ -12,12 +12,12 @@ using namespace Qt::StringLiterals;
 TfrOnOdemeliSiparis::TfrOnOdemeliSiparis(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frOnOdemeliSiparis"_s, u"qryOnOdemeliSiparis"_s, u"dsOnOdemeliSiparis"_s,
-                 u"tbKSNOnOdemeliSiparis"_s, u"Id"_s, u"Ön Ödemeli Sipariş Onay"_s, u"btnGecikmisOdemeKaydet"_s,
-                 u"btnGecikmisOdemeVazgec"_s},
+                 u"tbKSNOnOdemeliSiparis"_s, u"Id"_s, u"Ön Ödemeli Sipariş Onay"_s,
+                 u"btnGecikmisOdemeKaydet"_s, u"btnGecikmisOdemeVazgec"_s},
                 parent)
 {
-    chkOnOdemeliSiparis = checkBox(u"chkOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onaylandığında SMS Gönder"_s,
-                                   u"aktif"_s);
+    chkOnOdemeliSiparis =
+        checkBox(u"chkOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onaylandığında SMS Gönder"_s, u"aktif"_s);
     edtSaat = timeEdit(u"edtSaat"_s, u"saat"_s);
     edtSaat->hide();
     label(u"Mesaj gönderme saati"_s, edtSaat)->hide();

@@ -28,9 +28,9 @@ struct Section
 
 using F = TfrOzelGunler;
 const Section sections[] = {
-    {u"dogum_gunu"_s, u"doğum günü"_s, u"Doğum Gününde SMS Gönder"_s, u"chkDogumGunu"_s, u"lblDogumGunuSaat"_s,
-     u"edtDogumGunu"_s, u"mmoDogumGunu"_s, &F::chkDogumGunu, &F::lblDogumGunuSaat, &F::edtDogumGunu,
-     &F::mmoDogumGunu},
+    {u"dogum_gunu"_s, u"doğum günü"_s, u"Doğum Gününde SMS Gönder"_s, u"chkDogumGunu"_s,
+     u"lblDogumGunuSaat"_s, u"edtDogumGunu"_s, u"mmoDogumGunu"_s, &F::chkDogumGunu, &F::lblDogumGunuSaat,
+     &F::edtDogumGunu, &F::mmoDogumGunu},
     {u"evlilik_yildonumu"_s, u"evlilik yıldönümü"_s, u"Evlilik Yıldönümünde SMS Gönder"_s,
      u"chkEvlilikYildonumu"_s, u"lblEvlilikSaat"_s, u"edtEvlilik"_s, u"mmoEvlilik"_s, &F::chkEvlilikYildonumu,
      &F::lblEvlilikSaat, &F::edtEvlilik, &F::mmoEvlilik},

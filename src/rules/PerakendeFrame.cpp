@@ -15,9 +15,10 @@ TfrPerakende::TfrPerakende(const FrameContext &context, QWidget *parent)
                 parent)
 {
     chkPerakendeSatis = checkBox(u"chkPerakendeSatis"_s, u"Ciroyu depo yetkililerine gönder"_s, u"aktif"_s);
-    rgGondermeTipi = radioGroup(u"rgGondermeTipi"_s, {u"Saat Başı Gönder"_s, u"Sadece Belli Saatlerde Gönder"_s},
-                                u"gonderme_tipi"_s, 2)
-                         .widget;
+    rgGondermeTipi =
+        radioGroup(u"rgGondermeTipi"_s, {u"Saat Başı Gönder"_s, u"Sadece Belli Saatlerde Gönder"_s},
+                   u"gonderme_tipi"_s, 2)
+            .widget;
     chkSaat1 = checkBox(u"chkSaat1"_s, u"Saat 1"_s, u"saat1_aktif"_s);
     chkSaat2 = checkBox(u"chkSaat2"_s, u"Saat 2"_s, u"saat2_aktif"_s);
     chkSaat3 = checkBox(u"chkSaat3"_s, u"Saat 3"_s, u"saat3_aktif"_s);
@@ -29,8 +30,8 @@ TfrPerakende::TfrPerakende(const FrameContext &context, QWidget *parent)
     auto *hours = new QGridLayout;
     hours->setContentsMargins(20, 0, 0, 0);
     int row = 0;
-    for (auto [slot, time] : {std::pair(chkSaat1, edtSaat1), std::pair(chkSaat2, edtSaat2),
-                              std::pair(chkSaat3, edtSaat3)}) {
+    for (auto [slot, time] :
+         {std::pair(chkSaat1, edtSaat1), std::pair(chkSaat2, edtSaat2), std::pair(chkSaat3, edtSaat3)}) {
         hours->addWidget(slot, row, 0);
         hours->addWidget(time, row++, 1);
     }

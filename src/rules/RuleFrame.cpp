@@ -269,9 +269,9 @@ QString RuleFrame::rangeProblem(Range range, const QString &minField, const QStr
     const Widest bounds = widest(range);
     if (effectiveBound(value(minField), bounds.min) <= effectiveBound(value(maxField), bounds.max))
         return {};
-    return bounds.name
-           + u" aralığının en az değeri en çok değerinden büyük olamaz. Lütfen aralığı düzeltiniz ve tekrar "
-             "deneyiniz!"_s;
+    return bounds.name +
+           u" aralığının en az değeri en çok değerinden büyük olamaz. Lütfen aralığı düzeltiniz ve tekrar "
+           "deneyiniz!"_s;
 }
 
 QString RuleFrame::firstProblem(std::initializer_list<QString> problems)

@@ -4,7 +4,6 @@
 #include "platform/ui/DataBinder.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -45,7 +44,11 @@ class RuleFrame : public QWidget
 public:
     // A range of amounts or of item counts. An empty or zero bound stands for none and is stored as the
     // kind's widest bound (-9999999999 and 9999999999 for amounts, -999999 and 999999 for counts).
-    enum class Range { Amount, Count };
+    enum class Range
+    {
+        Amount,
+        Count
+    };
 
     // Writes the row when it passes the frame's checks; false, with the reason shown, when it does not.
     // Throws DatabaseError when the database refuses the write.

@@ -13,8 +13,8 @@ using namespace Qt::StringLiterals;
 
 TfrTaksit::TfrTaksit(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
-                {u"frTaksit"_s, u"qryTaksit"_s, u"dsTaksit"_s, u"tbKSNTaksit"_s, u"id"_s, u"Taksit Hatırlatma"_s,
-                 u"btnTaksitKaydet"_s, u"btnTaksitVazgec"_s},
+                {u"frTaksit"_s, u"qryTaksit"_s, u"dsTaksit"_s, u"tbKSNTaksit"_s, u"id"_s,
+                 u"Taksit Hatırlatma"_s, u"btnTaksitKaydet"_s, u"btnTaksitVazgec"_s},
                 parent)
 {
     chkTaksit = checkBox(u"chkTaksit"_s, u"Taksit hatırlatma mesajı gönder"_s, u"aktif"_s);

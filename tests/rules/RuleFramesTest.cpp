@@ -1,3 +1,9 @@
+#include "db/Schema.h"
+#include "platform/data/Connection.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/ui/CheckBox10.h"
+#include "platform/ui/DateTimeEdits.h"
+#include "platform/ui/NumberEdits.h"
 #include "rules/AlisVerisFrame.h"
 #include "rules/GecikmisOdemeFrame.h"
 #include "rules/OnOdemeliSiparisFrame.h"
@@ -5,13 +11,6 @@
 #include "rules/PerakendeFrame.h"
 #include "rules/SettingsRow.h"
 #include "rules/TaksitFrame.h"
-
-#include "db/Schema.h"
-#include "platform/data/Connection.h"
-#include "platform/data/SqlDialect.h"
-#include "platform/ui/CheckBox10.h"
-#include "platform/ui/DateTimeEdits.h"
-#include "platform/ui/NumberEdits.h"
 #include "support/FakeDialogs.h"
 #include "support/StyledShots.h"
 #include "support/TSqlParser.h"
@@ -25,9 +24,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -62,43 +60,93 @@ struct Frame
 };
 
 const Frame kFrames[] = {
-    {u"TfrPerakende"_s, make<TfrPerakende>, u"tbKSNPerakende"_s, u"id"_s, u"btnSMSAyarlarKaydet"_s,
-     u"btnSMSAyarlarVazgec"_s, u"chkPerakendeSatis"_s, u"aktif"_s,
+    {u"TfrPerakende"_s,
+     make<TfrPerakende>,
+     u"tbKSNPerakende"_s,
+     u"id"_s,
+     u"btnSMSAyarlarKaydet"_s,
+     u"btnSMSAyarlarVazgec"_s,
+     u"chkPerakendeSatis"_s,
+     u"aktif"_s,
      {u"rgGondermeTipi"_s, u"chkSaat1"_s, u"chkSaat2"_s, u"chkSaat3"_s, u"chkNetSatis"_s},
-     {{u"chkPerakendeSatis"_s, u"1"_s}, {u"rgGondermeTipi1"_s, {}}, {u"chkSaat1"_s, u"1"_s},
+     {{u"chkPerakendeSatis"_s, u"1"_s},
+      {u"rgGondermeTipi1"_s, {}},
+      {u"chkSaat1"_s, u"1"_s},
       {u"edtSaat1"_s, u"09:05"_s}},
      u"edtSaat1"_s},
-    {u"TfrAlisVeris"_s, make<TfrAlisVeris>, u"tbKSNAlisVeris"_s, u"id"_s, u"btnAlisVerisKaydet"_s,
-     u"btnAlisVerisVazgec"_s, u"chkAlisVerisAktif"_s, u"aktif"_s,
-     {u"rgGondermeTipi"_s, u"edtTutarMin"_s, u"edtTutarMax"_s, u"edtAdetMin"_s, u"edtAdetMax"_s, u"mmoMesaj"_s},
-     {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi1"_s, {}}, {u"edtSaat"_s, u"09:05"_s},
+    {u"TfrAlisVeris"_s,
+     make<TfrAlisVeris>,
+     u"tbKSNAlisVeris"_s,
+     u"id"_s,
+     u"btnAlisVerisKaydet"_s,
+     u"btnAlisVerisVazgec"_s,
+     u"chkAlisVerisAktif"_s,
+     u"aktif"_s,
+     {u"rgGondermeTipi"_s, u"edtTutarMin"_s, u"edtTutarMax"_s, u"edtAdetMin"_s, u"edtAdetMax"_s,
+      u"mmoMesaj"_s},
+     {{u"chkAlisVerisAktif"_s, u"1"_s},
+      {u"rgGondermeTipi1"_s, {}},
+      {u"edtSaat"_s, u"09:05"_s},
       {u"mmoMesaj"_s, u"Teşekkürler"_s}},
      u"edtSaat"_s},
-    {u"TfrOnOdemeliSiparis"_s, make<TfrOnOdemeliSiparis>, u"tbKSNOnOdemeliSiparis"_s, u"Id"_s,
-     u"btnGecikmisOdemeKaydet"_s, u"btnGecikmisOdemeVazgec"_s, u"chkOnOdemeliSiparis"_s, u"aktif"_s, {u"mmoMesaj"_s},
+    {u"TfrOnOdemeliSiparis"_s,
+     make<TfrOnOdemeliSiparis>,
+     u"tbKSNOnOdemeliSiparis"_s,
+     u"Id"_s,
+     u"btnGecikmisOdemeKaydet"_s,
+     u"btnGecikmisOdemeVazgec"_s,
+     u"chkOnOdemeliSiparis"_s,
+     u"aktif"_s,
+     {u"mmoMesaj"_s},
      {{u"chkOnOdemeliSiparis"_s, u"1"_s}, {u"mmoMesaj"_s, u"Siparişiniz onaylandı"_s}},
      {}},
-    {u"TfrOzelGunler"_s, make<TfrOzelGunler>, u"tbKSNOzelGun"_s, u"id"_s, u"btnSMSAyarlarKaydet"_s,
-     u"btnSMSAyarlarVazgec"_s, u"chkDogumGunu"_s, u"dogum_gunu_gonder"_s,
+    {u"TfrOzelGunler"_s,
+     make<TfrOzelGunler>,
+     u"tbKSNOzelGun"_s,
+     u"id"_s,
+     u"btnSMSAyarlarKaydet"_s,
+     u"btnSMSAyarlarVazgec"_s,
+     u"chkDogumGunu"_s,
+     u"dogum_gunu_gonder"_s,
      {u"lblDogumGunuSaat"_s, u"edtDogumGunu"_s, u"mmoDogumGunu"_s},
-     {{u"chkDogumGunu"_s, u"1"_s}, {u"edtDogumGunu"_s, u"09:05"_s}, {u"mmoDogumGunu"_s, u"İyi ki doğdunuz"_s}},
+     {{u"chkDogumGunu"_s, u"1"_s},
+      {u"edtDogumGunu"_s, u"09:05"_s},
+      {u"mmoDogumGunu"_s, u"İyi ki doğdunuz"_s}},
      u"edtDogumGunu"_s},
-    {u"TfrTaksit"_s, make<TfrTaksit>, u"tbKSNTaksit"_s, u"id"_s, u"btnTaksitKaydet"_s, u"btnTaksitVazgec"_s,
-     u"chkTaksit"_s, u"aktif"_s, {u"edtSaat"_s, u"edtKalanGun"_s, u"mmoMesaj"_s},
-     {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"09:05"_s}, {u"edtKalanGun"_s, u"3"_s},
+    {u"TfrTaksit"_s,
+     make<TfrTaksit>,
+     u"tbKSNTaksit"_s,
+     u"id"_s,
+     u"btnTaksitKaydet"_s,
+     u"btnTaksitVazgec"_s,
+     u"chkTaksit"_s,
+     u"aktif"_s,
+     {u"edtSaat"_s, u"edtKalanGun"_s, u"mmoMesaj"_s},
+     {{u"chkTaksit"_s, u"1"_s},
+      {u"edtSaat"_s, u"09:05"_s},
+      {u"edtKalanGun"_s, u"3"_s},
       {u"mmoMesaj"_s, u"Taksitinizi hatırlatırız"_s}},
      u"edtSaat"_s},
-    {u"TfrGecikmisOdeme"_s, make<TfrGecikmisOdeme>, u"tbKSNGecikmisOdeme"_s, u"id"_s,
-     u"btnGecikmisOdemeKaydet"_s, u"btnGecikmisOdemeVazgec"_s, u"chkGecikmisOdeme"_s, u"aktif"_s,
+    {u"TfrGecikmisOdeme"_s,
+     make<TfrGecikmisOdeme>,
+     u"tbKSNGecikmisOdeme"_s,
+     u"id"_s,
+     u"btnGecikmisOdemeKaydet"_s,
+     u"btnGecikmisOdemeVazgec"_s,
+     u"chkGecikmisOdeme"_s,
+     u"aktif"_s,
      {u"edtSaat"_s, u"edtGecikenGun"_s, u"edtTutarMin"_s, u"edtTutarMax"_s, u"mmoMesaj"_s},
-     {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"edtSaat"_s, u"09:05"_s}, {u"edtGecikenGun"_s, u"5"_s},
+     {{u"chkGecikmisOdeme"_s, u"1"_s},
+      {u"edtSaat"_s, u"09:05"_s},
+      {u"edtGecikenGun"_s, u"5"_s},
       {u"mmoMesaj"_s, u"Ödemeniz gecikti"_s}},
      u"edtSaat"_s},
 };
 
 const Frame &frameNamed(const QString &name)
 {
-    return *std::find_if(std::begin(kFrames), std::end(kFrames), [&](const Frame &f) { return f.name == name; });
+    return *std::find_if(std::begin(kFrames), std::end(kFrames),
+                         [&](const Frame &f) { return f.name == name; });
 }
 
 template <class T> T *child(const QObject &parent, const QString &name)
@@ -135,7 +183,8 @@ void enter(const QWidget &frame, const Entries &entries)
 class RuleFramesTest : public ::testing::Test
 {
 protected:
-    RuleFramesTest() : notConnected(u"conProgram-rules-test"_s), context{notConnected, erp.connection(), dialogs}
+    RuleFramesTest()
+        : notConnected(u"conProgram-rules-test"_s), context{notConnected, erp.connection(), dialogs}
     {
         TablolariOlustur(erp.connection());
     }
@@ -164,7 +213,10 @@ protected:
         EXPECT_EQ(child<QPushButton>(frame, f.cancel)->isEnabled(), save);
         return save;
     }
-    static void press(const QWidget &frame, const QString &button) { child<QPushButton>(frame, button)->click(); }
+    static void press(const QWidget &frame, const QString &button)
+    {
+        child<QPushButton>(frame, button)->click();
+    }
 
     const QLocale FSavedLocale;
     FakeDialogs &dialogs = FakeDialogs::installed();
@@ -294,61 +346,91 @@ TEST_F(RuleFramesTest, EveryCheckRefusesWithItsMessageAndKeepsTheEntries)
         Entries entries;
         QString message;
     } cases[] = {
-        {u"TfrPerakende"_s, {{u"chkPerakendeSatis"_s, u"1"_s}}, u"Lütfen gönderme tipini seçiniz ve tekrar deneyiniz!"_s},
+        {u"TfrPerakende"_s,
+         {{u"chkPerakendeSatis"_s, u"1"_s}},
+         u"Lütfen gönderme tipini seçiniz ve tekrar deneyiniz!"_s},
         {u"TfrPerakende"_s,
          {{u"chkPerakendeSatis"_s, u"1"_s}, {u"rgGondermeTipi1"_s, {}}},
          u"Lütfen en az bir gönderme saati seçiniz ve tekrar deneyiniz!"_s},
         {u"TfrPerakende"_s,
-         {{u"chkPerakendeSatis"_s, u"1"_s}, {u"rgGondermeTipi1"_s, {}}, {u"chkSaat1"_s, u"1"_s},
-          {u"edtSaat1"_s, u"08:00"_s}, {u"chkSaat2"_s, u"1"_s}},
+         {{u"chkPerakendeSatis"_s, u"1"_s},
+          {u"rgGondermeTipi1"_s, {}},
+          {u"chkSaat1"_s, u"1"_s},
+          {u"edtSaat1"_s, u"08:00"_s},
+          {u"chkSaat2"_s, u"1"_s}},
          u"Lütfen Saat 2 için gönderme saatini giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrAlisVeris"_s, {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"mmoMesaj"_s, u"x"_s}},
+        {u"TfrAlisVeris"_s,
+         {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"mmoMesaj"_s, u"x"_s}},
          u"Lütfen gönderme tipini seçiniz ve tekrar deneyiniz!"_s},
         {u"TfrAlisVeris"_s,
          {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}, {u"edtDakika"_s, u"-5"_s}},
          u"Lütfen geçerli bir dakika değeri giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrAlisVeris"_s, {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi1"_s, {}}},
+        {u"TfrAlisVeris"_s,
+         {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi1"_s, {}}},
          u"Lütfen geçerli bir saat değeri giriniz ve tekrar deneyiniz!"_s},
         {u"TfrAlisVeris"_s,
-         {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}, {u"edtTutarMin"_s, u"100"_s},
-          {u"edtTutarMax"_s, u"50"_s}, {u"mmoMesaj"_s, u"x"_s}},
+         {{u"chkAlisVerisAktif"_s, u"1"_s},
+          {u"rgGondermeTipi0"_s, {}},
+          {u"edtTutarMin"_s, u"100"_s},
+          {u"edtTutarMax"_s, u"50"_s},
+          {u"mmoMesaj"_s, u"x"_s}},
          u"Tutar aralığının en az değeri en çok değerinden büyük olamaz. Lütfen aralığı düzeltiniz ve tekrar "
          "deneyiniz!"_s},
         {u"TfrAlisVeris"_s,
-         {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}, {u"edtAdetMin"_s, u"5"_s},
-          {u"edtAdetMax"_s, u"2"_s}, {u"mmoMesaj"_s, u"x"_s}},
+         {{u"chkAlisVerisAktif"_s, u"1"_s},
+          {u"rgGondermeTipi0"_s, {}},
+          {u"edtAdetMin"_s, u"5"_s},
+          {u"edtAdetMax"_s, u"2"_s},
+          {u"mmoMesaj"_s, u"x"_s}},
          u"Adet aralığının en az değeri en çok değerinden büyük olamaz. Lütfen aralığı düzeltiniz ve tekrar "
          "deneyiniz!"_s},
         {u"TfrAlisVeris"_s,
          {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}, {u"mmoMesaj"_s, u"  \n"_s}},
          u"Lütfen gönderilecek mesaj metnini giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrOnOdemeliSiparis"_s, {{u"chkOnOdemeliSiparis"_s, u"1"_s}}, u"Lütfen gönderilecek metni giriniz."_s},
+        {u"TfrOnOdemeliSiparis"_s,
+         {{u"chkOnOdemeliSiparis"_s, u"1"_s}},
+         u"Lütfen gönderilecek metni giriniz."_s},
         {u"TfrOzelGunler"_s,
-         {{u"chkDogumGunu"_s, u"1"_s}, {u"edtDogumGunu"_s, u"10:00"_s}, {u"mmoDogumGunu"_s, u"x"_s},
+         {{u"chkDogumGunu"_s, u"1"_s},
+          {u"edtDogumGunu"_s, u"10:00"_s},
+          {u"mmoDogumGunu"_s, u"x"_s},
           {u"chkEvlilikYildonumu"_s, u"1"_s}},
          u"Lütfen evlilik yıldönümü mesajının gönderileceği saati giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrOzelGunler"_s, {{u"chkCocuklarinDogumGunu"_s, u"1"_s}, {u"edtCocuklarinDogumGunu"_s, u"10:00"_s}},
+        {u"TfrOzelGunler"_s,
+         {{u"chkCocuklarinDogumGunu"_s, u"1"_s}, {u"edtCocuklarinDogumGunu"_s, u"10:00"_s}},
          u"Lütfen çocukların doğum günü mesajının metnini giriniz ve tekrar deneyiniz!"_s},
         // Only the first failure is told.
-        {u"TfrTaksit"_s, {{u"chkTaksit"_s, u"1"_s}},
+        {u"TfrTaksit"_s,
+         {{u"chkTaksit"_s, u"1"_s}},
          u"Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrTaksit"_s, {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}},
+        {u"TfrTaksit"_s,
+         {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}},
          u"Lütfen taksit hatırlatmasının kaç gün önceden yapılacağını giriniz ve tekrar deneyiniz!"_s},
         {u"TfrTaksit"_s,
-         {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}, {u"edtKalanGun"_s, u"-1"_s}, {u"mmoMesaj"_s, u"x"_s}},
+         {{u"chkTaksit"_s, u"1"_s},
+          {u"edtSaat"_s, u"10:00"_s},
+          {u"edtKalanGun"_s, u"-1"_s},
+          {u"mmoMesaj"_s, u"x"_s}},
          u"Lütfen geçerli bir gün sayısı giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrTaksit"_s, {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}, {u"edtKalanGun"_s, u"0"_s}},
+        {u"TfrTaksit"_s,
+         {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}, {u"edtKalanGun"_s, u"0"_s}},
          u"Lütfen gönderilecek mesaj metnini giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrGecikmisOdeme"_s, {{u"chkGecikmisOdeme"_s, u"1"_s}},
+        {u"TfrGecikmisOdeme"_s,
+         {{u"chkGecikmisOdeme"_s, u"1"_s}},
          u"Lütfen gecikmiş ödemelerin gönderileceği saati giriniz ve tekrar deneyiniz!"_s},
-        {u"TfrGecikmisOdeme"_s, {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}},
+        {u"TfrGecikmisOdeme"_s,
+         {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}},
          u"Lütfen gecikme süresini giriniz ve tekrar deneyiniz!"_s},
         {u"TfrGecikmisOdeme"_s,
          {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}, {u"edtGecikenGun"_s, u"-2"_s}},
          u"Lütfen geçerli bir gün sayısı giriniz ve tekrar deneyiniz!"_s},
         {u"TfrGecikmisOdeme"_s,
-         {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}, {u"edtGecikenGun"_s, u"0"_s},
-          {u"edtTutarMin"_s, u"500"_s}, {u"edtTutarMax"_s, u"499"_s}, {u"mmoMesaj"_s, u"x"_s}},
+         {{u"chkGecikmisOdeme"_s, u"1"_s},
+          {u"edtSaat"_s, u"10:00"_s},
+          {u"edtGecikenGun"_s, u"0"_s},
+          {u"edtTutarMin"_s, u"500"_s},
+          {u"edtTutarMax"_s, u"499"_s},
+          {u"mmoMesaj"_s, u"x"_s}},
          u"Tutar aralığının en az değeri en çok değerinden büyük olamaz. Lütfen aralığı düzeltiniz ve tekrar "
          "deneyiniz!"_s},
     };
@@ -382,19 +464,29 @@ TEST_F(RuleFramesTest, RowsThatPassAreStoredWithTheirDefaults)
           u"adet_max=999999"_s}},
         // A bound typed as 0 is no bound; an empty minute count is stored as 0.
         {u"TfrAlisVeris"_s,
-         {{u"chkAlisVerisAktif"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}, {u"edtTutarMin"_s, u"0"_s},
-          {u"edtTutarMax"_s, u"250"_s}, {u"edtAdetMax"_s, u"0"_s}, {u"mmoMesaj"_s, u"x"_s}},
+         {{u"chkAlisVerisAktif"_s, u"1"_s},
+          {u"rgGondermeTipi0"_s, {}},
+          {u"edtTutarMin"_s, u"0"_s},
+          {u"edtTutarMax"_s, u"250"_s},
+          {u"edtAdetMax"_s, u"0"_s},
+          {u"mmoMesaj"_s, u"x"_s}},
          {u"dakika=0"_s, u"tutar_min=-9999999999"_s, u"tutar_max=250"_s, u"adet_min=-999999"_s,
           u"adet_max=999999"_s}},
-        {u"TfrGecikmisOdeme"_s, {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"chkGecikmisOdeme"_s, u"0"_s}},
+        {u"TfrGecikmisOdeme"_s,
+         {{u"chkGecikmisOdeme"_s, u"1"_s}, {u"chkGecikmisOdeme"_s, u"0"_s}},
          {u"tutar_min=-9999999999"_s, u"tutar_max=9999999999"_s}},
-        {u"TfrOnOdemeliSiparis"_s, {{u"chkOnOdemeliSiparis"_s, u"1"_s}, {u"chkOnOdemeliSiparis"_s, u"0"_s}},
+        {u"TfrOnOdemeliSiparis"_s,
+         {{u"chkOnOdemeliSiparis"_s, u"1"_s}, {u"chkOnOdemeliSiparis"_s, u"0"_s}},
          {u"aktif=0"_s}},
         // 00:00 is a time, and a day count of 0 is one.
         {u"TfrTaksit"_s,
-         {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"00:00"_s}, {u"edtKalanGun"_s, u"0"_s}, {u"mmoMesaj"_s, u"x"_s}},
+         {{u"chkTaksit"_s, u"1"_s},
+          {u"edtSaat"_s, u"00:00"_s},
+          {u"edtKalanGun"_s, u"0"_s},
+          {u"mmoMesaj"_s, u"x"_s}},
          {u"kalan_gun=0"_s, u"mesaj=x"_s}},
-        {u"TfrPerakende"_s, {{u"chkPerakendeSatis"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}},
+        {u"TfrPerakende"_s,
+         {{u"chkPerakendeSatis"_s, u"1"_s}, {u"rgGondermeTipi0"_s, {}}},
          {u"gonderme_tipi=0"_s}},
     };
     for (const auto &c : cases) {
@@ -423,8 +515,9 @@ TEST_F(RuleFramesTest, RowsThatPassAreStoredWithTheirDefaults)
 TEST_F(RuleFramesTest, AStoredTimeWithSecondsShowsAsMinutesAndStaysAsItIs)
 {
     const QDateTime withSeconds(QDate(1900, 1, 1), QTime(9, 5, 30));
-    erp.connection().execute(u"INSERT INTO tbKSNTaksit (aktif, saat, kalan_gun, mesaj) VALUES (1, :saat, 3, 'x')"_s,
-                             {{u"saat"_s, withSeconds}});
+    erp.connection().execute(
+        u"INSERT INTO tbKSNTaksit (aktif, saat, kalan_gun, mesaj) VALUES (1, :saat, 3, 'x')"_s,
+        {{u"saat"_s, withSeconds}});
     TfrTaksit frame(context);
     EXPECT_EQ(frame.edtSaat->value().toTime(), QTime(9, 5));
     EXPECT_FALSE(frame.hasUnsavedChanges());
@@ -435,7 +528,8 @@ TEST_F(RuleFramesTest, AStoredTimeWithSecondsShowsAsMinutesAndStaysAsItIs)
     EXPECT_EQ(stored(f, u"kalan_gun"_s).toInt(), 4);
     QSqlQuery q = erp.connection().query(u"SELECT saat FROM tbKSNTaksit"_s);
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(erp.connection().dialect().fromDatabase(q.value(0), QMetaType::QDateTime).toDateTime(), withSeconds);
+    EXPECT_EQ(erp.connection().dialect().fromDatabase(q.value(0), QMetaType::QDateTime).toDateTime(),
+              withSeconds);
 }
 
 TEST_F(RuleFramesTest, AltKWithTheFocusInTheMessageStoresTheTypedText)
@@ -487,9 +581,10 @@ TEST_F(RuleFramesTest, ClosingWithUnsavedChangesAsksAndDoesWhatTheAnswerSays)
         enter(*frame, {{u"chkTaksit"_s, u"1"_s}});
         dialogs.answersOrCancel = {Answer::Yes};
         EXPECT_FALSE(frame->close());
-        EXPECT_EQ(dialogs.shown,
-                  (QStringList{question,
-                               u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
+        EXPECT_EQ(
+            dialogs.shown,
+            (QStringList{question,
+                         u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
         enter(*frame, f.valid);
         dialogs.answersOrCancel = {Answer::Yes};
         EXPECT_TRUE(frame->close());
@@ -535,7 +630,8 @@ TEST_F(RuleFramesTest, MessageLabelsCountTheText)
     };
     EXPECT_EQ(labels(), QStringList(3, u"Mesaj Metni (0/160)"_s));
     frame.mmoEvlilik->setPlainText(u"Nice mutlu yıllara"_s);
-    EXPECT_EQ(labels(), (QStringList{u"Mesaj Metni (0/160)"_s, u"Mesaj Metni (18/160)"_s, u"Mesaj Metni (0/160)"_s}));
+    EXPECT_EQ(labels(),
+              (QStringList{u"Mesaj Metni (0/160)"_s, u"Mesaj Metni (18/160)"_s, u"Mesaj Metni (0/160)"_s}));
 }
 
 TEST_F(RuleFramesTest, SqlServerTextsParseAsTSql)
@@ -549,8 +645,7 @@ TEST_F(RuleFramesTest, SqlServerTextsParseAsTSql)
             if (record.fieldName(i) != f.key)
                 columns << record.fieldName(i);
         }
-        statements << SettingsRow::selectSql(f.table, f.key)
-                   << sqlServer.insertIntoEmpty(f.table, columns)
+        statements << SettingsRow::selectSql(f.table, f.key) << sqlServer.insertIntoEmpty(f.table, columns)
                    << sqlServer.updateByKey(f.table, columns, f.key)
                    << SettingsRow::firstKeySql(sqlServer, f.table, f.key);
     }
@@ -580,8 +675,8 @@ TEST_P(RuleFrameLookTest, EveryCaptionShowsWhole)
     for (const QWidget *widget : frame->findChildren<QWidget *>()) {
         if (!widget->isVisible())
             continue;
-        if (qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
-            || qobject_cast<const NullableEdit *>(widget)) {
+        if (qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget) ||
+            qobject_cast<const NullableEdit *>(widget)) {
             EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->objectName().toStdString();
         }
     }
@@ -589,6 +684,8 @@ TEST_P(RuleFrameLookTest, EveryCaptionShowsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RuleFrameLookTest, ::testing::ValuesIn(kFrames),
-                         [](const ::testing::TestParamInfo<Frame> &frame) { return frame.param.name.toStdString(); });
+                         [](const ::testing::TestParamInfo<Frame> &frame) {
+                             return frame.param.name.toStdString();
+                         });
 
 } // namespace

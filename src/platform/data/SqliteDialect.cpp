@@ -45,8 +45,8 @@ QString SqliteDialect::insertReturning(const QString &table, const QStringList &
 QString SqliteDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const
 {
     // One statement under the database's write lock: no other writer comes between the test and the insert.
-    return insertInto(table, columns) + u' ' + selectValues(columns) + u" WHERE NOT EXISTS (SELECT * FROM "
-           + quoteIdentifier(table) + u')';
+    return insertInto(table, columns) + u' ' + selectValues(columns) + u" WHERE NOT EXISTS (SELECT * FROM " +
+           quoteIdentifier(table) + u')';
 }
 
 QString SqliteDialect::dayMonthYearStatement() const

@@ -28,8 +28,8 @@ bool QtDialogs::question(const QString &text)
 
 Dialogs::Answer QtDialogs::questionOrCancel(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, title(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Vazgeç"));

@@ -14,7 +14,12 @@ public:
     virtual void information(const QString &text) = 0;
     // Yes/No; true for Yes.
     virtual bool question(const QString &text) = 0;
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
     // "Evet", "Hayır" and "Vazgeç"; closing the box is Cancel.
     virtual Answer questionOrCancel(const QString &text) = 0;
     // The general error box.
