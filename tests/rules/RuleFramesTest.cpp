@@ -54,7 +54,7 @@ struct Frame
     QString switchColumn;
     // Editors enabled exactly while the main switch is on.
     QStringList switched;
-    // What makes the row pass its checks with the switch on, including a time typed "09:05" into `time`.
+    // What makes the row pass its checks with the switch on, with "09:05" in the time editor `time`.
     Entries valid;
     QString time;
 };
@@ -532,22 +532,30 @@ TEST_F(RuleFramesTest, AStoredTimeWithSecondsShowsAsMinutesAndStaysAsItIs)
               withSeconds);
 }
 
-TEST_F(RuleFramesTest, AltKWithTheFocusInTheMessageStoresTheTypedText)
+TEST_F(RuleFramesTest, AltKWithTheFocusInTheMessageStoresWhatWasTyped)
 {
-    TfrTaksit frame(context);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    enter(frame, {{u"chkTaksit"_s, u"1"_s}, {u"edtSaat"_s, u"10:00"_s}, {u"edtKalanGun"_s, u"2"_s}});
-    frame.mmoMesaj->setFocus();
-    QTest::keyClicks(frame.mmoMesaj, u"Son gun yarin"_s);
-    ASSERT_TRUE(frame.mmoMesaj->hasFocus());
+    auto frame = std::make_unique<TfrTaksit>(context);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame->chkTaksit->setChecked(true);
+    for (auto [editor, text] : {std::pair<QWidget *, QString>(frame->edtSaat, u"09:05"_s),
+                                std::pair<QWidget *, QString>(frame->edtKalanGun, u"2"_s),
+                                std::pair<QWidget *, QString>(frame->mmoMesaj, u"Son gun yarin"_s)}) {
+        editor->setFocus();
+        QTest::keyClicks(editor, text);
+    }
+    ASSERT_TRUE(frame->mmoMesaj->hasFocus());
 
-    QTest::keyClick(frame.mmoMesaj, Qt::Key_K, Qt::AltModifier);
+    QTest::keyClick(frame->mmoMesaj, Qt::Key_K, Qt::AltModifier);
     // The mnemonic clicks the button a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&frame] { return !frame.hasUnsavedChanges(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return !frame->hasUnsavedChanges(); }));
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
-    EXPECT_EQ(stored(frameNamed(u"TfrTaksit"_s), u"mesaj"_s).toString(), u"Son gun yarin"_s);
+    const Frame &f = frameNamed(u"TfrTaksit"_s);
+    EXPECT_EQ(stored(f, u"mesaj"_s).toString(), u"Son gun yarin"_s);
+    EXPECT_EQ(stored(f, u"kalan_gun"_s).toInt(), 2);
+    frame.reset();
+    EXPECT_EQ(TfrTaksit(context).edtSaat->value().toTime(), QTime(9, 5));
 }
 
 TEST_F(RuleFramesTest, ClosingWithUnsavedChangesAsksAndDoesWhatTheAnswerSays)
