@@ -6,6 +6,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/GridRowsModel.h"
 
 #include <QApplication>
@@ -254,7 +255,8 @@ void BM_WalkDataRowsInDisplayOrder(benchmark::State &state)
 // The view lays out a million rows when every group of a grouped grid is expanded.
 void BM_ViewExpandsAllGroups(benchmark::State &state)
 {
-    DataGrid view(QStringLiteral("tvBench"));
+    QtDialogs dialogs;
+    DataGrid view(dialogs, QStringLiteral("tvBench"));
     for (const DataField &field : grid().table.fields())
         view.addColumn(field.name);
     view.setDataSet(&grid().table);

@@ -1,8 +1,8 @@
 // A customer query's result of 200,000 rows of nine columns from a SQLite database: read with a bare
-// QSqlQuery loop (the values dropped, or kept as a list per row), and run by the customer query frame into its result grid ("&Sorgula": rows read,
-// columns made afresh and sized to their content, the first paint). The second is meant to stay within
-// 1.5 times the first. A third takes the same way step by step; its counters tell where the time goes.
-#include "app/FrameContext.h"
+// QSqlQuery loop (the values dropped, or kept as a list per row), and run by the customer query frame into
+// its result grid ("&Sorgula": rows read, columns made afresh and sized to their content, the first paint).
+// The second is meant to stay within 1.5 times the first. A third takes the same way step by step; its
+// counters tell where the time goes.
 #include "db/Schema.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/data/Connection.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/MusteriFrame.h"
+#include "shell/FrameContext.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -80,7 +81,8 @@ public:
         Statement query(FConnection, u"INSERT INTO tbKSNSorguListesi (adi, xml) VALUES (:adi, :xml)"_s);
         query.execute({{u"adi"_s, u"Tüm müşteriler"_s},
                        {u"xml"_s, QString(u"<?xml version=\"1.0\"?><OzelSorgu><SorguAdi>Tüm müşteriler"
-                                          "</SorguAdi><Sorgu>"_s + Select + u"</Sorgu></OzelSorgu>"_s)}});
+                                          "</SorguAdi><Sorgu>"_s +
+                                          Select + u"</Sorgu></OzelSorgu>"_s)}});
     }
 
     Connection &connection() { return FConnection; }
@@ -188,7 +190,8 @@ void BM_CustomerQueryFrameRun(benchmark::State &state)
 void BM_QueryIntoGridStepByStep(benchmark::State &state)
 {
     Connection &con = database();
-    DataGrid grid(u"tvSorgu"_s);
+    QtDialogs dialogs;
+    DataGrid grid(dialogs, u"tvSorgu"_s);
     grid.resize(1200, 800);
     grid.show();
     StepTimes times(state);

@@ -1,11 +1,11 @@
 #include "ConnectionDialog.h"
 
-#include "DialogButtons.h"
-#include "HeaderFrame.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/DialogButtons.h"
+#include "shell/HeaderFrame.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

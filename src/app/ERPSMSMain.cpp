@@ -2,7 +2,6 @@
 
 #include "AyarlarXML.h"
 #include "ConnectionDialog.h"
-#include "HeaderFrame.h"
 #include "compose/MesajListesiFrame.h"
 #include "compose/SablonListesiForm.h"
 #include "db/SMSAyarlariFrame.h"
@@ -26,6 +25,7 @@
 #include "rules/OzelGunlerFrame.h"
 #include "rules/PerakendeFrame.h"
 #include "rules/TaksitFrame.h"
+#include "shell/HeaderFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,7 +36,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <atomic>
 
@@ -440,7 +439,6 @@ TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
     qrySQL->close();
     return ayarlar;
 }
-
 
 void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &caption)
 {

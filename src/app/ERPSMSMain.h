@@ -1,13 +1,12 @@
 #pragma once
 
-#include "FrameContext.h"
 #include "FrameInfo.h"
-#include "db/SMSAyarlari.h"
+#include "gateway/SMSAyarlari.h"
 #include "platform/data/ConnectionParams.h"
+#include "shell/FrameContext.h"
 
 #include <QEvent>
 #include <QMainWindow>
-
 #include <functional>
 #include <memory>
 #include <vector>

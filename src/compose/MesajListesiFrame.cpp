@@ -92,8 +92,8 @@ TfrMesajListesi::TfrMesajListesi(const FrameContext &context, QWidget *parent)
                                  QStringLiteral("&Tekrar Gönder"),
                                  Icons::icon(QStringLiteral("mail-send-receive")))),
       qryListe(new QueryDataSet(context.conSMS, this)),
-      tvMesajListesi(new DataGrid(QStringLiteral("tvMesajListesi"), cxGroupBox1)), FContext(context),
-      FStatusButtons(new QButtonGroup(this))
+      tvMesajListesi(new DataGrid(context.dialogs, QStringLiteral("tvMesajListesi"), cxGroupBox1)),
+      FContext(context), FStatusButtons(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frMesajListesi"));
     cxGroupBox1->setObjectName(QStringLiteral("cxGroupBox1"));

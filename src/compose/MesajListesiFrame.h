@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FrameContext.h"
 #include "gateway/SMSConstV2.h"
+#include "shell/FrameContext.h"
 
 #include <QWidget>
 

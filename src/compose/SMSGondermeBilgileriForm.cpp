@@ -1,10 +1,10 @@
 #include "SMSGondermeBilgileriForm.h"
 
 #include "SablonListesiForm.h"
-#include "app/HeaderFrame.h"
 #include "platform/Named.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/HeaderFrame.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

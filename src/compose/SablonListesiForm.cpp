@@ -1,7 +1,7 @@
 #include "SablonListesiForm.h"
 
-#include "app/HeaderFrame.h"
 #include "gateway/SMSConstV2.h"
+#include "shell/HeaderFrame.h"
 
 #include <QApplication>
 #include <QClipboard>

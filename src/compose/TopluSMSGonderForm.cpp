@@ -1,7 +1,6 @@
 #include "TopluSMSGonderForm.h"
 
 #include "ColumnTemplates.h"
-#include "app/HeaderFrame.h"
 #include "platform/Named.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/HeaderFrame.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,7 +59,7 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
       mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
       cxTabSheet1(named(new QWidget(this), QStringLiteral("cxTabSheet1"))),
       tsAliciListesi(named(new QWidget(this), QStringLiteral("tsAliciListesi"))),
-      tvAlici(new DataGrid(QStringLiteral("tvAlici"), tsAliciListesi)),
+      tvAlici(new DataGrid(context.dialogs, QStringLiteral("tvAlici"), tsAliciListesi)),
       pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
       btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
       btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
@@ -158,7 +158,7 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     mmoMesaj = named(new QPlainTextEdit(page), QStringLiteral("mmoMesaj"));
     connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
 
-    tvSablon = new DataGrid(QStringLiteral("tvSablon"), page);
+    tvSablon = new DataGrid(FContext.dialogs, QStringLiteral("tvSablon"), page);
     ColumnTemplates::show(*tvSablon, *mdtSablon, *mmoMesaj);
 
     auto *phone = new QHBoxLayout;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MessageTemplate.h"
-#include "app/FrameContext.h"
+#include "shell/FrameContext.h"
 
 #include <QDialog>
 

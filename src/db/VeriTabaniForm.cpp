@@ -2,8 +2,6 @@
 
 #include "AdminSql.h"
 #include "Schema.h"
-#include "app/DialogButtons.h"
-#include "app/HeaderFrame.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DataBinder.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/DialogButtons.h"
+#include "shell/HeaderFrame.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

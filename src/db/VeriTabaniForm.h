@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FrameContext.h"
 #include "platform/data/ConnectionParams.h"
+#include "shell/FrameContext.h"
 
 #include <QDialog>
 

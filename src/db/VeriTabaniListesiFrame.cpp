@@ -14,7 +14,7 @@
 
 TfrVeriTabaniListesi::TfrVeriTabaniListesi(const FrameContext &context, QWidget *parent)
     : QWidget(parent), qryVeriTabani(new QueryDataSet(context.conProgram, this)),
-      tvVeriTabani(new DataGrid(QStringLiteral("tvVeriTabani"))), FContext(context)
+      tvVeriTabani(new DataGrid(context.dialogs, QStringLiteral("tvVeriTabani"))), FContext(context)
 {
     setObjectName(QStringLiteral("frVeriTabaniListesi"));
     qryVeriTabani->setObjectName(QStringLiteral("qryVeriTabani"));

@@ -1,21 +1,21 @@
 #include "VeriTabaniSecForm.h"
 
-#include <QDialogButtonBox>
 #include "AdminSql.h"
-#include "app/DialogButtons.h"
-#include "app/HeaderFrame.h"
 #include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/DialogButtons.h"
+#include "shell/HeaderFrame.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TfrmVeriTabaniSec::TfrmVeriTabaniSec(const FrameContext &context, QWidget *parent)
     : QDialog(parent), qryVeriTabani(new QueryDataSet(context.conProgram, this)),
-      tvVeriTabani(new DataGrid(QStringLiteral("tvVeriTabani"))), FContext(context)
+      tvVeriTabani(new DataGrid(context.dialogs, QStringLiteral("tvVeriTabani"))), FContext(context)
 {
     setObjectName(QStringLiteral("frmVeriTabaniSec"));
     setWindowTitle(QStringLiteral("Veri Tabanı Listesi"));

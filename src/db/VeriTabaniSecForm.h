@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrameContext.h"
+#include "shell/FrameContext.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,9 +1,6 @@
 #include "YetkiliKullaniciForm.h"
 
-#include <QDialogButtonBox>
 #include "AdminSql.h"
-#include "app/DialogButtons.h"
-#include "app/HeaderFrame.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
@@ -12,7 +9,10 @@
 #include "platform/ui/DataBinder.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/DialogButtons.h"
+#include "shell/HeaderFrame.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -98,7 +98,7 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     edtSoyadi = lineEdit(QStringLiteral("edtSoyadi"), 50, box);
     edtCepTelefonu = lineEdit(QStringLiteral("edtCepTelefonu"), 15, box);
 
-    tvDepoListesi = new DataGrid(QStringLiteral("tvDepoListesi"), box);
+    tvDepoListesi = new DataGrid(context.dialogs, QStringLiteral("tvDepoListesi"), box);
     tvDepoListesi->addColumn(QStringLiteral("secili"), QStringLiteral("Seçili"), GridColumn::CheckBox);
     tvDepoListesi->addColumn(QStringLiteral("depo_kodu"), QStringLiteral("Kodu"), GridColumn::ReadOnly);
     tvDepoListesi->addColumn(QStringLiteral("aciklama"), QStringLiteral("Açıklama"), GridColumn::ReadOnly);

@@ -19,8 +19,9 @@
 TfrYetkiliKullanici::TfrYetkiliKullanici(const FrameContext &context, QWidget *parent)
     : QWidget(parent), qryYetkiliKullanici(new QueryDataSet(context.conSMS, this)),
       qryYetkiliKullaniciDepo(new QueryDataSet(context.conSMS, this)),
-      tvYetkiliKullanici(new DataGrid(QStringLiteral("tvYetkiliKullanici"))),
-      tvYetkiliKullaniciDepo(new DataGrid(QStringLiteral("tvYetkiliKullaniciDepo"))), FContext(context)
+      tvYetkiliKullanici(new DataGrid(context.dialogs, QStringLiteral("tvYetkiliKullanici"))),
+      tvYetkiliKullaniciDepo(new DataGrid(context.dialogs, QStringLiteral("tvYetkiliKullaniciDepo"))),
+      FContext(context)
 {
     setObjectName(QStringLiteral("frYetkiliKullanici"));
     qryYetkiliKullanici->setObjectName(QStringLiteral("qryYetkiliKullanici"));

@@ -2,11 +2,10 @@
 
 #include "ArviApiService.h"
 #include "SMSConstV2.h"
-#include "db/SMSAyarlari.h"
+#include "gateway/SMSAyarlari.h"
 
 #include <QDateTime>
 #include <QString>
-
 #include <vector>
 
 class Connection;
@@ -32,7 +31,8 @@ using TSMSItemList = std::vector<TSMSItem>;
 class TSMSGonder
 {
 public:
-    TSMSGonder(Connection &AConnection, const TSMSAyarlari &ASMSAyarlari, const GatewayEndpoint &AEndpoint = {});
+    TSMSGonder(Connection &AConnection, const TSMSAyarlari &ASMSAyarlari,
+               const GatewayEndpoint &AEndpoint = {});
 
     Connection &connection() const { return FConnection; }
     const TSMSAyarlari &SMSAyarlari() const { return FSMSAyarlari; }

@@ -22,16 +22,18 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
 
 // Result columns that only carry values for the message placeholders: handed on, never shown.
 const QStringList PlaceholderColumns = {
-    QStringLiteral("{{MusteriAdi}}"),          QStringLiteral("{{MusteriSoyadi}}"),
-    QStringLiteral("{{MusteriCocuguAdi}}"),    QStringLiteral("{{MusteriCocuguSoyadi}}"),
-    QStringLiteral("{{Tarih}}"),               QStringLiteral("{{Tutar}}"),
+    QStringLiteral("{{MusteriAdi}}"),
+    QStringLiteral("{{MusteriSoyadi}}"),
+    QStringLiteral("{{MusteriCocuguAdi}}"),
+    QStringLiteral("{{MusteriCocuguSoyadi}}"),
+    QStringLiteral("{{Tarih}}"),
+    QStringLiteral("{{Tutar}}"),
 };
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -84,7 +86,7 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
       btnSorgula(button(gbParametre, QStringLiteral("btnSorgula"), QStringLiteral("&Sorgula"),
                         QIcon::fromTheme(QStringLiteral("system-search")))),
       gbSorguSonucu(groupBox(this, QStringLiteral("gbSorguSonucu"), QStringLiteral("Sorgu Sonucu"))),
-      tvSorgu(new DataGrid(QStringLiteral("tvSorgu"), gbSorguSonucu)),
+      tvSorgu(new DataGrid(context.dialogs, QStringLiteral("tvSorgu"), gbSorguSonucu)),
       btnExcel(button(gbSorguSonucu, QStringLiteral("btnExcel"), QStringLiteral("&Excel..."),
                       Icons::icon(QStringLiteral("x-office-spreadsheet")))),
       btnMusteriSMS(button(gbSorguSonucu, QStringLiteral("btnMusteriSMS"), QStringLiteral("&Gönder..."),
@@ -190,7 +192,8 @@ TfrParametre *TfrMusteri::parameterFrame(int index) const
 void TfrMusteri::SorguGoster()
 {
     const PaintingSuspended painting(window());
-    const QList<TfrParametre *> frames = gbParametre->findChildren<TfrParametre *>(Qt::FindDirectChildrenOnly);
+    const QList<TfrParametre *> frames =
+        gbParametre->findChildren<TfrParametre *>(Qt::FindDirectChildrenOnly);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
         delete *it;
     if (qrySorguListesi->rowCount() == 0)

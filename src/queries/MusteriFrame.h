@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/FrameContext.h"
+#include "shell/FrameContext.h"
 
 #include <QWidget>
-
 #include <optional>
 
 class DataGrid;

@@ -1,7 +1,5 @@
 #include "SorguKaydetForm.h"
 
-#include "app/DialogButtons.h"
-#include "app/HeaderFrame.h"
 #include "compose/ColumnTemplates.h"
 #include "platform/Named.h"
 #include "platform/data/MemTable.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LookupComboBox.h"
+#include "shell/DialogButtons.h"
+#include "shell/HeaderFrame.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -46,7 +46,8 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
       chkOtomatikCalistir(named(new QCheckBox(u"Otomatik Çalıştır"_s, this), u"chkOtomatikCalistir"_s)),
       edtPeriod(periodEdit(this)), edtSaat(named(new NullableTimeEdit(this), u"edtSaat"_s)),
       mmoMesaj(named(new QPlainTextEdit(this), u"mmoMesaj"_s)),
-      cbbGSM(named(new LookupComboBox(this), u"cbbGSM"_s)), tvSablon(new DataGrid(u"tvSablon"_s, this)),
+      cbbGSM(named(new LookupComboBox(this), u"cbbGSM"_s)),
+      tvSablon(new DataGrid(dialogs, u"tvSablon"_s, this)),
       btnTamam(named(new QPushButton(u"&Tamam"_s, this), u"btnTamam"_s)),
       btnVazgev(named(new QPushButton(u"&Vazgeç"_s, this), u"btnVazgev"_s)), FDialogs(dialogs)
 {

@@ -1,7 +1,7 @@
-#include "app/HeaderFrame.h"
 #include "compose/SMSGondermeBilgileriForm.h"
 #include "compose/SablonListesiForm.h"
 #include "platform/ui/DateTimeEdits.h"
+#include "shell/HeaderFrame.h"
 #include "support/FakeDialogs.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "app/ERPSMSMain.h"
-#include "app/HeaderFrame.h"
 #include "compose/SablonListesiForm.h"
+#include "shell/HeaderFrame.h"
 #include "support/FakeDialogs.h"
 #include "support/TestDatabase.h"
 

@@ -1,5 +1,4 @@
 #include "GatewaySim.h"
-#include "app/FrameContext.h"
 #include "compose/TopluSMSGonderForm.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
@@ -7,6 +6,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
+#include "shell/FrameContext.h"
 #include "support/FakeDialogs.h"
 #include "support/StyledShots.h"
 #include "support/TestDatabase.h"
@@ -140,7 +140,7 @@ protected:
     FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
     GatewaySim sim;
     MemTable recipients;
-    DataGrid tvSorgu{u"tvSorgu"_s};
+    DataGrid tvSorgu{FakeDialogs::installed(), u"tvSorgu"_s};
 };
 
 } // namespace

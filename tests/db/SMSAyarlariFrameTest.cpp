@@ -1,10 +1,10 @@
 #include "db/SMSAyarlariFrame.h"
 
-#include "app/FrameContext.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
+#include "shell/FrameContext.h"
 #include "support/FakeDialogs.h"
 #include "support/TestDatabase.h"
 

@@ -1,4 +1,3 @@
-#include "app/FrameContext.h"
 #include "db/AdminSql.h"
 #include "db/Schema.h"
 #include "db/VeriTabaniForm.h"
@@ -9,6 +8,7 @@
 #include "platform/data/ServerList.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DataGrid.h"
+#include "shell/FrameContext.h"
 #include "support/FakeDialogs.h"
 #include "support/TSqlParser.h"
 #include "support/TestDatabase.h"
@@ -280,7 +280,7 @@ TEST_F(RegistryTest, PasswordIsMaskedInTheDialogAndNeverInTheList)
     EXPECT_EQ(form.edtParola->text(), u"gizli-parola"_s);
 
     // Not even a stored layout that shows a password column brings it into the list.
-    DataGrid layoutSource(u"tvVeriTabani"_s);
+    DataGrid layoutSource(FakeDialogs::installed(), u"tvVeriTabani"_s);
     for (const QString &field : {u"sunucu"_s, u"parola"_s, u"veritabani"_s})
         layoutSource.addColumn(field);
     frame.tvVeriTabani->restoreLayout(layoutSource.saveLayout());

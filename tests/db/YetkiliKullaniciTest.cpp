@@ -1,4 +1,3 @@
-#include "app/FrameContext.h"
 #include "db/Schema.h"
 #include "db/YetkiliKullaniciForm.h"
 #include "db/YetkiliKullaniciFrame.h"
@@ -8,6 +7,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/Statement.h"
 #include "platform/ui/DataGrid.h"
+#include "shell/FrameContext.h"
 #include "support/FakeDialogs.h"
 #include "support/TestDatabase.h"
 

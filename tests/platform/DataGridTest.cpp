@@ -90,7 +90,7 @@ protected:
 
     std::unique_ptr<DataGrid> makeGrid(const QString &viewName = u"tvDetayRapor"_s)
     {
-        auto grid = std::make_unique<DataGrid>(viewName);
+        auto grid = std::make_unique<DataGrid>(FakeDialogs::installed(), viewName);
         grid->addColumn(u"id"_s, {}, GridColumn::Hidden | GridColumn::NotCustomisable);
         grid->addColumn(u"gsm"_s, u"GSM"_s);
         grid->addColumn(u"mesaj"_s, u"Mesaj"_s, GridColumn::Memo);
@@ -153,7 +153,7 @@ TEST_F(DataGridTest, LayoutComesBackInANewGridAlsoAfterAnotherViewStoredItsOwn)
         stored = grid->saveLayout();
     }
     {
-        DataGrid other(u"tvOzetRapor"_s);
+        DataGrid other(FakeDialogs::installed(), u"tvOzetRapor"_s);
         other.addColumn(u"sonuc"_s);
         other.addColumn(u"tutar"_s);
         other.setDataSet(&FTable);
@@ -179,7 +179,7 @@ TEST_F(DataGridTest, LayoutComesBackInANewGridAlsoAfterAnotherViewStoredItsOwn)
 
 TEST_F(DataGridTest, ALayoutOfOtherColumnsAppliesToTheColumnsItNames)
 {
-    DataGrid source(u"tvSorgu"_s);
+    DataGrid source(FakeDialogs::installed(), u"tvSorgu"_s);
     source.addColumn(u"tutar"_s);
     source.addColumn(u"ekstra"_s);
     source.addColumn(u"gsm"_s);
@@ -525,7 +525,7 @@ TEST_F(DataGridTest, DisplayTextsAreWhatTheGridShows)
     for (const auto &c : cases)
         EXPECT_EQ(grid->displayText(c.row, c.field), c.text) << c.field.toStdString();
 
-    DataGrid narrow(u"tvDar"_s);
+    DataGrid narrow(FakeDialogs::installed(), u"tvDar"_s);
     narrow.setDataSet(&FTable);
     EXPECT_EQ(narrow.displayText(0, u"gun"_s), u"29.02.2024"_s) << "a field without a column";
 }
@@ -557,7 +557,7 @@ TEST_F(DataGridTest, CopiesAnotherGridsSettings)
     for (int row = 0; row < FTable.rowCount(); ++row)
         rows << FTable.row(row);
     copy.setRows(rows);
-    DataGrid target(u"tvAlici"_s);
+    DataGrid target(FakeDialogs::installed(), u"tvAlici"_s);
     target.setDataSet(&copy);
     target.copySettingsFrom(*source);
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Ribbon.h"
 
-#include "app/HeaderFrame.h"
+#include "shell/HeaderFrame.h"
 #include "support/StyledShots.h"
 
 #include <QApplication>

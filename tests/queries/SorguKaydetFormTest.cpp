@@ -1,12 +1,12 @@
 #include "queries/SorguKaydetForm.h"
 
-#include "app/HeaderFrame.h"
 #include "db/Schema.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
+#include "shell/HeaderFrame.h"
 #include "support/FakeDialogs.h"
 #include "support/TestDatabase.h"
 

@@ -17,18 +17,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showCurrentException();
+        FDialogs->showCurrentException();
         return false;
-    }
-}
-
-void Application::showCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        FDialogs->error(errorMessage(error));
-    } catch (...) {
-        FDialogs->error(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
 }

@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 
 #include <QApplication>
-
 #include <memory>
 
 // The application object: its title, the dialogs service, and the general error handler that shows an
@@ -18,10 +17,8 @@ public:
     Dialogs &dialogs() { return *FDialogs; }
     void setDialogs(std::unique_ptr<Dialogs> dialogs) { FDialogs = std::move(dialogs); }
 
+    // Shows an exception that left an event handler in the general error box.
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // Shows the current exception (call from a catch block) in the general error box.
-    void showCurrentException();
 
     static Application *instance() { return qobject_cast<Application *>(QCoreApplication::instance()); }
 

@@ -1,7 +1,7 @@
 #include "DataGrid.h"
 
-#include "Application.h"
 #include "DataSetModel.h"
+#include "Dialogs.h"
 #include "GridDelegate.h"
 #include "GridExport.h"
 #include "GridFooter.h"
@@ -17,20 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-
-// Shows the exception being handled; call from a catch block. Errors of the grid's own actions end
-// here, so that none leaves an event handler.
-void reportError()
-{
-    if (Application *application = Application::instance())
-        application->showCurrentException();
-}
-
-} // namespace
-
-DataGrid::DataGrid(const QString &viewName, QWidget *parent)
-    : QWidget(parent), FModel(new DataSetModel(this)), FRows(new GridRowsModel(this)),
+DataGrid::DataGrid(Dialogs &dialogs, const QString &viewName, QWidget *parent)
+    : QWidget(parent), FDialogs(dialogs), FModel(new DataSetModel(this)), FRows(new GridRowsModel(this)),
       FView(new GridView(this)), FHeader(new GridHeader(FView)), FDelegate(new GridDelegate(FView)),
       FFooter(nullptr)
 {
@@ -71,10 +59,8 @@ DataGrid::DataGrid(const QString &viewName, QWidget *parent)
     });
     connect(FRows, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberExpandedGroups);
     connect(FRows, &QAbstractItemModel::modelReset, this, &DataGrid::restoreAfterReset);
-    connect(FModel, &DataSetModel::editFailed, this, [](const QString &message) {
-        if (Application *application = Application::instance())
-            application->dialogs().error(message);
-    });
+    connect(FModel, &DataSetModel::editFailed, this,
+            [this](const QString &message) { FDialogs.error(message); });
     connect(FView, &GridView::appendRequested, this, &DataGrid::appendRowFromKeyboard);
     connect(FView, &GridView::deleteRequested, this, &DataGrid::askAndDeleteRows);
 }
@@ -537,7 +523,7 @@ void DataGrid::onCurrentChanged(const QModelIndex &current)
             dataSet()->setCurrentRow(row);
             return;
         } catch (...) {
-            reportError();
+            FDialogs.showCurrentException();
         }
     }
     // The data set stayed where it was (a pending edit was refused): so does the focus.
@@ -617,13 +603,12 @@ void DataGrid::askAndDeleteRows()
 {
     if (selectedDataRows().isEmpty() && focusedRow() < 0)
         return;
-    Application *application = Application::instance();
-    if (application && !application->dialogs().question(tr("Seçili kayıtlar silinsin mi?")))
+    if (!FDialogs.question(tr("Seçili kayıtlar silinsin mi?")))
         return;
     try {
         deleteSelectedRows();
     } catch (...) {
-        reportError();
+        FDialogs.showCurrentException();
     }
 }
 
@@ -632,6 +617,6 @@ void DataGrid::appendRowFromKeyboard()
     try {
         appendRow();
     } catch (...) {
-        reportError();
+        FDialogs.showCurrentException();
     }
 }

@@ -13,6 +13,7 @@
 
 class DataSet;
 class DataSetModel;
+class Dialogs;
 class GridDelegate;
 class GridFooter;
 class GridHeader;
@@ -35,7 +36,8 @@ class DataGrid : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DataGrid(const QString &viewName, QWidget *parent = nullptr);
+    // `dialogs` asks before rows are deleted and shows the errors of the grid's own actions.
+    DataGrid(Dialogs &dialogs, const QString &viewName, QWidget *parent = nullptr);
     ~DataGrid() override;
 
     // Not owned; null shows nothing.
@@ -159,6 +161,7 @@ private:
     void askAndDeleteRows();
     void appendRowFromKeyboard();
 
+    Dialogs &FDialogs;
     DataSetModel *FModel;
     GridRowsModel *FRows;
     GridView *FView;

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "platform/Error.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -22,8 +24,8 @@ void QtDialogs::information(const QString &text)
 
 bool QtDialogs::question(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(QApplication::activeWindow(), title(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 Dialogs::Answer QtDialogs::questionOrCancel(const QString &text)
@@ -62,4 +64,15 @@ QString QtDialogs::saveFileName(const QString &caption, const QString &filter, c
 int QtDialogs::exec(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+void Dialogs::showCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        error(errorMessage(e));
+    } catch (...) {
+        error(QStringLiteral("Beklenmeyen bir hata oluştu."));
+    }
 }

@@ -29,6 +29,9 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) = 0;
     // Runs `dialog` modally and returns its result code.
     virtual int exec(QDialog &dialog) = 0;
+
+    // Shows the exception being handled in the general error box; call from a catch block.
+    void showCurrentException();
 };
 
 // The real boxes and file dialogs, captioned with the application title, over the active window.

@@ -1,4 +1,4 @@
-#include "app/HeaderFrame.h"
+#include "shell/HeaderFrame.h"
 
 #include <QApplication>
 #include <QDialog>
