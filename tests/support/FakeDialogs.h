@@ -15,6 +15,7 @@ public:
     static FakeDialogs &installed();
 
     void information(const QString &text) override;
+    void information(const QString &text, const QString &detail) override;
     bool question(const QString &text) override;
     Answer questionOrCancel(const QString &text) override;
     void error(const QString &text) override;
@@ -24,7 +25,8 @@ public:
 
     void reset();
 
-    // Every text shown, in order, each prefixed with its kind: "information: ", "question: ", "error: ".
+    // Every text shown, in order, each prefixed with its kind: "information: ", "question: ", "error: ". A
+    // detail follows its text after a blank line.
     QStringList shown;
     QList<bool> answers;
     QList<Answer> answersOrCancel;

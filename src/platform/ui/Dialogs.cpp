@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Application.h"
 #include "platform/Error.h"
 
 #include <QApplication>
@@ -8,23 +9,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-QString title()
-{
-    return QApplication::applicationDisplayName();
-}
-
-} // namespace
-
 void QtDialogs::information(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), title(), text);
+    QMessageBox::information(QApplication::activeWindow(), Application::title(), text);
+}
+
+void QtDialogs::information(const QString &text, const QString &detail)
+{
+    QMessageBox box(QMessageBox::Information, Application::title(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(detail);
+    box.exec();
 }
 
 bool QtDialogs::question(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text,
+    return QMessageBox::question(QApplication::activeWindow(), Application::title(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -48,7 +48,7 @@ Dialogs::Answer QtDialogs::questionOrCancel(const QString &text)
 
 void QtDialogs::error(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), title(), text);
+    QMessageBox::critical(QApplication::activeWindow(), Application::title(), text);
 }
 
 QString QtDialogs::openFileName(const QString &caption, const QString &filter)
