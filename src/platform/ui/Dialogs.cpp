@@ -30,7 +30,7 @@ bool QtDialogs::question(const QString &text)
 
 Dialogs::Answer QtDialogs::questionOrCancel(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title(), text,
+    QMessageBox box(QMessageBox::Question, Application::title(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
