@@ -7,6 +7,7 @@
 #include "platform/data/Connection.h"
 #include "support/FakeDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -517,7 +518,7 @@ TEST_F(MainWindowTest, FrameButtonsOpenOneTabEachWithItsCaption)
     {
         QString button, tab;
     } cases[] = {
-        {u"btnGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s},
+        {u"btnGecikmisOdeme"_s, u"Gecikmiş Ödemeler"_s},
         {u"btnDetayRapor"_s, u"Detay Rapor"_s},
         {u"btnMusterilereMesajGonder"_s, u"Müşterilere SMS Gönder"_s},
         {u"btnPerakendeSatis"_s, u"Perakende Satış Ciro"_s},
@@ -632,6 +633,48 @@ TEST_F(MainWindowTest, SelectingADatabaseEvenTheSameOneClosesAllTabs)
         window->setAktifVeriTabaniId(1);
     }
     EXPECT_TRUE(dialogs().shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, AFrameWithUnsavedChangesAsksBeforeItsTabOrTheDatabaseGoes)
+{
+    Installation installation;
+    auto window = started(installation.settingsPath());
+    window->setAktifVeriTabaniId(1);
+    press(*window, u"btnTaksitHatirlatma"_s);
+    press(*window, u"btnSMSListeleri"_s);
+    QTabWidget *tabs = pages(*window);
+    child<QCheckBox>(window.get(), u"chkTaksit"_s)->setChecked(true);
+    const QString question = u"question: Kaydedilmemiş değişiklikler var. Kaydedilsin mi?"_s;
+    using Answer = Dialogs::Answer;
+
+    // Vazgeç keeps everything as it was: the tab, the database, the window.
+    dialogs().answersOrCancel = {Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
+    tabs->setCurrentIndex(1);
+    window->setAktifVeriTabaniId(2);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(window->AktifVeriTabaniId(), 1);
+    EXPECT_TRUE(window->conSMS->isOpen());
+    EXPECT_EQ(dialogs().shown, QStringList(3, question));
+    // The frame that asks was brought to the front.
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u"Taksit Hatırlatma"_s);
+
+    // Evet with a row that fails its checks: told why, and the tab stays.
+    dialogs().reset();
+    dialogs().answersOrCancel = {Answer::Yes};
+    qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(dialogs().shown,
+              (QStringList{question, u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
+
+    // Hayır drops the changes and lets the database change.
+    dialogs().reset();
+    dialogs().answersOrCancel = {Answer::No};
+    window->setAktifVeriTabaniId(1);
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_EQ(window->AktifVeriTabaniId(), 1);
+    EXPECT_EQ(window->conSMS->scalar(u"SELECT COUNT(*) FROM tbKSNTaksit"_s).toInt(), 0);
 }
 
 TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
