@@ -1,6 +1,7 @@
 #include "RuleFrame.h"
 
 #include "SettingsRow.h"
+#include "compose/SmsLength.h"
 #include "platform/Error.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -21,8 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int SmsLength = 160;
 
 struct Widest
 {
@@ -176,7 +175,7 @@ RuleFrame::Message RuleFrame::messageEditor(const QString &name, const QString &
     auto *caption = new QLabel(FBox);
     caption->setBuddy(editor);
     const auto count = [editor, caption] {
-        caption->setText(u"Mesaj Metni (%1/%2)"_s.arg(editor->toPlainText().size()).arg(SmsLength));
+        caption->setText(u"Mesaj Metni (%1/%2)"_s.arg(smsLength(editor->toPlainText()).characters).arg(kSmsLength));
     };
     connect(editor, &QPlainTextEdit::textChanged, caption, count);
     count();

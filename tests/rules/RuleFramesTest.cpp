@@ -625,6 +625,7 @@ TEST_F(RuleFramesTest, TwoConnectionsSavingIntoAnEmptyTableLeaveOneRow)
     }
 }
 
+// Counted as the gateway bills: "€" is two characters.
 TEST_F(RuleFramesTest, MessageLabelsCountTheText)
 {
     TfrOzelGunler frame(context);
@@ -637,9 +638,9 @@ TEST_F(RuleFramesTest, MessageLabelsCountTheText)
         return texts;
     };
     EXPECT_EQ(labels(), QStringList(3, u"Mesaj Metni (0/160)"_s));
-    frame.mmoEvlilik->setPlainText(u"Nice mutlu yıllara"_s);
+    frame.mmoEvlilik->setPlainText(u"Nice mutlu yıllara, 5 € indirim"_s);
     EXPECT_EQ(labels(),
-              (QStringList{u"Mesaj Metni (0/160)"_s, u"Mesaj Metni (18/160)"_s, u"Mesaj Metni (0/160)"_s}));
+              (QStringList{u"Mesaj Metni (0/160)"_s, u"Mesaj Metni (32/160)"_s, u"Mesaj Metni (0/160)"_s}));
 }
 
 TEST_F(RuleFramesTest, SqlServerTextsParseAsTSql)
