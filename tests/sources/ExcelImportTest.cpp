@@ -146,9 +146,12 @@ protected:
                     shots->append(dialog.grab().toImage());
                 sheets->btnTamam->click();
             } else if (auto *mapping = qobject_cast<TfrmSutunEsle *>(&dialog)) {
-                mapping->btnGuess->click();
+                mapping->lstSource->topLevelItem(2)->setSelected(true);
+                mapping->lstDest->topLevelItem(2)->setSelected(true);
+                mapping->btnJoin->click();
                 if (shots)
                     shots->append(dialog.grab().toImage());
+                mapping->btnGuess->click();
                 mapping->btnTamam->click();
             } else if (auto *list = qobject_cast<TfrmHariciSMS *>(&dialog)) {
                 if (shots)
