@@ -20,7 +20,10 @@ void SheetBuilder::add(qint64 row, qint64 column, QVariant value)
 SheetCells SheetBuilder::finish()
 {
     SheetCells sheet;
-    if (qsizetype(FRows) * FColumns > WorkbookReader::MaxSheetCells)
+    // The range is laid out whole: a few cells far apart must not take the memory of millions.
+    const qsizetype range = qsizetype(FRows) * FColumns;
+    const qsizetype sparseLimit = std::max<qsizetype>(qsizetype(1) << 20, qsizetype(FCells.size()) * 16);
+    if (range > std::min(WorkbookReader::MaxSheetCells, sparseLimit))
         throw FileError(QStringLiteral("Sayfanın kullanılan alanı çok büyük (%1 satır, %2 sütun).")
                             .arg(FRows)
                             .arg(FColumns));

@@ -48,10 +48,13 @@ std::unique_ptr<WorkbookReader> openOle(const QByteArray &content)
         failCorrupt(QStringLiteral("birleşik belge açılamadı"));
     if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "EncryptedPackage")))
         failEncrypted();
-    if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")) &&
-        !GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "Workbook")))
-        failOldExcel();
-    return std::make_unique<XlsReader>(ole.get());
+    GsfRef<GsfInput> workbook(gsf_infile_child_by_name(ole.get(), "Workbook"));
+    if (!workbook) {
+        if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")))
+            failOldExcel();
+        failNotWorkbook();
+    }
+    return std::make_unique<XlsReader>(gsfReadAll(workbook.get(), WorkbookReader::MaxFileSize));
 }
 
 } // namespace

@@ -22,7 +22,8 @@ struct SheetCells
 class WorkbookReader
 {
 public:
-    // The most a workbook file may weigh and the most cells a sheet's used range may hold.
+    // The most a workbook file may weigh and the most cells a sheet's used range may hold (a sparse one
+    // holds at most 16 times its cells with values, or a million).
     static constexpr qint64 MaxFileSize = qint64(512) << 20;
     static constexpr qsizetype MaxSheetCells = qsizetype(1) << 24;
 

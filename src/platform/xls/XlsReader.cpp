@@ -1,6 +1,5 @@
 #include "XlsReader.h"
 
-#include "GsfInput.h"
 #include "SheetBuilder.h"
 #include "platform/Error.h"
 
@@ -251,12 +250,9 @@ void XlsReader::Private::readGlobals()
     }
 }
 
-XlsReader::XlsReader(GsfInfile *ole) : d(std::make_unique<Private>())
+XlsReader::XlsReader(QByteArray stream) : d(std::make_unique<Private>())
 {
-    GsfRef<GsfInput> workbook = gsfChild(ole, QStringLiteral("Workbook"));
-    if (!workbook)
-        failNotWorkbook();
-    d->stream = gsfReadAll(workbook.get(), MaxFileSize);
+    d->stream = std::move(stream);
     d->readGlobals();
 }
 
