@@ -314,3 +314,21 @@ TEST(CellTextTest, CellsAsAPersonReadsThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DemoWorkbooksTest, TheXlsAndTheXlsxHoldTheSameRecipients)
+{
+    const QString demo = QStringLiteral(ARVISMS_TEST_DATA "/../../demo/Ornek Alicilar");
+    auto xls = WorkbookReader::open(demo + u".xls"_s);
+    auto xlsx = WorkbookReader::open(demo + u".xlsx"_s);
+    EXPECT_EQ(xls->sheetNames().first(), u"Alıcılar"_s);
+    EXPECT_EQ(xlsx->sheetNames(), QStringList{u"Alıcılar"_s});
+    const SheetCells a = xls->readSheet(0);
+    const SheetCells b = xlsx->readSheet(0);
+    EXPECT_EQ(a.values, b.values);
+    EXPECT_EQ(a.rowCount, 9);
+    EXPECT_EQ(cellText(a.value(1, 2)), QVariant(u"905321234567"_s));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 """Writes the reader's test workbooks into a folder, with writers independent of the program.
 
   make_workbooks.py FOLDER
+  make_workbooks.py --big FILE ROWS     one sheet of ROWS customers in ten columns (.xlsx)
 
 xlwt.xls      written by xlwt: text, numbers, dates, booleans, blanks, a hidden sheet
 formula.xls   raw BIFF8: formulas with a cached number, string, boolean and error; a LABEL cell
@@ -191,7 +192,31 @@ def write_xlsxs(folder):
     write_xlsx(os.path.join(folder, "date1904.xlsx"), [("Sayfa1", '<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="2"><v>1.5</v></c></row>', False)], [], date1904=True)
 
 
+def write_big_xlsx(path, rows):
+    """`rows` customers of ten columns: names as shared strings, numbers, dates, an inline note."""
+    names = ["Ayşe", "Mehmet", "Zeynep", "Çağrı", "İsmail", "Şule", "Gökhan", "Öykü"]
+    surnames = ["Yılmaz", "Kaya", "Demir", "Öztürk", "Şahin", "Çelik", "Aydın", "Güneş"]
+    cities = ["İstanbul", "Ankara", "İzmir", "Bursa", "Antalya"]
+    strings = names + surnames + cities + ["Adı", "Soyadı", "GSM", "Şehir", "Tutar", "Adet", "Tarih", "Kayıt", "Aktif", "Not"]
+    index = {text: i for i, text in enumerate(strings)}
+    head = "".join('<c r="%s1" t="s"><v>%d</v></c>' % (chr(65 + c), index[t]) for c, t in
+                   enumerate(["Adı", "Soyadı", "GSM", "Şehir", "Tutar", "Adet", "Tarih", "Kayıt", "Aktif", "Not"]))
+    parts = ['<row r="1">%s</row>' % head]
+    for r in range(2, rows + 2):
+        parts.append(
+            '<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="B%d" t="s"><v>%d</v></c><c r="C%d"><v>%d</v></c>'
+            '<c r="D%d" t="s"><v>%d</v></c><c r="E%d"><v>%.2f</v></c><c r="F%d"><v>%d</v></c><c r="G%d" s="1"><v>%d</v></c>'
+            '<c r="H%d" s="2"><v>%.4f</v></c><c r="I%d" t="b"><v>%d</v></c><c r="J%d" t="inlineStr"><is><t>müşteri %d</t></is></c></row>'
+            % (r, r, r % 8, r, 8 + r % 7, r, 905320000000 + r, r, 16 + r % 5, r, r * 1.25, r, r % 40, r, 30000 + r % 9000,
+               r, 44000 + r / 7.0, r, r % 2, r, r))
+    strings_xml = ["<t>%s</t>" % t for t in strings]
+    write_xlsx(path, [("Müşteriler", "".join(parts), False)], strings_xml)
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "--big":
+        write_big_xlsx(sys.argv[2], int(sys.argv[3]))
+        sys.exit(0)
     out = sys.argv[1]
     write_xls(out)
     write_raw_xls(out)
