@@ -132,7 +132,7 @@ protected:
         return result;
     }
 
-    // Drives the sheet dialog to `path`'s first sheet, the mapping by header, and from the list a send of
+    // Drives the sheet dialog to `path`'s first sheet, the mapping, and from the list a send of
     // `text` (nothing when empty).
     void driveImport(const QString &path, const QString &text, QList<QImage> *shots = nullptr)
     {
@@ -146,8 +146,9 @@ protected:
                     shots->append(dialog.grab().toImage());
                 sheets->btnTamam->click();
             } else if (auto *mapping = qobject_cast<TfrmSutunEsle *>(&dialog)) {
-                mapping->lstSource->topLevelItem(2)->setSelected(true);
-                mapping->lstDest->topLevelItem(2)->setSelected(true);
+                // The last column by hand (the GSM one in these workbooks), the rest by header.
+                mapping->lstSource->topLevelItem(mapping->lstSource->topLevelItemCount() - 1)->setSelected(true);
+                mapping->lstDest->topLevelItem(mapping->lstDest->topLevelItemCount() - 1)->setSelected(true);
                 mapping->btnJoin->click();
                 if (shots)
                     shots->append(dialog.grab().toImage());

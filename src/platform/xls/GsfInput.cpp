@@ -52,3 +52,20 @@ QByteArray gsfReadAll(GsfInput *input, qint64 limit)
     }
     return bytes;
 }
+
+GsfDevice::GsfDevice(GsfRef<GsfInput> input, qint64 limit) : FInput(std::move(input)), FLimit(limit)
+{
+    open(QIODevice::ReadOnly);
+}
+
+qint64 GsfDevice::readData(char *data, qint64 maxSize)
+{
+    const qint64 step = std::min<qint64>(maxSize, gsf_input_remaining(FInput.get()));
+    if (step <= 0)
+        return 0;
+    if (FRead + step > FLimit ||
+        !gsf_input_read(FInput.get(), size_t(step), reinterpret_cast<guint8 *>(data)))
+        return -1;
+    FRead += step;
+    return step;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input.h>
@@ -37,3 +38,20 @@ GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path);
 // The whole of `input`, at most `limit` bytes; throws FileError beyond it or on a read error.
 QByteArray gsfReadAll(GsfInput *input, qint64 limit);
+
+// A libgsf input read as a sequential device, up to `limit` bytes; beyond them reading fails.
+class GsfDevice final : public QIODevice
+{
+public:
+    GsfDevice(GsfRef<GsfInput> input, qint64 limit);
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    GsfRef<GsfInput> FInput;
+    qint64 FLimit;
+    qint64 FRead = 0;
+};

@@ -252,7 +252,12 @@ SheetCells XlsxReader::readSheet(int index)
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
     d->readDetails();
     const QString part = d->sheets.at(index).part;
-    QXmlStreamReader xml(readPart(d->zip, part, true));
+    GsfRef<GsfInput> input = gsfChild(d->zip, part);
+    if (!input)
+        failCorrupt(QStringLiteral("%1 yok").arg(part));
+    // Streamed: a sheet's XML is many times its cells.
+    GsfDevice device(std::move(input), MaxPart);
+    QXmlStreamReader xml(&device);
     SheetBuilder cells(MaxRows, MaxColumns);
     qint64 row = -1;
     qint64 column = -1;
