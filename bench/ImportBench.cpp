@@ -14,15 +14,26 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
-double peakMemoryMb()
+// A line of /proc/self/status in MB: "VmRSS" now, "VmHWM" the peak since resetPeakMemory().
+double statusMb(const QByteArray &key)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key + ':')))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 QTemporaryDir &folder()
@@ -69,7 +80,8 @@ QString bigXls()
 void load(benchmark::State &state, const QString &path)
 {
     double cellMb = 0;
-    const double before = peakMemoryMb();
+    resetPeakMemory();
+    const double before = statusMb("VmRSS");
     for (auto _ : state) {
         MemTable mdtImport;
         ExternalImport::loadSheet(mdtImport, WorkbookReader::open(path)->readSheet(0));
@@ -82,7 +94,7 @@ void load(benchmark::State &state, const QString &path)
         state.counters["rows"] = mdtImport.rowCount();
         state.ResumeTiming();
     }
-    const double added = peakMemoryMb() - before;
+    const double added = statusMb("VmHWM") - before;
     state.counters["cell_data_MB"] = cellMb;
     state.counters["peak_added_MB"] = added;
     state.counters["peak_over_cells"] = added / cellMb;

@@ -33,7 +33,6 @@ SheetCells SheetBuilder::finish()
     for (Cell &cell : FCells)
         sheet.values[qsizetype(cell.row) * FColumns + cell.column] = std::move(cell.value);
     FCells.clear();
-    FCells.shrink_to_fit();
     return sheet;
 }
 

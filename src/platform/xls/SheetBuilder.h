@@ -2,7 +2,7 @@
 
 #include "Workbook.h"
 
-#include <vector>
+#include <deque>
 
 // Collects the cells of a sheet as a reader finds them, in any order, and lays them out as SheetCells.
 class SheetBuilder
@@ -22,7 +22,7 @@ private:
         int column;
         QVariant value;
     };
-    std::vector<Cell> FCells;
+    std::deque<Cell> FCells; // grows without moving what it holds
     int FMaxRows;
     int FMaxColumns;
     int FRows = 0;
