@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -59,6 +60,9 @@ class SettingsDocument
 {
 public:
     void save(const QString &fileName) const;
+    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the XML declaration at the
+    // start of `bytes` does; UTF-8 without either.
+    void takeEncodingOf(const QByteArray &bytes);
 
     QDomDocument FDom;
     QString FDeclaration; // content of the XML declaration, kept out of FDom; empty when the file had none
@@ -85,6 +89,20 @@ void SettingsDocument::save(const QString &fileName) const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw FileError(
             QStringLiteral("%1 dosyası yazılamadı: %2").arg(shownFileName(fileName), file.errorString()));
+}
+
+void SettingsDocument::takeEncodingOf(const QByteArray &bytes)
+{
+    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
+        FEncoding = QStringConverter::nameForEncoding(*unicode);
+        FByteOrderMark = true;
+        return;
+    }
+    QXmlStreamReader reader(bytes);
+    reader.readNext();
+    const QStringView declared = reader.documentEncoding();
+    FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
+    FByteOrderMark = false;
 }
 
 QByteArray SettingsDocument::encode(const QString &text) const
@@ -215,15 +233,20 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
                      QString::number(root.columnNumber())));
 
     document->FDeclaration = takeXmlDeclaration(document->FDom);
-    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
-    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
-        document->FEncoding = QStringConverter::nameForEncoding(*unicode);
-        document->FByteOrderMark = true;
-    } else {
-        QXmlStreamReader reader(bytes);
-        reader.readNext();
-        const QStringView declared = reader.documentEncoding();
-        document->FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
-    }
+    document->takeEncodingOf(bytes);
+    return TXMLAyarlarType(std::move(document));
+}
+
+TXMLAyarlarType YeniAyarlar(const QString &fileName)
+{
+    auto document = std::make_shared<SettingsDocument>();
+    QFile file(fileName);
+    document->takeEncodingOf(file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray());
+    // A name that the file declares but no converter knows is no encoding to write in.
+    if (!QStringEncoder(document->FEncoding.constData()).isValid())
+        document->FEncoding = QByteArrayLiteral("UTF-8");
+    document->FDeclaration =
+        QStringLiteral("version=\"1.0\" encoding=\"%1\"").arg(QString::fromLatin1(document->FEncoding));
+    document->FDom.appendChild(document->FDom.createElement(QStringLiteral("Ayarlar")));
     return TXMLAyarlarType(std::move(document));
 }

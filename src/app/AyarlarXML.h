@@ -55,6 +55,7 @@ public:
 
 private:
     friend TXMLAyarlarType AyarlarYukle(const QString &fileName);
+    friend TXMLAyarlarType YeniAyarlar(const QString &fileName);
     explicit TXMLAyarlarType(std::shared_ptr<SettingsDocument> document);
 
     std::shared_ptr<SettingsDocument> FDocument;
@@ -67,3 +68,8 @@ using IXMLVeriTabaniType = TXMLVeriTabaniType;
 // Throws FileError when the file is missing or unreadable, is not well-formed XML (with the parser's message,
 // line and column), or its root element is not Ayarlar.
 TXMLAyarlarType AyarlarYukle(const QString &fileName);
+
+// A new document of settings, the root Ayarlar alone, to take the place of the file `fileName` that cannot be
+// read as settings: saving it over that file keeps the encoding the file states (byte-order mark or XML
+// declaration), UTF-8 when it states none that can be written.
+TXMLAyarlarType YeniAyarlar(const QString &fileName);

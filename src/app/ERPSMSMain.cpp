@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString Caption = u"Arvi SMS-ERP V2.0"_s;
 
 // Each window's connections get names of their own in Qt's list of database connections.
 QString connectionName(const QString &component)
@@ -71,7 +74,7 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
       qrySQL(named(new QueryDataSet(*conSMS, this), u"qrySQL"_s)), cxLocalizer(new LocalIniTranslator(this))
 {
     setObjectName(u"frmKSNERPSMSMain"_s);
-    setWindowTitle(u"Arvi SMS-ERP V2.0"_s);
+    setWindowTitle(Caption);
     cxLocalizer->setObjectName(u"cxLocalizer"_s);
 
     conProgram->setAfterConnect([this] { conProgramAfterConnect(); });
@@ -111,6 +114,10 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
     // Takes the room below the ribbon while no page is open.
     layout->addStretch();
     setCentralWidget(central);
+
+    lblAktifVeriTabani = new QLabel(this);
+    lblAktifVeriTabani->setObjectName(u"lblAktifVeriTabani"_s);
+    statusBar()->addWidget(lblAktifVeriTabani, 1);
 
     dxbrgroupVeriTabaniSec = new CommandGroup(this);
     dxbrgroupVeriTabaniSec->setObjectName(u"dxbrgroupVeriTabaniSec"_s);
@@ -231,52 +238,84 @@ void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
 void TfrmKSNERPSMSMain::WMBaslat()
 {
     if (!QFileInfo(FSettingsPath).isFile()) {
-        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s);
+        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s,
+                             QDir::toNativeSeparators(FSettingsPath));
         close();
         return;
     }
 
-    // A file that cannot be read as settings goes to the general error handler; the start-up stops here.
-    const TXMLAyarlarType ayarlar = AyarlarYukle(FSettingsPath);
-    TXMLVeriTabaniType veriTabani = ayarlar.VeriTabani();
+    // Settings that cannot be used as they stand are reported, and the connection dialog is the way on.
+    std::optional<TXMLAyarlarType> ayarlar;
     ConnectionParams params;
-    params.provider = providerFromName(veriTabani.Provider());
-    params.server = veriTabani.Sunucu();
-    params.user = veriTabani.KullaniciAdi();
-    params.password = veriTabani.Parola();
-    params.database = veriTabani.VeriTabaniAdi();
     params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
-    FProvider = params.provider;
-    FContext.gateway = GatewayEndpointFromSettings(ayarlar.SMSServisAdres());
-
+    bool usable = true;
     try {
-        conProgram->open(params);
-    } catch (const DatabaseError &) {
-        if (!connectThroughDialog(params)) {
+        ayarlar = AyarlarYukle(FSettingsPath);
+        const TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();
+        params.server = veriTabani.Sunucu();
+        params.user = veriTabani.KullaniciAdi();
+        params.password = veriTabani.Parola();
+        params.database = veriTabani.VeriTabaniAdi();
+        FContext.gateway = GatewayEndpointFromSettings(ayarlar->SMSServisAdres());
+        params.provider = providerFromName(veriTabani.Provider());
+    } catch (const Error &error) {
+        FDialogs.error(error.message());
+        usable = false;
+    }
+
+    bool connected = false;
+    if (usable) {
+        try {
+            conProgram->open(params);
+            connected = true;
+        } catch (const DatabaseError &) {
+        }
+    }
+    if (!connected) {
+        if (!connectThroughDialog(params, !usable)) {
             close();
             return;
         }
-        // What connected goes back into the file; the provider stays as the file has it.
-        const ConnectionParams &connected = conProgram->params();
-        veriTabani.setSunucu(connected.server);
-        veriTabani.setKullaniciAdi(connected.user);
-        veriTabani.setParola(connected.password);
-        veriTabani.setVeriTabaniAdi(connected.database);
-        try {
-            ayarlar.saveToFile(FSettingsPath);
-        } catch (const Error &error) {
-            FDialogs.information(u"Veri tabanı ayarları kaydedilemedi: "_s + error.message());
-        }
+        saveConnectedSettings(ayarlar, usable);
     }
+    FProvider = conProgram->params().provider;
 
     loadTranslation();
     rbnMain->setEnabled(true);
     setAktifVeriTabaniId(-1);
 }
 
-bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried)
+void TfrmKSNERPSMSMain::saveConnectedSettings(std::optional<TXMLAyarlarType> ayarlar, bool providerKnown)
+{
+    try {
+        // A file that is no settings document is kept beside the new one.
+        if (!ayarlar) {
+            const QString backup = FSettingsPath + u".bak"_s;
+            QFile::remove(backup);
+            if (!QFile::copy(FSettingsPath, backup))
+                throw FileError(u"%1 dosyasına yedeklenemedi"_s.arg(QDir::toNativeSeparators(backup)));
+            ayarlar = YeniAyarlar(FSettingsPath);
+        }
+        // What connected goes back into the file; the provider stays as the file has it when it names one.
+        const ConnectionParams &connected = conProgram->params();
+        TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();
+        if (!providerKnown)
+            veriTabani.setProvider(connected.provider == Provider::Sqlite ? u"SQLite"_s : u"SQL Server"_s);
+        veriTabani.setSunucu(connected.server);
+        veriTabani.setKullaniciAdi(connected.user);
+        veriTabani.setParola(connected.password);
+        veriTabani.setVeriTabaniAdi(connected.database);
+        ayarlar->saveToFile(FSettingsPath);
+    } catch (const Error &error) {
+        FDialogs.information(u"Veri tabanı ayarları kaydedilemedi: "_s + error.message());
+    }
+}
+
+bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, bool chooseProvider)
 {
     TConnectDialog condlgProgram(*conProgram, tried, this);
+    if (chooseProvider)
+        condlgProgram.allowProviderChoice();
     return FDialogs.exec(condlgProgram) == QDialog::Accepted && conProgram->isOpen();
 }
 
@@ -301,11 +340,26 @@ void TfrmKSNERPSMSMain::conSMSAfterConnect()
     conSMS->useDayMonthYear();
 }
 
+void TfrmKSNERPSMSMain::showActiveDatabase(const ConnectionParams *active)
+{
+    if (!active) {
+        setWindowTitle(Caption);
+        lblAktifVeriTabani->setText(u"Veri tabanı seçilmedi"_s);
+        return;
+    }
+    setWindowTitle(Caption + u" - " + active->database);
+    if (active->provider == Provider::Sqlite)
+        lblAktifVeriTabani->setText(u"SQLite: "_s + QDir::toNativeSeparators(active->sqliteFilePath()));
+    else
+        lblAktifVeriTabani->setText(u"SQL Server: "_s + active->server + u" / " + active->database);
+}
+
 void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
 {
     FAktifVeriTabaniId = id;
     FrameleriKapat();
     dxbrgroupVeriTabaniSec->setEnabled(false);
+    showActiveDatabase(nullptr);
     if (id <= 0)
         return;
 
@@ -334,9 +388,14 @@ void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
     }
     if (!failure) {
         dxbrgroupVeriTabaniSec->setEnabled(true);
+        showActiveDatabase(&params);
         return;
     }
-    FDialogs.information(params.server + u':' + params.database + u" bağlantısı yapılamadı: " + *failure);
+    // An SQLite database is a file: its path says where the program looked.
+    const QString where = params.provider == Provider::Sqlite
+                              ? QDir::toNativeSeparators(params.sqliteFilePath())
+                              : QString(params.server + u':' + params.database);
+    FDialogs.information(where + u" bağlantısı yapılamadı: " + *failure);
     setAktifVeriTabaniId(-1);
 }
 

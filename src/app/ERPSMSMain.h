@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AyarlarXML.h"
 #include "FrameInfo.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/data/ConnectionParams.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CommandGroup;
@@ -16,6 +18,7 @@ class Connection;
 class DataSet;
 class Dialogs;
 class LocalIniTranslator;
+class QLabel;
 class MemTable;
 class QTabWidget;
 class QToolButton;
@@ -95,8 +98,14 @@ private:
     void conProgramAfterConnect();
     void conSMSAfterConnect();
     // The connection dialog on conProgram, from `tried`; true when it left the connection open.
-    bool connectThroughDialog(const ConnectionParams &tried);
+    bool connectThroughDialog(const ConnectionParams &tried, bool chooseProvider);
+    // Writes what conProgram connected with into Settings.xml: into `ayarlar`, the file as read, or into a
+    // new document when it could not be read (the old file kept as Settings.xml.bak). The provider is
+    // written only when the file named none that works. A failure is told and the start-up goes on.
+    void saveConnectedSettings(std::optional<TXMLAyarlarType> ayarlar, bool providerKnown);
     void loadTranslation();
+    // The caption and the status bar name the active ERP database and where it is; none for no database.
+    void showActiveDatabase(const ConnectionParams *active);
     void pcMainCanClose(int index);
     void fillPageMenu();
     void pagesChanged();
@@ -134,6 +143,7 @@ private:
     QTabWidget *pcMain = nullptr;
     QToolButton *btnSayfaListesi = nullptr;
     CommandGroup *dxbrgroupVeriTabaniSec = nullptr;
+    QLabel *lblAktifVeriTabani = nullptr;
 
     QToolButton *btnExcel = nullptr;
     QToolButton *btnODBC = nullptr;

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -37,6 +38,7 @@ const QStringList PlaceholderColumns = {
 };
 
 const QString CrLf = QStringLiteral("\r\n");
+const QString ResultCaption = QStringLiteral("Sorgu Sonucu");
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
 {
@@ -85,7 +87,7 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
       gbParametre(groupBox(this, QStringLiteral("gbParametre"), QStringLiteral("Sorgu Parametreleri"))),
       btnSorgula(button(gbParametre, QStringLiteral("btnSorgula"), QStringLiteral("&Sorgula"),
                         QIcon::fromTheme(QStringLiteral("system-search")))),
-      gbSorguSonucu(groupBox(this, QStringLiteral("gbSorguSonucu"), QStringLiteral("Sorgu Sonucu"))),
+      gbSorguSonucu(groupBox(this, QStringLiteral("gbSorguSonucu"), ResultCaption)),
       tvSorgu(new DataGrid(context.dialogs, QStringLiteral("tvSorgu"), gbSorguSonucu)),
       btnExcel(button(gbSorguSonucu, QStringLiteral("btnExcel"), QStringLiteral("&Excel..."),
                       Icons::icon(QStringLiteral("x-office-spreadsheet")))),
@@ -248,7 +250,7 @@ std::optional<QString> TfrMusteri::SorguSQLGetir()
         return std::nullopt;
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < document.Parametre().Count(); ++i)
-        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->EditValue()});
+        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->SqlValue()});
     return replaceQueryPlaceholders(document.Sorgu(), values);
 }
 
@@ -299,10 +301,14 @@ void TfrMusteri::btnSorgulaClick()
         // The old columns go first, so the new rows are laid out once, under their own columns.
         qrySorgu->close();
         tvSorgu->clearColumns();
+        gbSorguSonucu->setTitle(ResultCaption);
         qrySorgu->setSql(*sql);
         qrySorgu->open();
         addResultColumns();
         setSonSorguId(qrySorguListesi->value(QStringLiteral("id")).toInt());
+        // The result stays while other queries are looked at: its caption says which query made it, and when.
+        gbSorguSonucu->setTitle(ResultCaption + u" - " + qrySorguListesi->value(QStringLiteral("adi")).toString()
+                                + u", " + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
     } catch (const std::exception &error) {
         FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
                                      errorMessage(error) + CrLf + CrLf +

@@ -16,6 +16,11 @@ void FakeDialogs::information(const QString &text)
     shown << u"information: " + text;
 }
 
+void FakeDialogs::information(const QString &text, const QString &detail)
+{
+    shown << u"information: " + text + u"\n\n" + detail;
+}
+
 bool FakeDialogs::question(const QString &text)
 {
     shown << u"question: " + text;

@@ -15,6 +15,7 @@ public:
     static FakeDialogs &installed();
 
     void information(const QString &text) override;
+    void information(const QString &text, const QString &detail) override;
     bool question(const QString &text) override;
     void error(const QString &text) override;
     QString openFileName(const QString &caption, const QString &filter) override;
@@ -23,7 +24,8 @@ public:
 
     void reset();
 
-    // Every text shown, in order, each prefixed with its kind: "information: ", "question: ", "error: ".
+    // Every text shown, in order, each prefixed with its kind: "information: ", "question: ", "error: ". A
+    // detail follows its text after a blank line.
     QStringList shown;
     QList<bool> answers;
     QStringList fileNames;

@@ -1,6 +1,7 @@
 // arvi-gateway-sim: the substitute SMS gateway, for the demo and for tests run as processes.
 
 #include "GatewaySim.h"
+#include "platform/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,7 +38,6 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         u"A substitute SMS gateway: a SOAP 1.2 service on 127.0.0.1 at %1, its description at ?WSDL."_s.arg(
             GatewaySim::kServicePath));
-    parser.addHelpOption();
     parser.addOptions({
         {u"port"_s, u"Port to listen on; 0 takes a free one (default %1)."_s.arg(GatewaySim::kDefaultPort),
          u"port"_s, QString::number(GatewaySim::kDefaultPort)},
@@ -54,7 +54,9 @@ int main(int argc, char **argv)
          u"How results are written: default (ASP.NET), prefixed (with a SOAP header), unqualified."_s,
          u"default|prefixed|unqualified"_s},
     });
-    parser.process(app);
+    processCommandLine(parser, QCoreApplication::arguments());
+    if (!parser.positionalArguments().isEmpty())
+        failWithUsage(parser, u"Unexpected argument: "_s + parser.positionalArguments().constFirst());
 
     GatewaySim sim;
     GatewaySim::Options &options = sim.options();

@@ -25,6 +25,10 @@ public:
     virtual QString now() const = 0;
     virtual QString daysAgo(int days) const = 0;
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
+    // A date, time or date-time parameter of a saved query in its SQL text. `dayMonthYear` is the quoted text
+    // the queries write ('05/03/2013', '09:05', '05.03.2013 14:30'), which SQL Server reads under SET
+    // DATEFORMAT dmy; where date-times are stored as ISO text, `value` comes in that form instead.
+    virtual QString queryDateLiteral(const QDateTime &value, const QString &dayMonthYear) const = 0;
 
     // An INSERT of `columns` (bound as ":column") that yields the new row's `identity` as its one result.
     virtual QString insertReturning(const QString &table, const QStringList &columns,

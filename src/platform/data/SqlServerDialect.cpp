@@ -32,6 +32,11 @@ QString SqlServerDialect::dateTimeLiteral(const QDateTime &value) const
     return u'\'' + value.toString(u"yyyy-MM-ddTHH:mm:ss.zzz") + u'\'';
 }
 
+QString SqlServerDialect::queryDateLiteral(const QDateTime &, const QString &dayMonthYear) const
+{
+    return dayMonthYear;
+}
+
 QString SqlServerDialect::insertReturning(const QString &table, const QStringList &columns,
                                           const QString &identity) const
 {

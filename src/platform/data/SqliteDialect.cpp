@@ -36,6 +36,11 @@ QString SqliteDialect::dateTimeLiteral(const QDateTime &value) const
     return u'\'' + SqliteDateTime::format(value) + u'\'';
 }
 
+QString SqliteDialect::queryDateLiteral(const QDateTime &value, const QString &) const
+{
+    return dateTimeLiteral(value);
+}
+
 QString SqliteDialect::insertReturning(const QString &table, const QStringList &columns,
                                        const QString &identity) const
 {
@@ -44,7 +49,7 @@ QString SqliteDialect::insertReturning(const QString &table, const QStringList &
 
 QString SqliteDialect::dayMonthYearStatement() const
 {
-    // Date-time columns carry the DATETIME collation, registered whenever a connection opens.
+    // Date-times are ISO text here; saved queries' date literals come in that form (queryDateLiteral).
     return {};
 }
 

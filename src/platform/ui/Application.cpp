@@ -7,10 +7,14 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("ERPSMS"));
     setOrganizationName(QStringLiteral("Arvi"));
-    setApplicationDisplayName(QStringLiteral("Arvi ERP SMS"));
 }
 
 Application::~Application() = default;
+
+QString Application::title()
+{
+    return QStringLiteral("Arvi ERP SMS");
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

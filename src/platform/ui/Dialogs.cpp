@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Application.h"
 #include "platform/Error.h"
 
 #include <QApplication>
@@ -7,29 +8,28 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
-
-QString title()
-{
-    return QApplication::applicationDisplayName();
-}
-
-} // namespace
-
 void QtDialogs::information(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), title(), text);
+    QMessageBox::information(QApplication::activeWindow(), Application::title(), text);
+}
+
+void QtDialogs::information(const QString &text, const QString &detail)
+{
+    QMessageBox box(QMessageBox::Information, Application::title(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(detail);
+    box.exec();
 }
 
 bool QtDialogs::question(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title(), text,
+    return QMessageBox::question(QApplication::activeWindow(), Application::title(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::error(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), title(), text);
+    QMessageBox::critical(QApplication::activeWindow(), Application::title(), text);
 }
 
 QString QtDialogs::openFileName(const QString &caption, const QString &filter)

@@ -12,6 +12,8 @@ public:
     virtual ~Dialogs() = default;
 
     virtual void information(const QString &text) = 0;
+    // A notice with a second, smaller line below it, such as the file it is about.
+    virtual void information(const QString &text, const QString &detail) = 0;
     // Yes/No; true for Yes.
     virtual bool question(const QString &text) = 0;
     // The general error box.
@@ -31,6 +33,7 @@ class QtDialogs final : public Dialogs
 {
 public:
     void information(const QString &text) override;
+    void information(const QString &text, const QString &detail) override;
     bool question(const QString &text) override;
     void error(const QString &text) override;
     QString openFileName(const QString &caption, const QString &filter) override;
