@@ -19,6 +19,12 @@
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
 #include "queries/MusteriFrame.h"
+#include "rules/AlisVerisFrame.h"
+#include "rules/GecikmisOdemeFrame.h"
+#include "rules/OnOdemeliSiparisFrame.h"
+#include "rules/OzelGunlerFrame.h"
+#include "rules/PerakendeFrame.h"
+#include "rules/TaksitFrame.h"
 #include "shell/HeaderFrame.h"
 #include "sources/ImportPipeline.h"
 
@@ -71,7 +77,7 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
       mdtHariciSMS(named(new MemTable(this), u"mdtHariciSMS"_s)), dsHariciSMS(mdtHariciSMS),
       FDialogs(dialogs), FSettingsPath(settingsPath), FContext{*conProgram, *conSMS, dialogs},
       qryVeriTabani(named(new QueryDataSet(*conProgram, this), u"qryVeriTabani"_s)),
-      qrySQL(named(new QueryDataSet(*conSMS, this), u"qrySQL"_s)), cxLocalizer(new LocalIniTranslator(this))
+      cxLocalizer(new LocalIniTranslator(this))
 {
     setObjectName(u"frmKSNERPSMSMain"_s);
     setWindowTitle(Caption);
@@ -230,9 +236,11 @@ bool TfrmKSNERPSMSMain::event(QEvent *event)
 
 void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
 {
+    if (!FrameleriKapat()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        FrameleriKapat();
 }
 
 void TfrmKSNERPSMSMain::WMBaslat()
@@ -356,8 +364,9 @@ void TfrmKSNERPSMSMain::showActiveDatabase(const ConnectionParams *active)
 
 void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
 {
+    if (!FrameleriKapat())
+        return;
     FAktifVeriTabaniId = id;
-    FrameleriKapat();
     dxbrgroupVeriTabaniSec->setEnabled(false);
     showActiveDatabase(nullptr);
     if (id <= 0)
@@ -425,12 +434,18 @@ PFrameInfo TfrmKSNERPSMSMain::FrameAc(const QString &className, const QString &c
     return FFrameList.back().get();
 }
 
-void TfrmKSNERPSMSMain::FrameleriKapat()
+bool TfrmKSNERPSMSMain::FrameleriKapat()
 {
-    for (const std::unique_ptr<TFrameInfo> &info : FFrameList)
-        info->TabSheet.reset();
-    FFrameList.clear();
+    while (!FFrameList.empty()) {
+        TFrameInfo &first = *FFrameList.front();
+        // The operator sees the frame that asks about its changes.
+        pcMain->setCurrentWidget(first.TabSheet.get());
+        if (!first.Frame->close())
+            break;
+        FFrameList.erase(FFrameList.begin());
+    }
     pagesChanged();
+    return FFrameList.empty();
 }
 
 void TfrmKSNERPSMSMain::pcMainCanClose(int index)
@@ -438,8 +453,10 @@ void TfrmKSNERPSMSMain::pcMainCanClose(int index)
     QWidget *sheet = pcMain->widget(index);
     const auto found = std::find_if(FFrameList.begin(), FFrameList.end(),
                                     [sheet](const auto &info) { return info->TabSheet.get() == sheet; });
-    if (found != FFrameList.end())
-        FFrameList.erase(found);
+    // A frame keeps its tab by refusing the close.
+    if (found == FFrameList.end() || !(*found)->Frame->close())
+        return;
+    FFrameList.erase(found);
     pagesChanged();
 }
 
@@ -467,19 +484,9 @@ void TfrmKSNERPSMSMain::fillPageMenu()
 
 TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
 {
-    TSMSAyarlari ayarlar;
-    qrySQL->close();
-    qrySQL->setSql(u"SELECT * FROM tbKSNSMSAyarlari"_s);
-    qrySQL->open();
-    if (qrySQL->rowCount() > 0) {
-        ayarlar.KullaniciAdi = qrySQL->value(u"kullanici_adi"_s).toString();
-        ayarlar.Parola = qrySQL->value(u"parola"_s).toString();
-        ayarlar.KanalKodu = qrySQL->value(u"kanal_kodu"_s).toString();
-        ayarlar.Developer = qrySQL->value(u"developer"_s).toString();
-        ayarlar.Originator = qrySQL->value(u"originator"_s).toString();
-        ayarlar.SMSTipi = qrySQL->value(u"sms_tipi"_s).toInt();
-    }
-    qrySQL->close();
+    TSMSAyarlari ayarlar = readGatewayAccount(*conSMS);
+    // The main window's record carries no version.
+    ayarlar.Version.clear();
     return ayarlar;
 }
 
@@ -540,32 +547,32 @@ void TfrmKSNERPSMSMain::btnYetkiliKullaniciClick()
 
 void TfrmKSNERPSMSMain::btnPerakendeSatisClick()
 {
-    plannedFrame(u"TfrPerakende"_s, u"Perakende Satış Ciro"_s);
+    FrameAc<TfrPerakende>(u"Perakende Satış Ciro"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOzelGunlerClick()
 {
-    plannedFrame(u"TfrOzelGunler"_s, u"Özel Günler"_s);
+    FrameAc<TfrOzelGunler>(u"Özel Günler"_s);
 }
 
 void TfrmKSNERPSMSMain::btnTaksitHatirlatmaClick()
 {
-    plannedFrame(u"TfrTaksit"_s, u"Taksit Hatırlatma"_s);
+    FrameAc<TfrTaksit>(u"Taksit Hatırlatma"_s);
 }
 
 void TfrmKSNERPSMSMain::btnAlisVerisClick()
 {
-    plannedFrame(u"TfrAlisVeris"_s, u"Alışveriş Sonrası"_s);
+    FrameAc<TfrAlisVeris>(u"Alışveriş Sonrası"_s);
 }
 
 void TfrmKSNERPSMSMain::btnGecikmisOdemeClick()
 {
-    plannedFrame(u"TfrGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s);
+    FrameAc<TfrGecikmisOdeme>(u"Gecikmiş Ödemeler"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOnOdemeliSiparisClick()
 {
-    plannedFrame(u"TfrOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onay"_s);
+    FrameAc<TfrOnOdemeliSiparis>(u"Ön Ödemeli Sipariş Onay"_s);
 }
 
 void TfrmKSNERPSMSMain::btnVeriTabaniClick()

@@ -15,7 +15,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QueryDataSet;
 
 // The bulk send dialog: one SMS per recipient of a copy of a result grid. The operator picks the phone
 // column, writes the text with {{...}} placeholders named after the grid's column captions, chooses when it
@@ -58,13 +57,8 @@ private:
     // Builds the list and hands it to the dispatcher with the busy state shown; the report to show.
     QString sendMessages();
     QList<MessageTemplate::Placeholder> placeholders() const;
-    TSMSAyarlari accountSettings() const;
 
     const FrameContext FContext;
-    // Characters that count twice towards a message's length.
-    QString DoubleLenChars;
-
-    QueryDataSet *qrySMSAyarlari;
     MemTable *mdtAlici;
     MemTable *mdtSablon;
 

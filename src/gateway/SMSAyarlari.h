@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Connection;
+
 // The gateway account of the active ERP database: the single row of tbKSNSMSAyarlari.
 struct TSMSAyarlari
 {
@@ -13,3 +15,7 @@ struct TSMSAyarlari
     QString Originator;
     int SMSTipi = 0;
 };
+
+// Reads the account anew from the first row of tbKSNSMSAyarlari on `connection` (the ERP database); an empty
+// column gives an empty text (0 for SMSTipi), an empty table an empty account. Throws DatabaseError.
+TSMSAyarlari readGatewayAccount(Connection &connection);
