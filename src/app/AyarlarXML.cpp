@@ -200,13 +200,28 @@ TXMLVeriTabaniType TXMLAyarlarType::VeriTabani() const
                               childElement(FDocument->FDom.documentElement(), QStringLiteral("VeriTabani")));
 }
 
-QString TXMLAyarlarType::SMSServisAdres() const
+QString TXMLAyarlarType::smsServisText(const QString &name) const
 {
     return FDocument->FDom.documentElement()
         .firstChildElement(QStringLiteral("SMSServis"))
-        .firstChildElement(QStringLiteral("Adres"))
+        .firstChildElement(name)
         .text()
         .trimmed();
+}
+
+QString TXMLAyarlarType::SMSServisAdres() const
+{
+    return smsServisText(QStringLiteral("Adres"));
+}
+
+QString TXMLAyarlarType::SMSServisPaketBoyutu() const
+{
+    return smsServisText(QStringLiteral("PaketBoyutu"));
+}
+
+QString TXMLAyarlarType::SMSServisAzamiIstekBoyutu() const
+{
+    return smsServisText(QStringLiteral("AzamiIstekBoyutu"));
 }
 
 void TXMLAyarlarType::saveToFile(const QString &fileName) const

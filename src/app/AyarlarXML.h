@@ -46,6 +46,10 @@ public:
     // The gateway address (scheme, host and port) in SMSServis/Adres, trimmed; empty when absent. Reading it
     // never adds the element.
     QString SMSServisAdres() const;
+    // The most messages and bytes one gateway request may carry, in SMSServis/PaketBoyutu and
+    // SMSServis/AzamiIstekBoyutu, trimmed; empty when absent. Reading them never adds an element.
+    QString SMSServisPaketBoyutu() const;
+    QString SMSServisAzamiIstekBoyutu() const;
 
     // Writes the whole document, elements added by reading included, in the encoding it was read in: the
     // declaration is kept, a byte-order mark is written for UTF-16 and UTF-32 and when the file had one. The
@@ -57,6 +61,8 @@ private:
     friend TXMLAyarlarType AyarlarYukle(const QString &fileName);
     friend TXMLAyarlarType YeniAyarlar(const QString &fileName);
     explicit TXMLAyarlarType(std::shared_ptr<SettingsDocument> document);
+    // The trimmed text of SMSServis/<name>; empty when absent.
+    QString smsServisText(const QString &name) const;
 
     std::shared_ptr<SettingsDocument> FDocument;
 };

@@ -264,7 +264,8 @@ void TfrmKSNERPSMSMain::WMBaslat()
         params.user = veriTabani.KullaniciAdi();
         params.password = veriTabani.Parola();
         params.database = veriTabani.VeriTabaniAdi();
-        FContext.gateway = GatewayEndpointFromSettings(ayarlar->SMSServisAdres());
+        FContext.gateway = GatewayEndpointFromSettings(ayarlar->SMSServisAdres(), ayarlar->SMSServisPaketBoyutu(),
+                                                       ayarlar->SMSServisAzamiIstekBoyutu());
         params.provider = providerFromName(veriTabani.Provider());
     } catch (const Error &error) {
         FDialogs.error(error.message());

@@ -50,6 +50,9 @@ int main(int argc, char **argv)
          u"soap-fault|http-error|malformed"_s},
         {u"fail-on"_s, u"The operation that fails (default: every operation)."_s, u"operation"_s},
         {u"delay"_s, u"Wait this many milliseconds before each answer."_s, u"ms"_s},
+        {u"max-request-bytes"_s,
+         u"Refuse longer requests with a SOAP fault (default %1)."_s.arg(GatewaySim::kDefaultMaxRequestBytes),
+         u"bytes"_s, QString::number(GatewaySim::kDefaultMaxRequestBytes)},
         {u"style"_s,
          u"How results are written: default (ASP.NET), prefixed (with a SOAP header), unqualified."_s,
          u"default|prefixed|unqualified"_s},
@@ -83,6 +86,7 @@ int main(int argc, char **argv)
     options.failOperation = parser.value(u"fail-on"_s);
     if (parser.isSet(u"delay"_s))
         options.delayMs = intValue(parser, u"delay"_s, 0);
+    options.maxRequestBytes = intValue(parser, u"max-request-bytes"_s, 1);
     if (parser.isSet(u"style"_s)) {
         const QString style = parser.value(u"style"_s);
         if (style == u"default")
