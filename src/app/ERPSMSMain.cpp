@@ -26,6 +26,7 @@
 #include "rules/PerakendeFrame.h"
 #include "rules/TaksitFrame.h"
 #include "shell/HeaderFrame.h"
+#include "sources/ImportPipeline.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -85,9 +86,9 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
     conProgram->setAfterConnect([this] { conProgramAfterConnect(); });
     conSMS->setAfterConnect([this] { conSMSAfterConnect(); });
     qryVeriTabani->setSql(u"SELECT * FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.id = :id"_s);
-    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString, 50),
-                             DataField(u"Soyadi"_s, QMetaType::QString, 50),
-                             DataField(u"GSM"_s, QMetaType::QString, 50)});
+    // No size limit: an imported value is never cut.
+    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString),
+                             DataField(u"Soyadi"_s, QMetaType::QString), DataField(u"GSM"_s, QMetaType::QString)});
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -500,8 +501,7 @@ void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &ca
 
 void TfrmKSNERPSMSMain::btnExcelClick()
 {
-    // The Excel import dialogs and then the external list dialog, all modal, come here with the Excel
-    // source; until then the command opens nothing.
+    ImportPipeline::importFromExcel(FContext, this, *mdtImport, *mdtHariciSMS, [this] { return SMSAyarlariGetir(); });
 }
 
 void TfrmKSNERPSMSMain::btnODBCClick()
