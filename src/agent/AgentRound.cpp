@@ -115,7 +115,7 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
             continue;
         }
         try {
-            TSMSGonder sender(erp, SMSAyarlariOku(erp), endpoint);
+            TSMSGonder sender(erp, readGatewayAccount(erp), endpoint);
             write(describe(database) + u' ' + queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
         } catch (const Error &error) {
             write(describe(database) + u" queue: "_s + error.message());

@@ -24,17 +24,9 @@ QString providerName(Provider provider)
     return provider == Provider::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("SQL Server");
 }
 
-QLineEdit *lineEdit(const QString &objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
-}
-
 QComboBox *editableCombo(const QString &objectName, const QString &text, QWidget *parent)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(objectName);
+    auto *combo = named(new QComboBox(parent), objectName);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     if (!text.isEmpty())
@@ -86,19 +78,18 @@ TConnectDialog::TConnectDialog(Connection &connection, const ConnectionParams &s
     const bool sqlServer = start.provider == Provider::SqlServer;
     const ServerAndPort server = sqlServer ? splitServerPort(start.server) : ServerAndPort{start.server, {}};
 
-    cbbProvider = new QComboBox(this);
-    cbbProvider->setObjectName(QStringLiteral("cbbProvider"));
+    cbbProvider = named(new QComboBox(this), QStringLiteral("cbbProvider"));
     for (const Provider provider : {Provider::SqlServer, Provider::Sqlite})
         cbbProvider->addItem(providerName(provider), int(provider));
     cbbProvider->setCurrentIndex(cbbProvider->findData(int(start.provider)));
     cbbProvider->setEnabled(false);
     cbbSunucu = editableCombo(QStringLiteral("cbbSunucu"), server.server, this);
-    edtKullaniciAdi = lineEdit(QStringLiteral("edtKullaniciAdi"), this);
+    edtKullaniciAdi = named(new QLineEdit(this), QStringLiteral("edtKullaniciAdi"));
     edtKullaniciAdi->setText(start.user);
-    edtParola = lineEdit(QStringLiteral("edtParola"), this);
+    edtParola = named(new QLineEdit(this), QStringLiteral("edtParola"));
     edtParola->setEchoMode(QLineEdit::Password);
     cbbDatabase = editableCombo(QStringLiteral("cbbDatabase"), start.database, this);
-    edtPort = lineEdit(QStringLiteral("edtPort"), this);
+    edtPort = named(new QLineEdit(this), QStringLiteral("edtPort"));
     edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
     edtPort->setText(server.port);
     providerChanged();

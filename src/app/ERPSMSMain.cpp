@@ -19,7 +19,14 @@
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
 #include "queries/MusteriFrame.h"
+#include "rules/AlisVerisFrame.h"
+#include "rules/GecikmisOdemeFrame.h"
+#include "rules/OnOdemeliSiparisFrame.h"
+#include "rules/OzelGunlerFrame.h"
+#include "rules/PerakendeFrame.h"
+#include "rules/TaksitFrame.h"
 #include "shell/HeaderFrame.h"
+#include "sources/ImportPipeline.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -79,9 +86,9 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
     conProgram->setAfterConnect([this] { conProgramAfterConnect(); });
     conSMS->setAfterConnect([this] { conSMSAfterConnect(); });
     qryVeriTabani->setSql(u"SELECT * FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.id = :id"_s);
-    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString, 50),
-                             DataField(u"Soyadi"_s, QMetaType::QString, 50),
-                             DataField(u"GSM"_s, QMetaType::QString, 50)});
+    // No size limit: an imported value is never cut.
+    mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString),
+                             DataField(u"Soyadi"_s, QMetaType::QString), DataField(u"GSM"_s, QMetaType::QString)});
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -229,9 +236,11 @@ bool TfrmKSNERPSMSMain::event(QEvent *event)
 
 void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
 {
+    if (!FrameleriKapat()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        FrameleriKapat();
 }
 
 void TfrmKSNERPSMSMain::WMBaslat()
@@ -356,8 +365,9 @@ void TfrmKSNERPSMSMain::showActiveDatabase(const ConnectionParams *active)
 
 void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
 {
+    if (!FrameleriKapat())
+        return;
     FAktifVeriTabaniId = id;
-    FrameleriKapat();
     dxbrgroupVeriTabaniSec->setEnabled(false);
     showActiveDatabase(nullptr);
     if (id <= 0)
@@ -425,12 +435,18 @@ PFrameInfo TfrmKSNERPSMSMain::FrameAc(const QString &className, const QString &c
     return FFrameList.back().get();
 }
 
-void TfrmKSNERPSMSMain::FrameleriKapat()
+bool TfrmKSNERPSMSMain::FrameleriKapat()
 {
-    for (const std::unique_ptr<TFrameInfo> &info : FFrameList)
-        info->TabSheet.reset();
-    FFrameList.clear();
+    while (!FFrameList.empty()) {
+        TFrameInfo &first = *FFrameList.front();
+        // The operator sees the frame that asks about its changes.
+        pcMain->setCurrentWidget(first.TabSheet.get());
+        if (!first.Frame->close())
+            break;
+        FFrameList.erase(FFrameList.begin());
+    }
     pagesChanged();
+    return FFrameList.empty();
 }
 
 void TfrmKSNERPSMSMain::pcMainCanClose(int index)
@@ -438,8 +454,10 @@ void TfrmKSNERPSMSMain::pcMainCanClose(int index)
     QWidget *sheet = pcMain->widget(index);
     const auto found = std::find_if(FFrameList.begin(), FFrameList.end(),
                                     [sheet](const auto &info) { return info->TabSheet.get() == sheet; });
-    if (found != FFrameList.end())
-        FFrameList.erase(found);
+    // A frame keeps its tab by refusing the close.
+    if (found == FFrameList.end() || !(*found)->Frame->close())
+        return;
+    FFrameList.erase(found);
     pagesChanged();
 }
 
@@ -467,7 +485,10 @@ void TfrmKSNERPSMSMain::fillPageMenu()
 
 TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
 {
-    return SMSAyarlariOku(*conSMS);
+    TSMSAyarlari ayarlar = readGatewayAccount(*conSMS);
+    // The main window's record carries no version.
+    ayarlar.Version.clear();
+    return ayarlar;
 }
 
 void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &caption)
@@ -480,8 +501,7 @@ void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &ca
 
 void TfrmKSNERPSMSMain::btnExcelClick()
 {
-    // The Excel import dialogs and then the external list dialog, all modal, come here with the Excel
-    // source; until then the command opens nothing.
+    ImportPipeline::importFromExcel(FContext, this, *mdtImport, *mdtHariciSMS, [this] { return SMSAyarlariGetir(); });
 }
 
 void TfrmKSNERPSMSMain::btnODBCClick()
@@ -528,32 +548,32 @@ void TfrmKSNERPSMSMain::btnYetkiliKullaniciClick()
 
 void TfrmKSNERPSMSMain::btnPerakendeSatisClick()
 {
-    plannedFrame(u"TfrPerakende"_s, u"Perakende Satış Ciro"_s);
+    FrameAc<TfrPerakende>(u"Perakende Satış Ciro"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOzelGunlerClick()
 {
-    plannedFrame(u"TfrOzelGunler"_s, u"Özel Günler"_s);
+    FrameAc<TfrOzelGunler>(u"Özel Günler"_s);
 }
 
 void TfrmKSNERPSMSMain::btnTaksitHatirlatmaClick()
 {
-    plannedFrame(u"TfrTaksit"_s, u"Taksit Hatırlatma"_s);
+    FrameAc<TfrTaksit>(u"Taksit Hatırlatma"_s);
 }
 
 void TfrmKSNERPSMSMain::btnAlisVerisClick()
 {
-    plannedFrame(u"TfrAlisVeris"_s, u"Alışveriş Sonrası"_s);
+    FrameAc<TfrAlisVeris>(u"Alışveriş Sonrası"_s);
 }
 
 void TfrmKSNERPSMSMain::btnGecikmisOdemeClick()
 {
-    plannedFrame(u"TfrGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s);
+    FrameAc<TfrGecikmisOdeme>(u"Gecikmiş Ödemeler"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOnOdemeliSiparisClick()
 {
-    plannedFrame(u"TfrOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onay"_s);
+    FrameAc<TfrOnOdemeliSiparis>(u"Ön Ödemeli Sipariş Onay"_s);
 }
 
 void TfrmKSNERPSMSMain::btnVeriTabaniClick()

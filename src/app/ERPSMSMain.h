@@ -56,8 +56,9 @@ public:
     // The connections and dialogs handed to every frame and dialog this window creates.
     const FrameContext &context() const { return FContext; }
 
-    // -1 while no ERP database is active. Setting it always closes every tab first; an id above 0 then
-    // connects conSMS to that registry row and enables the ERP commands, or tells why it could not.
+    // -1 while no ERP database is active. Setting it always closes every tab first (and changes nothing when
+    // a frame refuses to close); an id above 0 then connects conSMS to that registry row and enables the ERP
+    // commands, or tells why it could not.
     int AktifVeriTabaniId() const { return FAktifVeriTabaniId; }
     void setAktifVeriTabaniId(int id);
 
@@ -75,8 +76,9 @@ public:
                        });
     }
     PFrameInfo FrameAc(const QString &className, const QString &caption, const FrameFactory &create);
-    // Closes every tab, freeing the frames, first opened first.
-    void FrameleriKapat();
+    // Closes every tab, freeing the frames, first opened first. A frame may refuse its close event (unsaved
+    // changes the operator wants to keep): that tab and those after it stay, and the answer is false.
+    bool FrameleriKapat();
     // One record per open tab, in the order they were opened.
     const std::vector<std::unique_ptr<TFrameInfo>> &FrameList() const { return FFrameList; }
 

@@ -1,6 +1,7 @@
 #include "MesajListesiFrame.h"
 
 #include "SMSGondermeBilgileriForm.h"
+#include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
@@ -38,8 +39,7 @@ constexpr int ListDays = 60;
 
 QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text, const QIcon &icon)
 {
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
+    auto *button = named(new QToolButton(bar), name);
     button->setText(text);
     button->setToolTip(QString(text).remove(u'&'));
     button->setIcon(icon);

@@ -1,6 +1,7 @@
 #include "SablonListesiForm.h"
 
 #include "gateway/SMSConstV2.h"
+#include "platform/Named.h"
 #include "shell/HeaderFrame.h"
 
 #include <QApplication>
@@ -17,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *created = new QPushButton(text, parent);
-    created->setObjectName(name);
-    return created;
-}
 
 // An editor of several lines of text that takes input.
 bool isMemoEditor(const QWidget *widget)
@@ -47,8 +41,8 @@ void insertAtCaret(QWidget *memo, const QString &text)
 
 TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
     : QWidget(owner, Qt::Window), header(new TfrHeader(this)), lvSablon(new QTreeWidget(this)),
-      Label1(new QLabel(this)), btnEkle(button(QStringLiteral("btnEkle"), QStringLiteral("&Ekle"), this)),
-      btnKapat(button(QStringLiteral("btnKapat"), QStringLiteral("&Kapat"), this))
+      Label1(new QLabel(this)), btnEkle(named(new QPushButton(QStringLiteral("&Ekle"), this), QStringLiteral("btnEkle"))),
+      btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
 {
     setObjectName(QStringLiteral("frmSMSSablon"));
     setAttribute(Qt::WA_DeleteOnClose);

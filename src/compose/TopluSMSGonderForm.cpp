@@ -2,11 +2,12 @@
 
 #include "ColumnTemplates.h"
 #include "SendReport.h"
+#include "SmsLength.h"
+#include "gateway/SMSAyarlari.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
-#include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
@@ -24,17 +25,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int SmsLength = 160;
-
-} // namespace
-
 TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                                        const DataGrid *ATableView, const QString &AGSMFieldName,
                                        const QString &AMesaj)
     : QDialog(AOwner), FContext(context),
-      qrySMSAyarlari(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qrySMSAyarlari"))),
       mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
       mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
       cxTabSheet1(named(new QWidget(this), QStringLiteral("cxTabSheet1"))),
@@ -47,11 +41,6 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
 {
     setObjectName(QStringLiteral("frmTopluSMSGonder"));
     setWindowTitle(QStringLiteral("SMS Gönder"));
-
-    qrySMSAyarlari->setSql(QStringLiteral("SELECT * FROM tbKSNSMSAyarlari"));
-    qrySMSAyarlari->open();
-
-    DoubleLenChars = QStringLiteral("|^€{}[~]\\");
 
     // The copy has no store behind it, so every field of it may be edited.
     QList<DataField> fields = ADataSet.fields();
@@ -202,12 +191,11 @@ bool TfrmTopluSMSGonder::SablonKontrol(const QString &AMesaj)
 
 void TfrmTopluSMSGonder::mmoMesajChange()
 {
-    int length = 0;
-    for (const QChar c : mmoMesaj->toPlainText())
-        length += DoubleLenChars.contains(c) ? 2 : 1;
-    const int messages = (length + SmsLength - 1) / SmsLength;
-    lblMesaj->setText(
-        QStringLiteral("Mesaj Metni (%1/%2 - %3 mesaj)").arg(length).arg(SmsLength).arg(messages));
+    const SmsLength length = smsLength(mmoMesaj->toPlainText());
+    lblMesaj->setText(QStringLiteral("Mesaj Metni (%1/%2 - %3 mesaj)")
+                          .arg(length.characters)
+                          .arg(kSmsLength)
+                          .arg(length.messages));
 }
 
 void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
@@ -265,7 +253,7 @@ void TfrmTopluSMSGonder::startSending(TSMSItemList list)
     auto report = std::make_shared<QString>();
     FSendJob = new BackgroundJob(
         FContext.conSMS.params(),
-        [list = std::move(list), account = accountSettings(), gateway = FContext.gateway,
+        [list = std::move(list), account = readGatewayAccount(FContext.conSMS), gateway = FContext.gateway,
          oneToMany = oneToMany(), report](Connection &connection, JobControl &control) {
             *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
         },
@@ -347,20 +335,3 @@ QList<MessageTemplate::Placeholder> TfrmTopluSMSGonder::placeholders() const
     return result;
 }
 
-// The first row of the account table; empty texts and type 0 when it has none.
-TSMSAyarlari TfrmTopluSMSGonder::accountSettings() const
-{
-    TSMSAyarlari settings;
-    if (qrySMSAyarlari->rowCount() == 0)
-        return settings;
-    const auto text = [this](const QString &field) -> QString {
-        return qrySMSAyarlari->value(field).toString();
-    };
-    settings.KullaniciAdi = text(QStringLiteral("kullanici_adi"));
-    settings.Parola = text(QStringLiteral("parola"));
-    settings.KanalKodu = text(QStringLiteral("kanal_kodu"));
-    settings.Developer = text(QStringLiteral("developer"));
-    settings.Version = text(QStringLiteral("version"));
-    settings.SMSTipi = qrySMSAyarlari->value(QStringLiteral("sms_tipi")).toInt();
-    return settings;
-}

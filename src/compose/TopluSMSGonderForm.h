@@ -16,7 +16,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QueryDataSet;
 
 // The bulk send dialog: one SMS per recipient of a copy of a result grid. The operator picks the phone
 // column, writes the text with {{...}} placeholders named after the grid's column captions, chooses when it
@@ -71,13 +70,8 @@ private:
     void startSending(TSMSItemList list);
     void sendingEnded(const QString &report, const QString &error);
     QList<MessageTemplate::Placeholder> placeholders() const;
-    TSMSAyarlari accountSettings() const;
 
     const FrameContext FContext;
-    // Characters that count twice towards a message's length.
-    QString DoubleLenChars;
-
-    QueryDataSet *qrySMSAyarlari;
     MemTable *mdtAlici;
     MemTable *mdtSablon;
 

@@ -61,5 +61,10 @@ inline QString deleteStoreRowsOfUser()
     return QStringLiteral(
         "DELETE FROM tbKSNYetkiliKullaniciDepo WHERE yetkili_kullanici_id = :yetkili_kullanici_id");
 }
+inline QString insertStoreRowOfUser()
+{
+    return QStringLiteral("INSERT INTO tbKSNYetkiliKullaniciDepo (yetkili_kullanici_id, depo_kodu) "
+                          "VALUES (:yetkili_kullanici_id, :depo_kodu)");
+}
 
 } // namespace AdminSql

@@ -1,5 +1,7 @@
 #include "ListToolBar.h"
 
+#include "platform/Named.h"
+
 #include <QIcon>
 #include <QToolBar>
 #include <QToolButton>
@@ -9,8 +11,7 @@ namespace {
 QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text, const QString &hint,
                         const QString &iconName)
 {
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
+    auto *button = named(new QToolButton(bar), name);
     button->setText(text);
     button->setToolTip(hint);
     button->setIcon(QIcon::fromTheme(iconName));

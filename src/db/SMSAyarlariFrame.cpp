@@ -1,6 +1,7 @@
 #include "SMSAyarlariFrame.h"
 
 #include "AdminSql.h"
+#include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataBinder.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 QLineEdit *lineEdit(const QString &name, int maxLength, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    auto *edit = named(new QLineEdit(parent), name);
     edit->setMaxLength(maxLength);
     edit->setMinimumWidth(180);
     return edit;

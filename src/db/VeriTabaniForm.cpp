@@ -10,6 +10,7 @@
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DataBinder.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
 
@@ -17,7 +18,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -27,15 +27,6 @@
 #include <optional>
 
 namespace {
-
-// The wait cursor for the lifetime of the object.
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // An editable combo box that fills its list when it is about to drop down; typing never drops it down
 // and is never completed from the list.
@@ -75,8 +66,7 @@ void setItemsKeepingText(QComboBox *combo, const QStringList &items)
 
 QLineEdit *lineEdit(const QString &name, int maxLength, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    auto *edit = named(new QLineEdit(parent), name);
     edit->setMaxLength(maxLength);
     return edit;
 }

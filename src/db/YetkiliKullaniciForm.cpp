@@ -1,7 +1,6 @@
 #include "YetkiliKullaniciForm.h"
 
 #include "AdminSql.h"
-#include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
@@ -9,15 +8,14 @@
 #include "platform/ui/DataBinder.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -25,19 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-// The wait cursor for the lifetime of the object.
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-// The fields the operator edits; they are put back after a failed store.
-const QStringList kUserFields{QStringLiteral("adi"), QStringLiteral("soyadi"),
-                              QStringLiteral("cep_telefonu")};
 
 QString withoutTrailingBlanks(QString text)
 {
@@ -55,16 +40,14 @@ bool sameStoreCode(const QString &a, const QString &b)
 
 QLineEdit *lineEdit(const QString &name, int maxLength, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    auto *edit = named(new QLineEdit(parent), name);
     edit->setMaxLength(maxLength);
     return edit;
 }
 
 QueryDataSet *query(const QString &name, Connection &connection, const QString &sql, QObject *parent)
 {
-    auto *data = new QueryDataSet(connection, parent);
-    data->setObjectName(name);
+    auto *data = named(new QueryDataSet(connection, parent), name);
     data->setSql(sql);
     return data;
 }
@@ -81,7 +64,6 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     setObjectName(QStringLiteral("frmYetkiliKullanici"));
     setWindowTitle(QStringLiteral("Yetkili Kullanıcı Bilgileri"));
     qryYetkiliKullanici->setUpdateTable(QStringLiteral("tbKSNYetkiliKullanici"), QStringLiteral("id"));
-    qrySQL->setUpdateTable(QStringLiteral("tbKSNYetkiliKullaniciDepo"), QStringLiteral("id"));
     mdtSeciliDepo->setObjectName(QStringLiteral("mdtSeciliDepo"));
     mdtSeciliDepo->setFields({DataField(QStringLiteral("secili"), QMetaType::Bool),
                               DataField(QStringLiteral("depo_kodu"), QMetaType::QString, 4),
@@ -103,6 +85,8 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     tvDepoListesi->addColumn(QStringLiteral("depo_kodu"), QStringLiteral("Kodu"), GridColumn::ReadOnly);
     tvDepoListesi->addColumn(QStringLiteral("aciklama"), QStringLiteral("Açıklama"), GridColumn::ReadOnly);
     tvDepoListesi->setReadOnly(false);
+    // The list is the ERP's stores: no row is added or removed here.
+    tvDepoListesi->setAppendAndDelete(false);
     tvDepoListesi->setOperatorGrouping(false);
     tvDepoListesi->setMinimumSize(400, 240);
     QHeaderView *columns = tvDepoListesi->view()->header();
@@ -110,8 +94,6 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     columns->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(2, QHeaderView::Stretch);
     tvDepoListesi->view()->setTextElideMode(Qt::ElideRight);
-    // The list is the ERP's stores: no row is added or removed here.
-    tvDepoListesi->view()->installEventFilter(this);
 
     auto *form = new QFormLayout(box);
     form->addRow(QStringLiteral("Adı"), edtAdi);
@@ -191,30 +173,22 @@ void TfrmYetkiliKullanici::openUser()
         qryYetkiliKullanici->append();
 }
 
-void TfrmYetkiliKullanici::store()
+YetkiliKullanici TfrmYetkiliKullanici::enteredUser() const
 {
-    Transaction transaction(FContext.conSMS);
-    qryYetkiliKullanici->post();
-    const QVariant id = qryYetkiliKullanici->value(QStringLiteral("id"));
-    // The assignment is replaced whole: the ticked stores, in the order of the list.
-    FContext.conSMS.execute(AdminSql::deleteStoreRowsOfUser(),
-                            {{QStringLiteral("yetkili_kullanici_id"), id}});
-    qrySQL->close();
-    qrySQL->setParam(QStringLiteral("yetkili_kullanici_id"), id);
-    qrySQL->open();
+    YetkiliKullanici user;
+    if (qryYetkiliKullanici->state() == DataSet::State::Edit)
+        user.id = FYetkiliKullaniciId;
+    user.adi = qryYetkiliKullanici->value(QStringLiteral("adi")).toString();
+    user.soyadi = qryYetkiliKullanici->value(QStringLiteral("soyadi")).toString();
+    user.cepTelefonu = qryYetkiliKullanici->value(QStringLiteral("cep_telefonu")).toString();
+    // The ticked stores, in the order of the list.
     const int selectedColumn = mdtSeciliDepo->requireFieldIndex(QStringLiteral("secili"));
     const int codeColumn = mdtSeciliDepo->requireFieldIndex(QStringLiteral("depo_kodu"));
     for (int row = 0; row < mdtSeciliDepo->rowCount(); ++row) {
-        if (!mdtSeciliDepo->value(row, selectedColumn).toBool())
-            continue;
-        qrySQL->append();
-        qrySQL->setValue(QStringLiteral("yetkili_kullanici_id"), id);
-        qrySQL->setValue(QStringLiteral("depo_kodu"), mdtSeciliDepo->value(row, codeColumn));
-        qrySQL->post();
+        if (mdtSeciliDepo->value(row, selectedColumn).toBool())
+            user.depoKodlari << mdtSeciliDepo->value(row, codeColumn).toString();
     }
-    qrySQL->close();
-    transaction.commit();
-    FYetkiliKullaniciId = id.toInt();
+    return user;
 }
 
 void TfrmYetkiliKullanici::btnTamamClick()
@@ -225,35 +199,10 @@ void TfrmYetkiliKullanici::btnTamamClick()
             QStringLiteral("Lütfen geçerli bir cep telefonu giriniz ve tekrar deneyiniz!"));
         return;
     }
-    QVariantList entered;
-    for (const QString &field : kUserFields)
-        entered << qryYetkiliKullanici->value(field);
-    try {
+    // A failed store leaves nothing stored and the entries in place for another try.
+    {
         const WaitCursor wait;
-        store();
-    } catch (const Error &) {
-        // Nothing was stored: the user row is opened again with the entries, for another try.
-        try {
-            qrySQL->close();
-            openUser();
-            for (int i = 0; i < kUserFields.size(); ++i)
-                qryYetkiliKullanici->setValue(kUserFields.at(i), entered.at(i));
-        } catch (const Error &) {
-        }
-        throw;
+        FYetkiliKullaniciId = storeYetkiliKullanici(FContext.conSMS, enteredUser());
     }
     accept();
-}
-
-bool TfrmYetkiliKullanici::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == tvDepoListesi->view() && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QTreeView *view = tvDepoListesi->view();
-        const bool lastRow = !view->indexBelow(view->currentIndex()).isValid();
-        if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && lastRow) ||
-            (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

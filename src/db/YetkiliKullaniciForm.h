@@ -1,9 +1,9 @@
 #pragma once
 
+#include "YetkiliKullanici.h"
 #include "shell/FrameContext.h"
 
 #include <QDialog>
-#include <QVariantList>
 
 class DataBinder;
 class DataGrid;
@@ -45,14 +45,11 @@ public:
     QPushButton *btnTamam;
     QPushButton *btnVazgec;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Opens the user row for editing: the stored row, or a new one.
     void openUser();
-    // Stores the user and the ticked stores; throws DatabaseError, having stored nothing.
-    void store();
+    // The user as entered, with the ticked stores.
+    YetkiliKullanici enteredUser() const;
 
     const FrameContext FContext;
     DataBinder *FBinder;

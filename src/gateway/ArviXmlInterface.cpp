@@ -1,5 +1,7 @@
 #include "ArviXmlInterface.h"
 
+#include "platform/UntrustedXml.h"
+
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -13,63 +15,11 @@ namespace {
 
 constexpr QStringView kDeclaration = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
-// Characters XML 1.0 cannot carry, not even as character references. Writing one would make the whole
-// request unreadable to the gateway, so they are left out.
-bool isForbiddenInXml(char16_t c)
-{
-    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
-}
-
-// Element text: the five markup characters escaped, every line break (CR LF, lone CR, lone LF) as one
-// CR LF, half a surrogate pair as U+FFFD. The result has a UTF-8 form, so the document encodes to UTF-8
-// and decodes back unchanged.
-QString escaped(QStringView value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i].unicode();
-        switch (c) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\'':
-            out += u"&apos;";
-            break;
-        case u'\r':
-            if (i + 1 < value.size() && value[i + 1] == u'\n')
-                ++i;
-            out += u"\r\n";
-            break;
-        case u'\n':
-            out += u"\r\n";
-            break;
-        default:
-            if (QChar::isHighSurrogate(c) && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
-                out += value.sliced(i, 2);
-                ++i;
-            } else if (QChar::isSurrogate(c)) {
-                out += QChar::ReplacementCharacter; // half a pair has no UTF-8 form
-            } else if (!isForbiddenInXml(c)) {
-                out += QChar(c);
-            }
-        }
-    }
-    return out;
-}
-
+// Element text: the five markup characters escaped, every line break as one CR LF. Characters XML cannot
+// carry are left out, so the gateway can still read the request.
 void appendElement(QString &out, QStringView name, QStringView value)
 {
-    const QString text = escaped(value);
+    const QString text = xmlEscaped(value, {.lineBreaks = XmlLineBreaks::CrLf, .quotes = true});
     out += u'<';
     out += name;
     if (text.isEmpty()) {
@@ -137,122 +87,6 @@ std::optional<qint32> parseInteger(QStringView text)
     return qint32(value);
 }
 
-// Qt 6.4's stream reader compares a start tag's attributes pairwise (quadratic time), accepts DTDs
-// anywhere, also inside the root element (its entity loops, CVE-2023-38197, are fixed only in later Qt),
-// and has a fault with names near its 4096-character limit (CVE-2023-37369). A response needs none of
-// that, so this linear scan refuses, before the reader sees them: any declaration ("<!" other than a
-// comment or CDATA), a tag with more than kMaxAttributes attributes, a name longer than kMaxNameLength.
-// Text broken in other ways passes; the reader rejects it.
-constexpr qsizetype kMaxNameLength = 1024;
-constexpr int kMaxAttributes = 64;
-
-// The characters that end a name for the reader.
-bool endsName(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\t': case u'\n': case u'\r': case u' ': case u'&': case u'#': case u'\'': case u'"':
-    case u'<': case u'>': case u'[': case u']': case u'=': case u'%': case u'/': case u';':
-    case u'?': case u'!': case u'^': case u'|': case u',': case u'(': case u')': case u'+': case u'*':
-        return true;
-    default:
-        return false;
-    }
-}
-
-qsizetype nameLength(QStringView text, qsizetype from)
-{
-    qsizetype end = from;
-    while (end < text.size() && !endsName(text[end]))
-        ++end;
-    return end - from;
-}
-
-// Scans a start or end tag (or the XML declaration, whose pseudo-attributes the reader parses like
-// attributes) from just after its opening "<" or "<?". Returns the position after it, or -1 to refuse.
-qsizetype scanTag(QStringView text, qsizetype i)
-{
-    int attributes = 0;
-    QChar quote;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote) {
-                quote = QChar();
-            } else if (c == u'&') {
-                const qsizetype length = nameLength(text, i + 1);
-                if (length > kMaxNameLength)
-                    return -1;
-                i += length;
-            }
-            ++i;
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-            ++i;
-        } else if (c == u'>') {
-            return i + 1;
-        } else if (c == u'=') {
-            if (++attributes > kMaxAttributes)
-                return -1;
-            ++i;
-        } else if (endsName(c)) {
-            ++i;
-        } else {
-            const qsizetype length = nameLength(text, i);
-            if (length > kMaxNameLength)
-                return -1;
-            i += length;
-        }
-    }
-    return i;
-}
-
-// Position after the first terminator at or after from; the end of the text when there is none.
-qsizetype after(QStringView text, qsizetype from, QStringView terminator)
-{
-    const qsizetype found = text.indexOf(terminator, from);
-    return found < 0 ? text.size() : found + terminator.size();
-}
-
-bool acceptableMarkup(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u'&') {
-            const qsizetype length = nameLength(text, i + 1);
-            if (length > kMaxNameLength)
-                return false;
-            i += 1 + length;
-            continue;
-        }
-        if (c != u'<') {
-            ++i;
-            continue;
-        }
-        const QStringView rest = text.sliced(i);
-        if (rest.startsWith(u"<!--")) {
-            i = after(text, i + 4, u"-->");
-        } else if (rest.startsWith(u"<![CDATA[")) {
-            i = after(text, i + 9, u"]]>");
-        } else if (rest.startsWith(u"<!")) {
-            return false;
-        } else if (rest.startsWith(u"<?")) {
-            const qsizetype length = nameLength(text, i + 2);
-            if (length > kMaxNameLength)
-                return false;
-            if (text.sliced(i + 2, length).compare(u"xml", Qt::CaseInsensitive) == 0)
-                i = scanTag(text, i + 2);
-            else
-                i = after(text, i + 2 + length, u"?>");
-        } else {
-            i = scanTag(text, i + 1);
-        }
-        if (i < 0)
-            return false;
-    }
-    return true;
-}
-
 bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -292,17 +126,14 @@ private:
 bool readResponse(const QString &response, Fields &rootFields, QStringView listName, bool &listFound,
                   const std::function<Fields()> &newItem, const std::function<bool(const Fields &)> &onItem)
 {
-    // White space or a byte-order mark before the declaration carries nothing; the reader would
-    // refuse the declaration after it.
-    QStringView text = response;
-    while (!text.isEmpty() && (isXmlSpace(text.front()) || text.front() == QChar::ByteOrderMark))
-        text = text.sliced(1);
-    if (!acceptableMarkup(text))
+    QString refusal;
+    const std::optional<QStringView> text = screenedXml(response, refusal);
+    if (!text)
         return false;
 
     // Constructed from a string, the reader takes the text as already decoded and ignores the declared
     // encoding.
-    QXmlStreamReader reader(text.toString());
+    QXmlStreamReader reader(text->toString());
     reader.setNamespaceProcessing(false);
 
     listFound = false;

@@ -2,19 +2,22 @@
 
 #include "platform/data/Connection.h"
 
-TSMSAyarlari SMSAyarlariOku(Connection &connection)
+#include <QSqlQuery>
+
+TSMSAyarlari readGatewayAccount(Connection &connection)
 {
-    TSMSAyarlari ayarlar;
     QSqlQuery query = connection.query(
-        QStringLiteral("SELECT kullanici_adi, parola, kanal_kodu, developer, originator, sms_tipi "
+        QStringLiteral("SELECT kullanici_adi, parola, kanal_kodu, developer, version, originator, sms_tipi "
                        "FROM tbKSNSMSAyarlari"));
-    if (query.next()) {
-        ayarlar.KullaniciAdi = query.value(0).toString();
-        ayarlar.Parola = query.value(1).toString();
-        ayarlar.KanalKodu = query.value(2).toString();
-        ayarlar.Developer = query.value(3).toString();
-        ayarlar.Originator = query.value(4).toString();
-        ayarlar.SMSTipi = query.value(5).toInt();
-    }
-    return ayarlar;
+    TSMSAyarlari account;
+    if (!query.next())
+        return account;
+    account.KullaniciAdi = query.value(0).toString();
+    account.Parola = query.value(1).toString();
+    account.KanalKodu = query.value(2).toString();
+    account.Developer = query.value(3).toString();
+    account.Version = query.value(4).toString();
+    account.Originator = query.value(5).toString();
+    account.SMSTipi = query.value(6).toInt();
+    return account;
 }

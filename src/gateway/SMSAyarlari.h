@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Connection;
+
 // The gateway account of the active ERP database: the single row of tbKSNSMSAyarlari.
 struct TSMSAyarlari
 {
@@ -14,8 +16,6 @@ struct TSMSAyarlari
     int SMSTipi = 0;
 };
 
-class Connection;
-
-// The account of the database `connection` is open on; empty when tbKSNSMSAyarlari has no row. Throws
-// DatabaseError.
-TSMSAyarlari SMSAyarlariOku(Connection &connection);
+// Reads the account anew from the first row of tbKSNSMSAyarlari on `connection` (the ERP database); an empty
+// column gives an empty text (0 for SMSTipi), an empty table an empty account. Throws DatabaseError.
+TSMSAyarlari readGatewayAccount(Connection &connection);

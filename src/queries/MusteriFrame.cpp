@@ -5,7 +5,9 @@
 #include "QueryPlaceholders.h"
 #include "SorguKaydetForm.h"
 #include "compose/TopluSMSGonderForm.h"
+#include "gateway/SMSConstV2.h"
 #include "platform/Error.h"
+#include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeList.h"
@@ -28,30 +30,24 @@
 namespace {
 
 // Result columns that only carry values for the message placeholders: handed on, never shown.
-const QStringList PlaceholderColumns = {
-    QStringLiteral("{{MusteriAdi}}"),
-    QStringLiteral("{{MusteriSoyadi}}"),
-    QStringLiteral("{{MusteriCocuguAdi}}"),
-    QStringLiteral("{{MusteriCocuguSoyadi}}"),
-    QStringLiteral("{{Tarih}}"),
-    QStringLiteral("{{Tutar}}"),
-};
+bool isPlaceholderColumn(const QString &field)
+{
+    const QList<MessagePlaceholder> &placeholders = messagePlaceholders();
+    return std::any_of(placeholders.cbegin(), placeholders.cend(),
+                       [&field](const MessagePlaceholder &placeholder) { return placeholder.text == field; });
+}
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString ResultCaption = QStringLiteral("Sorgu Sonucu");
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
 {
-    auto *result = new QPushButton(icon, text, parent);
-    result->setObjectName(name);
-    return result;
+    return named(new QPushButton(icon, text, parent), name);
 }
 
 QGroupBox *groupBox(QWidget *parent, const QString &name, const QString &title)
 {
-    auto *result = new QGroupBox(title, parent);
-    result->setObjectName(name);
-    return result;
+    return named(new QGroupBox(title, parent), name);
 }
 
 // Painting of a window stays off while a guard lives, so rebuilt controls appear at once.
@@ -196,8 +192,7 @@ void TfrMusteri::SorguGoster()
     const PaintingSuspended painting(window());
     const QList<TfrParametre *> frames =
         gbParametre->findChildren<TfrParametre *>(Qt::FindDirectChildrenOnly);
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-        delete *it;
+    qDeleteAll(frames.crbegin(), frames.crend());
     if (qrySorguListesi->rowCount() == 0)
         return;
 
@@ -269,7 +264,7 @@ void TfrMusteri::addResultColumns()
     QList<GridColumn> columns;
     QString firstVisible;
     for (const DataField &field : qrySorgu->fields()) {
-        if (PlaceholderColumns.contains(field.name)) {
+        if (isPlaceholderColumn(field.name)) {
             columns.append({field.name, {}, GridColumn::Hidden | GridColumn::NotCustomisable});
             continue;
         }

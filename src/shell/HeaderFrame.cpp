@@ -1,5 +1,6 @@
 #include "HeaderFrame.h"
 
+#include "platform/Named.h"
 #include "platform/ui/Icons.h"
 
 #include <QDialog>
@@ -18,8 +19,7 @@ constexpr int kDescriptionIndent = 12;
 
 QLabel *plainLabel(const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
+    auto *label = named(new QLabel(parent), objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

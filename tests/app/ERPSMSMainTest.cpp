@@ -7,6 +7,7 @@
 #include "platform/data/Connection.h"
 #include "support/FakeDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -517,7 +518,7 @@ TEST_F(MainWindowTest, FrameButtonsOpenOneTabEachWithItsCaption)
     {
         QString button, tab;
     } cases[] = {
-        {u"btnGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s},
+        {u"btnGecikmisOdeme"_s, u"Gecikmiş Ödemeler"_s},
         {u"btnDetayRapor"_s, u"Detay Rapor"_s},
         {u"btnMusterilereMesajGonder"_s, u"Müşterilere SMS Gönder"_s},
         {u"btnPerakendeSatis"_s, u"Perakende Satış Ciro"_s},
@@ -634,6 +635,48 @@ TEST_F(MainWindowTest, SelectingADatabaseEvenTheSameOneClosesAllTabs)
     EXPECT_TRUE(dialogs().shown.isEmpty());
 }
 
+TEST_F(MainWindowTest, AFrameWithUnsavedChangesAsksBeforeItsTabOrTheDatabaseGoes)
+{
+    Installation installation;
+    auto window = started(installation.settingsPath());
+    window->setAktifVeriTabaniId(1);
+    press(*window, u"btnTaksitHatirlatma"_s);
+    press(*window, u"btnSMSListeleri"_s);
+    QTabWidget *tabs = pages(*window);
+    child<QCheckBox>(window.get(), u"chkTaksit"_s)->setChecked(true);
+    const QString question = u"question: Kaydedilmemiş değişiklikler var. Kaydedilsin mi?"_s;
+    using Answer = Dialogs::Answer;
+
+    // Vazgeç keeps everything as it was: the tab, the database, the window.
+    dialogs().answersOrCancel = {Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
+    tabs->setCurrentIndex(1);
+    window->setAktifVeriTabaniId(2);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(window->AktifVeriTabaniId(), 1);
+    EXPECT_TRUE(window->conSMS->isOpen());
+    EXPECT_EQ(dialogs().shown, QStringList(3, question));
+    // The frame that asks was brought to the front.
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u"Taksit Hatırlatma"_s);
+
+    // Evet with a row that fails its checks: told why, and the tab stays.
+    dialogs().reset();
+    dialogs().answersOrCancel = {Answer::Yes};
+    qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(dialogs().shown,
+              (QStringList{question, u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
+
+    // Hayır drops the changes and lets the database change.
+    dialogs().reset();
+    dialogs().answersOrCancel = {Answer::No};
+    window->setAktifVeriTabaniId(1);
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_EQ(window->AktifVeriTabaniId(), 1);
+    EXPECT_EQ(window->conSMS->scalar(u"SELECT COUNT(*) FROM tbKSNTaksit"_s).toInt(), 0);
+}
+
 TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
 {
     Installation installation;
@@ -654,51 +697,6 @@ TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
     EXPECT_FALSE(window->conSMS->isOpen());
     EXPECT_TRUE(frame.isNull());
     expectCommandsEnabled(*window, false);
-}
-
-TEST_F(MainWindowTest, SMSAyarlariGetirReadsTheFirstRowWithoutVersion)
-{
-    const struct
-    {
-        const char *name;
-        QString insert;
-        TSMSAyarlari expected;
-    } cases[] = {
-        {"empty table", {}, {}},
-        {"filled row",
-         u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, originator, "
-         "sms_tipi) VALUES ('kullanıcı', 'şifre', 'KANAL', '9.9', 'JOB', 'ARVİ', 2)"_s,
-         {u"kullanıcı"_s, u"şifre"_s, u"KANAL"_s, u"JOB"_s, {}, u"ARVİ"_s, 2}},
-        {"empty columns",
-         u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi) VALUES ('yalnız')"_s,
-         {u"yalnız"_s, {}, {}, {}, {}, {}, 0}},
-    };
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.name);
-        dialogs().reset();
-        Installation installation;
-        if (!test.insert.isEmpty()) {
-            Connection erp(QUuid::createUuid().toString());
-            ConnectionParams params;
-            params.provider = Provider::Sqlite;
-            params.homeFolder = installation.folder();
-            params.database = u"erp.db"_s;
-            erp.open(params);
-            erp.execute(test.insert);
-        }
-        auto window = started(installation.settingsPath());
-        window->setAktifVeriTabaniId(1);
-        ASSERT_TRUE(window->conSMS->isOpen());
-
-        const TSMSAyarlari got = window->SMSAyarlariGetir();
-        EXPECT_EQ(got.KullaniciAdi, test.expected.KullaniciAdi);
-        EXPECT_EQ(got.Parola, test.expected.Parola);
-        EXPECT_EQ(got.KanalKodu, test.expected.KanalKodu);
-        EXPECT_EQ(got.Developer, test.expected.Developer);
-        EXPECT_EQ(got.Version, QString());
-        EXPECT_EQ(got.Originator, test.expected.Originator);
-        EXPECT_EQ(got.SMSTipi, test.expected.SMSTipi);
-    }
 }
 
 #include "ERPSMSMainTest.moc"

@@ -6,6 +6,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "support/FakeDialogs.h"
@@ -18,7 +19,6 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolBar>
@@ -68,7 +68,7 @@ protected:
         dialogs().reset();
     }
 
-    static void clearStoredLayout() { QSettings(u"Arvi"_s, u"ERPSMS"_s).remove(u"Layouts/tvMesajListesi"_s); }
+    static void clearStoredLayout() { Application::settings().remove(u"Layouts/tvMesajListesi"_s); }
 
     Connection &connection() { return FDatabase.connection(); }
 

@@ -224,7 +224,8 @@ TEST_F(BulkSendTest, WithoutACallersViewEveryFieldIsAColumnAndAnUnknownPhoneFiel
     EXPECT_EQ(child<QLabel>(*form, u"lblMesaj"_s)->text(), u"Mesaj Metni"_s);
 }
 
-TEST_F(BulkSendTest, TheCounterCountsNineCharactersTwice)
+// The count itself is the core's (SmsLength); the label shows it as the text changes.
+TEST_F(BulkSendTest, TheCounterFollowsTheText)
 {
     const auto form = makeForm(&tvSorgu);
     const QLabel *lblMesaj = child<QLabel>(*form, u"lblMesaj"_s);
@@ -233,14 +234,7 @@ TEST_F(BulkSendTest, TheCounterCountsNineCharactersTwice)
         QString text;
         QString counter;
     } cases[] = {
-        {u"Merhaba"_s, u"Mesaj Metni (7/160 - 1 mesaj)"_s},
-        {QString(161, u'a'), u"Mesaj Metni (161/160 - 2 mesaj)"_s},
-        {QString(80, u'€'), u"Mesaj Metni (160/160 - 1 mesaj)"_s},
         {QString(159, u'a') + u'[', u"Mesaj Metni (161/160 - 2 mesaj)"_s},
-        {u"|^€{}[~]\\"_s, u"Mesaj Metni (18/160 - 1 mesaj)"_s},
-        {u"Çağrı\nŞükrü"_s, u"Mesaj Metni (11/160 - 1 mesaj)"_s},
-        {u"{{Adı}}"_s, u"Mesaj Metni (11/160 - 1 mesaj)"_s},
-        {QString(320, u'a'), u"Mesaj Metni (320/160 - 2 mesaj)"_s},
         {QString(), u"Mesaj Metni (0/160 - 0 mesaj)"_s},
     };
     for (const auto &c : cases) {

@@ -7,6 +7,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/ServerList.h"
 #include "platform/ui/CheckBox10.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/FrameContext.h"
 #include "support/FakeDialogs.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -59,7 +59,7 @@ protected:
     void TearDown() override
     {
         dialogs.reset();
-        QSettings(u"Arvi"_s, u"ERPSMS"_s).remove(u"Layouts"_s);
+        Application::settings().remove(u"Layouts"_s);
     }
 
     Connection &erp()
@@ -403,6 +403,7 @@ TEST(AdminSql, SqlServerTextsParseAsTSql)
         AdminSql::erpStores(),
         AdminSql::storeRowsOfUser(),
         AdminSql::deleteStoreRowsOfUser(),
+        AdminSql::insertStoreRowOfUser(),
     });
     if (!problems)
         GTEST_SKIP() << "sqlfluff is not installed";

@@ -215,8 +215,8 @@ TEST(Payloads, LoginResponse)
         // Entities and CDATA resolved; the element's own text only, comments and child elements left out.
         {u"<R><TOKEN>a&amp;b&#x41;<![CDATA[<c>]]><!--n--><i>no</i>z</TOKEN><RTCD>1</RTCD><EXP/></R>"_s, true,
          u"a&bA<c>z"_s, 1, u""_s},
-        // Indented, with white space and a byte-order mark before the declaration.
-        {u"\uFEFF \r\n"_s + declaration + u"<R>\r\n  <TOKEN>t</TOKEN>\r\n  <RTCD>2</RTCD>\r\n  <EXP>a\r\nb</EXP>\r\n</R>\r\n"_s,
+        // Indented, with a byte-order mark before the declaration (white space there is refused).
+        {u"\uFEFF"_s + declaration + u"<R>\r\n  <TOKEN>t</TOKEN>\r\n  <RTCD>2</RTCD>\r\n  <EXP>a\r\nb</EXP>\r\n</R>\r\n"_s,
          true, u"t"_s, 2, u"a\nb"_s},
         // The text is already decoded: a declared encoding changes nothing.
         {u"<?xml version=\"1.0\" encoding=\"iso-8859-9\"?><R><TOKEN>ğ</TOKEN><RTCD>0</RTCD><EXP>ış</EXP></R>"_s,

@@ -1,6 +1,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include "platform/data/MemTable.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GridHeaderMenu.h"
 #include "support/FakeDialogs.h"
 
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,7 +61,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         FakeDialogs::installed().reset();
-        QSettings(u"Arvi"_s, u"ERPSMS"_s).remove(u"Layouts"_s);
+        Application::settings().remove(u"Layouts"_s);
         FTable.setFields({{u"id"_s, QMetaType::Int},
                           {u"gsm"_s, QMetaType::LongLong},
                           {u"mesaj"_s, QMetaType::QString},

@@ -31,6 +31,16 @@ bool FakeDialogs::question(const QString &text)
     return answers.takeFirst();
 }
 
+Dialogs::Answer FakeDialogs::questionOrCancel(const QString &text)
+{
+    shown << u"question: " + text;
+    if (answersOrCancel.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return Answer::Cancel;
+    }
+    return answersOrCancel.takeFirst();
+}
+
 void FakeDialogs::error(const QString &text)
 {
     shown << u"error: " + text;
@@ -59,6 +69,7 @@ void FakeDialogs::reset()
 {
     shown.clear();
     answers.clear();
+    answersOrCancel.clear();
     fileNames.clear();
     driveDialog = nullptr;
 }

@@ -17,6 +17,7 @@ public:
     void information(const QString &text) override;
     void information(const QString &text, const QString &detail) override;
     bool question(const QString &text) override;
+    Answer questionOrCancel(const QString &text) override;
     void error(const QString &text) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
@@ -28,6 +29,7 @@ public:
     // detail follows its text after a blank line.
     QStringList shown;
     QList<bool> answers;
+    QList<Answer> answersOrCancel;
     QStringList fileNames;
     // Drives a modal dialog and returns its result; unset: the dialog is rejected.
     std::function<int(QDialog &)> driveDialog;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 ProgramStyle::ProgramStyle() : FPalette(QApplication::palette())
@@ -22,10 +23,21 @@ void saveShotsIfAsked(const QList<QImage> &shots)
     const QString path = qEnvironmentVariable("ARVISMS_SCREENSHOT");
     if (path.isEmpty() || shots.isEmpty())
         return;
-    QImage picture(shots.first().width(), shots.first().height() * int(shots.size()), QImage::Format_ARGB32);
+    // Shots of different sizes: as wide as the widest, one under the other.
+    int width = 0;
+    int height = 0;
+    for (const QImage &shot : shots) {
+        width = std::max(width, shot.width());
+        height += shot.height();
+    }
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
     QPainter painter(&picture);
-    for (qsizetype i = 0; i < shots.size(); ++i)
-        painter.drawImage(0, int(i) * shots.first().height(), shots[i]);
+    int top = 0;
+    for (const QImage &shot : shots) {
+        painter.drawImage(0, top, shot);
+        top += shot.height();
+    }
     painter.end();
     EXPECT_TRUE(picture.save(path));
 }

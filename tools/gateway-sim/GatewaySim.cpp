@@ -1,5 +1,7 @@
 #include "GatewaySim.h"
 
+#include "platform/UntrustedXml.h"
+
 #include <QHostAddress>
 #include <QMap>
 #include <QTcpServer>
@@ -25,33 +27,10 @@ const QStringList &operationNames()
     return names;
 }
 
-// Element text: what a standard serializer escapes, carriage returns included.
+// Element text or attribute value as a standard serializer writes it, carriage returns included.
 QString escaped(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\r':
-            out += u"&#xD;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return xmlEscaped(text, {.lineBreaks = XmlLineBreaks::Exact, .quotes = true});
 }
 
 // The action parameter of a Content-Type value, unquoted; empty when absent.

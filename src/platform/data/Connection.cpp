@@ -177,9 +177,12 @@ QSqlQuery Connection::prepared(const QString &sql, const QVariantMap &params)
     return query;
 }
 
-void Connection::execute(const QString &sql, const QVariantMap &params)
+int Connection::execute(const QString &sql, const QVariantMap &params)
 {
-    prepared(sql, params).finish();
+    QSqlQuery q = prepared(sql, params);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
 }
 
 QSqlQuery Connection::query(const QString &sql, const QVariantMap &params)

@@ -44,6 +44,13 @@ QString SqlServerDialect::insertReturning(const QString &table, const QStringLis
            + insertValues(columns);
 }
 
+QString SqlServerDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const
+{
+    // The range lock held to the end of the statement keeps a second writer waiting until the row is there.
+    return insertInto(table, columns) + u' ' + selectValues(columns) + u" WHERE NOT EXISTS (SELECT * FROM " +
+           quoteIdentifier(table) + u" WITH (UPDLOCK, HOLDLOCK))";
+}
+
 QString SqlServerDialect::dayMonthYearStatement() const
 {
     return QStringLiteral("SET DATEFORMAT dmy");

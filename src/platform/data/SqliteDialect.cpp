@@ -47,6 +47,13 @@ QString SqliteDialect::insertReturning(const QString &table, const QStringList &
     return insertInto(table, columns) + u' ' + insertValues(columns) + u" RETURNING " + quoteIdentifier(identity);
 }
 
+QString SqliteDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const
+{
+    // One statement under the database's write lock: no other writer comes between the test and the insert.
+    return insertInto(table, columns) + u' ' + selectValues(columns) + u" WHERE NOT EXISTS (SELECT * FROM " +
+           quoteIdentifier(table) + u')';
+}
+
 QString SqliteDialect::dayMonthYearStatement() const
 {
     // Date-times are ISO text here; saved queries' date literals come in that form (queryDateLiteral).

@@ -14,6 +14,7 @@ public:
     QString queryDateLiteral(const QDateTime &value, const QString &dayMonthYear) const override;
     QString insertReturning(const QString &table, const QStringList &columns,
                             const QString &identity) const override;
+    QString insertIntoEmpty(const QString &table, const QStringList &columns) const override;
     QString dayMonthYearStatement() const override;
     QString listDatabasesSql() const override;
     QVariant toDatabase(const QVariant &value) const override;

@@ -1,6 +1,7 @@
 #include "SoapMessage.h"
 
 #include "platform/Error.h"
+#include "platform/UntrustedXml.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -17,136 +18,19 @@ constexpr QStringView kWsdlSoap12Namespace = u"http://schemas.xmlsoap.org/wsdl/s
 // ---------------------------------------------------------------------------------------------------
 // Writing
 
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// Element text or attribute value. Carriage returns (and, in attributes, tabs and line feeds) become
-// references, as a parser would otherwise normalise them away; ">" is escaped for "]]>".
+// Element text or attribute value, read back by a standard parser exactly as given. Throws GatewayError
+// for a character XML cannot carry.
 QString escaped(QStringView value, bool attribute)
 {
-    QString out;
-    out.reserve(value.size() + value.size() / 8);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
-            out += value.sliced(i, 2);
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate() || !isXmlChar(c.unicode()))
-            throw GatewayError(
-                QStringLiteral("SOAP isteğine XML'in taşıyamadığı bir karakter yazılamaz: U+%1.")
-                    .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
-        switch (c.unicode()) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'\r':
-            out += u"&#xD;";
-            break;
-        case u'"':
-            out += attribute ? u"&quot;" : u"\"";
-            break;
-        case u'\n':
-            out += attribute ? u"&#xA;" : u"\n";
-            break;
-        case u'\t':
-            out += attribute ? u"&#x9;" : u"\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    if (const qsizetype at = unwritableXmlCharacter(value); at >= 0)
+        throw GatewayError(
+            QStringLiteral("SOAP isteğine XML'in taşıyamadığı bir karakter yazılamaz: U+%1.")
+                .arg(QString::number(value[at].unicode(), 16).toUpper().rightJustified(4, u'0')));
+    return xmlEscaped(value, {.lineBreaks = XmlLineBreaks::Exact, .attribute = attribute});
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Reading
-
-bool isXmlSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-// Position after the first `terminator` at or after `from`; the end of the text when there is none.
-qsizetype skipPast(QStringView text, qsizetype from, QStringView terminator)
-{
-    const qsizetype found = text.indexOf(terminator, from);
-    return found < 0 ? text.size() : found + terminator.size();
-}
-
-// Refuses, before the XML reader sees them, what it must never read or reads slowly: declarations ("<!"
-// other than comments and CDATA sections, so no DTD and no entity), tags with many attributes (the
-// reader compares them pairwise) and many namespace declarations (it looks prefixes up one by one).
-// Text broken in other ways passes; the reader rejects it.
-constexpr int kMaxAttributesPerTag = 64;
-constexpr int kMaxNamespaceDeclarations = 256;
-
-bool acceptableMarkup(QStringView text)
-{
-    int namespaceDeclarations = 0;
-    qsizetype i = 0;
-    while ((i = text.indexOf(u'<', i)) >= 0) {
-        const QStringView rest = text.sliced(i);
-        if (rest.startsWith(u"<!--")) {
-            i = skipPast(text, i + 4, u"-->");
-            continue;
-        }
-        if (rest.startsWith(u"<![CDATA[")) {
-            i = skipPast(text, i + 9, u"]]>");
-            continue;
-        }
-        if (rest.startsWith(u"<!"))
-            return false;
-        const bool declaration =
-            rest.startsWith(u"<?xml") && rest.size() > 5 && (isXmlSpace(rest[5]) || rest[5] == u'?');
-        if (rest.startsWith(u"<?") && !declaration) {
-            i = skipPast(text, i + 2, u"?>");
-            continue;
-        }
-        // A tag, or the declaration, whose pseudo-attributes the reader parses like attributes.
-        int attributes = 0;
-        QChar quote;
-        bool inWord = false;
-        qsizetype wordStart = 0;
-        qsizetype j = i + 1;
-        for (; j < text.size(); ++j) {
-            const QChar c = text[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-                inWord = false;
-            } else if (c == u'>') {
-                break;
-            } else if (c == u'=') {
-                if (++attributes > kMaxAttributesPerTag)
-                    return false;
-                if (inWord && text.sliced(wordStart).startsWith(u"xmlns") &&
-                    ++namespaceDeclarations > kMaxNamespaceDeclarations)
-                    return false;
-                inWord = false;
-            } else if (isXmlSpace(c)) {
-                // The attribute name stays the word before "=" even with spaces around it.
-            } else if (!inWord) {
-                inWord = true;
-                wordStart = j;
-            }
-        }
-        i = j + 1;
-    }
-    return true;
-}
 
 // The encoding named by the XML declaration at the start of the bytes, empty when none is named.
 QByteArray declaredEncoding(const QByteArray &body)
@@ -176,21 +60,15 @@ std::optional<QString> decoded(const QByteArray &body, QString &error)
             return std::nullopt;
         }
     }
-    QString text = decoder.decode(body);
+    const QString text = decoder.decode(body);
     if (decoder.hasError()) {
         error = QStringLiteral("karakter kodlamasına uymayan baytlar var");
         return std::nullopt;
     }
-    // White space before the declaration carries nothing; the reader would refuse the declaration.
-    qsizetype start = 0;
-    while (start < text.size() && isXmlSpace(text[start]))
-        ++start;
-    text.remove(0, start);
-    if (!acceptableMarkup(text)) {
-        error = QStringLiteral("DTD, varlık tanımı ya da aşırı sayıda öznitelik içeriyor");
+    const std::optional<QStringView> screened = screenedXml(text, error);
+    if (!screened)
         return std::nullopt;
-    }
-    return text;
+    return screened->toString();
 }
 
 // The next child element of the current one; false at the end of the current element or on an error.

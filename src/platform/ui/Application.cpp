@@ -2,11 +2,18 @@
 
 #include "platform/Error.h"
 
+namespace {
+
+const QString kOrganization = QStringLiteral("Arvi");
+const QString kName = QStringLiteral("ERPSMS");
+
+} // namespace
+
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv), FDialogs(std::make_unique<QtDialogs>())
 {
-    setApplicationName(QStringLiteral("ERPSMS"));
-    setOrganizationName(QStringLiteral("Arvi"));
+    setApplicationName(kName);
+    setOrganizationName(kOrganization);
 }
 
 Application::~Application() = default;
@@ -24,4 +31,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
         FDialogs->showCurrentException();
         return false;
     }
+}
+
+QSettings Application::settings()
+{
+    return QSettings(kOrganization, kName);
 }

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <memory>
 
 // The application object: its title, the dialogs service, and the general error handler that shows an
@@ -25,6 +26,9 @@ public:
     static QString title();
 
     static Application *instance() { return qobject_cast<Application *>(QCoreApplication::instance()); }
+
+    // The program's own settings of the user (the grids' layouts), under the names the application has.
+    static QSettings settings();
 
 private:
     std::unique_ptr<Dialogs> FDialogs;

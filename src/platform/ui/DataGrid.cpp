@@ -400,6 +400,13 @@ QString DataGrid::displayText(int row, const QString &field) const
     return index < 0 ? QString() : DataSetModel::formatValue(dataSet()->value(row, index));
 }
 
+void DataGrid::postEdits()
+{
+    FView->commitOpenEditor();
+    if (DataSet *rows = dataSet())
+        rows->checkBrowseMode();
+}
+
 void DataGrid::appendRow()
 {
     if (!dataSet())

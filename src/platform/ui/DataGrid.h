@@ -115,6 +115,8 @@ public:
     void setFocusedRow(int row);
     // The text the grid shows for `field` in `row`, or would show for a field it has no column for.
     QString displayText(int row, const QString &field) const;
+    // Commits an open cell editor and posts the data set's pending edit.
+    void postEdits();
     // Appends a row through the data set, focuses it and edits its first editable column.
     void appendRow();
     // Deletes the selected rows (or else the focused one) through the data set. Throws what it throws.

@@ -1,6 +1,8 @@
 // DataGrid: its layout to bytes and back, in the settings, copied from another grid; its export.
 
 #include "DataGrid.h"
+
+#include "Application.h"
 #include "DataSetModel.h"
 #include "GridExport.h"
 #include "GridFooter.h"
@@ -9,18 +11,11 @@
 #include "GridRowsModel.h"
 #include "GridView.h"
 
-#include <QSettings>
-
 namespace {
 
 QString settingsKey(const QString &viewName)
 {
     return QStringLiteral("Layouts/") + viewName;
-}
-
-QSettings programSettings()
-{
-    return QSettings(QStringLiteral("Arvi"), QStringLiteral("ERPSMS"));
 }
 
 } // namespace
@@ -87,12 +82,12 @@ bool DataGrid::restoreLayout(const QByteArray &bytes)
 
 void DataGrid::storeLayoutInSettings() const
 {
-    programSettings().setValue(settingsKey(objectName()), saveLayout());
+    Application::settings().setValue(settingsKey(objectName()), saveLayout());
 }
 
 bool DataGrid::restoreLayoutFromSettings()
 {
-    const QVariant stored = programSettings().value(settingsKey(objectName()));
+    const QVariant stored = Application::settings().value(settingsKey(objectName()));
     return stored.isValid() && restoreLayout(stored.toByteArray());
 }
 

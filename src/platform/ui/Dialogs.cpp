@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void QtDialogs::information(const QString &text)
 {
@@ -25,6 +26,24 @@ bool QtDialogs::question(const QString &text)
 {
     return QMessageBox::question(QApplication::activeWindow(), Application::title(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+Dialogs::Answer QtDialogs::questionOrCancel(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, Application::title(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Vazgeç"));
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void QtDialogs::error(const QString &text)

@@ -16,6 +16,8 @@ public:
     void setAppendAndDelete(bool allowed) { FAppendAndDelete = allowed; }
     // Moves the tree decoration to the first visible column.
     void updateTreePosition();
+    // Writes what an open cell editor holds to the model and closes it.
+    void commitOpenEditor();
 
 Q_SIGNALS:
     void appendRequested();

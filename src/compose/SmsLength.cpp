@@ -1,0 +1,10 @@
+#include "SmsLength.h"
+
+SmsLength smsLength(QStringView text)
+{
+    SmsLength length;
+    for (const QChar c : text)
+        length.characters += DoubleLenChars.contains(c) ? 2 : 1;
+    length.messages = (length.characters + kSmsLength - 1) / kSmsLength;
+    return length;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringView>
+
+// The characters of one SMS.
+inline constexpr int kSmsLength = 160;
+
+// How long a message text is for the gateway: the characters of DoubleLenChars count twice, every other
+// character once; `messages` is the number of SMS that length fills.
+struct SmsLength
+{
+    int characters = 0;
+    int messages = 0;
+};
+
+// The characters the gateway sends as two: the GSM 03.38 extension table.
+inline constexpr QStringView DoubleLenChars = u"|^€{}[~]\\";
+
+SmsLength smsLength(QStringView text);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input.h>
+#include <utility>
+
+// Owns one libgsf object reference.
+template <class T> class GsfRef
+{
+public:
+    explicit GsfRef(T *object = nullptr) : FObject(object) {}
+    ~GsfRef()
+    {
+        if (FObject)
+            g_object_unref(FObject);
+    }
+    GsfRef(GsfRef &&other) noexcept : FObject(std::exchange(other.FObject, nullptr)) {}
+    GsfRef &operator=(GsfRef &&other) noexcept
+    {
+        std::swap(FObject, other.FObject);
+        return *this;
+    }
+    GsfRef(const GsfRef &) = delete;
+    GsfRef &operator=(const GsfRef &) = delete;
+    T *get() const { return FObject; }
+    explicit operator bool() const { return FObject != nullptr; }
+
+private:
+    T *FObject;
+};
+
+// libgsf over bytes in memory; `bytes` must outlive what is read from the returned input.
+GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
+// The child stream at `path` ("xl/workbook.xml"), or none.
+GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path);
+// The whole of `input`, at most `limit` bytes; throws FileError beyond it or on a read error.
+QByteArray gsfReadAll(GsfInput *input, qint64 limit);
+
+// A libgsf input read as a sequential device, up to `limit` bytes; beyond them reading fails.
+class GsfDevice final : public QIODevice
+{
+public:
+    GsfDevice(GsfRef<GsfInput> input, qint64 limit);
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    GsfRef<GsfInput> FInput;
+    qint64 FLimit;
+    qint64 FRead = 0;
+};

@@ -1,0 +1,91 @@
+#include "Workbook.h"
+
+#include "CsvReader.h"
+#include "GsfInput.h"
+#include "SheetBuilder.h"
+#include "XlsReader.h"
+#include "XlsxReader.h"
+#include "platform/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gsf/gsf-infile-msole.h>
+
+namespace {
+
+const QByteArray Ole2Magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+const QByteArray ZipMagic("PK\x03\x04", 4);
+
+// A web page saved under an Excel name: Excel reads it, it is no workbook.
+bool isMarkup(const QByteArray &content)
+{
+    const QByteArray head = content.left(4096).trimmed().toLower();
+    const qsizetype start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const bool tags = head.mid(start).startsWith('<') && (head.contains("<html") || head.contains("<table"));
+    return tags || head.startsWith("mime-version:");
+}
+
+// BIFF2 to BIFF5 streams saved without a compound file start with their BOF record.
+bool isOldBiff(const QByteArray &content)
+{
+    return content.size() >= 4 && content.at(0) == 0x09 &&
+           (content.at(1) == 0x00 || content.at(1) == 0x02 || content.at(1) == 0x04 || content.at(1) == 0x08);
+}
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw FileError(message);
+}
+
+std::unique_ptr<WorkbookReader> openOle(const QByteArray &content)
+{
+    GsfRef<GsfInput> input = gsfMemoryInput(content);
+    GError *error = nullptr;
+    GsfRef<GsfInfile> ole(gsf_infile_msole_new(input.get(), &error));
+    if (error)
+        g_error_free(error);
+    if (!ole)
+        failCorrupt(QStringLiteral("birleşik belge açılamadı"));
+    if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "EncryptedPackage")))
+        failEncrypted();
+    GsfRef<GsfInput> workbook(gsf_infile_child_by_name(ole.get(), "Workbook"));
+    if (!workbook) {
+        if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")))
+            failOldExcel();
+        failNotWorkbook();
+    }
+    return std::make_unique<XlsReader>(gsfReadAll(workbook.get(), WorkbookReader::MaxFileSize));
+}
+
+} // namespace
+
+std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("Dosya açılamadı: %1").arg(file.errorString()));
+    if (file.size() > MaxFileSize)
+        refuse(QStringLiteral("Dosya çok büyük."));
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(QStringLiteral("Dosya okunamadı: %1").arg(file.errorString()));
+    return fromBytes(std::move(content), QFileInfo(path).completeBaseName());
+}
+
+std::unique_ptr<WorkbookReader> WorkbookReader::fromBytes(QByteArray content, const QString &csvSheetName)
+{
+    if (content.size() > MaxFileSize)
+        refuse(QStringLiteral("Dosya çok büyük."));
+    if (content.startsWith(Ole2Magic))
+        return openOle(content);
+    if (content.startsWith(ZipMagic))
+        return std::make_unique<XlsxReader>(std::move(content));
+    if (isOldBiff(content))
+        failOldExcel();
+    if (isMarkup(content))
+        refuse(QStringLiteral("Dosya bir web sayfası (HTML) olarak kaydedilmiş. Excel'de açıp Excel 97-2003 "
+                              "(.xls) ya da Excel çalışma kitabı (.xlsx) olarak kaydedip tekrar deneyiniz."));
+    if (content.left(4096).contains('\0'))
+        failNotWorkbook();
+    return std::make_unique<CsvReader>(content, csvSheetName);
+}

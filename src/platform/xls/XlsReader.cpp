@@ -1,0 +1,362 @@
+#include "XlsReader.h"
+
+#include "SheetBuilder.h"
+#include "platform/Error.h"
+
+#include <QHash>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+namespace Id {
+constexpr quint16 Formula = 0x0006, Eof = 0x000A, DateMode = 0x0022, FilePass = 0x002F, Continue = 0x003C,
+                  BoundSheet = 0x0085, MulRk = 0x00BD, Sst = 0x00FC, LabelSst = 0x00FD, Number = 0x0203,
+                  Label = 0x0204, BoolErr = 0x0205, String = 0x0207, Rk = 0x027E, Format = 0x041E, Xf = 0x00E0;
+constexpr quint16 Bofs[] = {0x0809, 0x0409, 0x0209, 0x0009};
+}
+
+constexpr quint16 Biff8 = 0x0600;
+constexpr int MaxRows = 65536;
+constexpr int MaxColumns = 256;
+
+bool isBof(quint16 id)
+{
+    return std::find(std::begin(Id::Bofs), std::end(Id::Bofs), id) != std::end(Id::Bofs);
+}
+
+// Reads little-endian fields from a record body and the CONTINUE bodies after it, as one run of bytes,
+// except that characters of a string split between bodies restart with a flags byte.
+class Fields
+{
+public:
+    explicit Fields(std::vector<QByteArrayView> segments) : FSegments(std::move(segments)) {}
+
+    quint8 u8() { return bytes<1>()[0]; }
+    quint16 u16() { return qFromLittleEndian<quint16>(bytes<2>().data()); }
+    quint32 u32() { return qFromLittleEndian<quint32>(bytes<4>().data()); }
+    double f64()
+    {
+        const quint64 bits = qFromLittleEndian<quint64>(bytes<8>().data());
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    void skip(qint64 count)
+    {
+        while (count > 0) {
+            const qint64 step = std::min<qint64>(count, room());
+            if (step == 0)
+                failCorrupt(QStringLiteral("kısa kayıt"));
+            FPos += step;
+            count -= step;
+        }
+    }
+    qint64 left() const
+    {
+        qint64 total = room();
+        for (size_t i = FSegment + 1; i < FSegments.size(); ++i)
+            total += FSegments[i].size();
+        return total;
+    }
+
+    // A string: its character count (1 or 2 bytes), flags, characters, then its formatting runs.
+    QString string(bool shortCount)
+    {
+        const quint16 count = shortCount ? u8() : u16();
+        quint8 flags = u8();
+        const quint16 runs = (flags & 0x08) ? u16() : 0;
+        const quint32 phonetic = (flags & 0x04) ? u32() : 0;
+        QString text;
+        text.reserve(count);
+        while (text.size() < count) {
+            if (room() == 0) {
+                nextSegment();
+                flags = u8();
+            }
+            const bool wide = flags & 0x01;
+            const qint64 fit = std::min<qint64>(count - text.size(), room() / (wide ? 2 : 1));
+            if (fit == 0)
+                failCorrupt(QStringLiteral("kısa metin"));
+            const char *at = FSegments[FSegment].data() + FPos;
+            if (wide) {
+                for (qint64 i = 0; i < fit; ++i)
+                    text.append(QChar(qFromLittleEndian<quint16>(at + 2 * i)));
+            } else {
+                text.append(QString::fromLatin1(at, qsizetype(fit)));
+            }
+            FPos += fit * (wide ? 2 : 1);
+        }
+        skip(qint64(runs) * 4 + phonetic);
+        return text;
+    }
+
+private:
+    qint64 room() const { return FSegment < FSegments.size() ? FSegments[FSegment].size() - FPos : 0; }
+    void nextSegment()
+    {
+        if (FSegment + 1 >= FSegments.size())
+            failCorrupt(QStringLiteral("kısa kayıt"));
+        ++FSegment;
+        FPos = 0;
+    }
+    template <int N> QByteArrayView bytes()
+    {
+        if (room() == 0 && FSegment + 1 < FSegments.size())
+            nextSegment();
+        if (room() < N)
+            failCorrupt(QStringLiteral("kısa kayıt"));
+        const QByteArrayView view = FSegments[FSegment].sliced(FPos, N);
+        FPos += N;
+        return view;
+    }
+
+    std::vector<QByteArrayView> FSegments;
+    size_t FSegment = 0;
+    qint64 FPos = 0;
+};
+
+struct Record
+{
+    quint16 id = 0;
+    QByteArrayView body;
+    qsizetype next = 0; // offset of the record after it and its CONTINUE records
+    std::vector<QByteArrayView> continues;
+
+    Fields fields() const
+    {
+        std::vector<QByteArrayView> segments{body};
+        segments.insert(segments.end(), continues.begin(), continues.end());
+        return Fields(std::move(segments));
+    }
+};
+
+// The record at `offset`, with the CONTINUE records that follow it; false at the end of the stream.
+bool readRecord(QByteArrayView stream, qsizetype offset, Record &record)
+{
+    auto header = [&](qsizetype at, quint16 &id, quint16 &length) {
+        if (at + 4 > stream.size())
+            return false;
+        id = qFromLittleEndian<quint16>(stream.data() + at);
+        length = qFromLittleEndian<quint16>(stream.data() + at + 2);
+        if (at + 4 + length > stream.size())
+            failCorrupt(QStringLiteral("kayıt dosyanın sonunu aşıyor"));
+        return true;
+    };
+    quint16 length = 0;
+    if (!header(offset, record.id, length))
+        return false;
+    record.body = stream.sliced(offset + 4, length);
+    record.continues.clear();
+    qsizetype at = offset + 4 + length;
+    quint16 id = 0;
+    while (header(at, id, length) && id == Id::Continue) {
+        record.continues.push_back(stream.sliced(at + 4, length));
+        at += 4 + length;
+    }
+    record.next = at;
+    return true;
+}
+
+double rkValue(quint32 rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+struct Sheet
+{
+    QString name;
+    quint32 offset;
+};
+
+} // namespace
+
+struct XlsReader::Private
+{
+    QByteArray stream;
+    QList<Sheet> sheets;
+    QStringList strings;
+    QList<quint16> xfFormats;
+    QHash<quint16, DateKind> customFormats;
+    bool date1904 = false;
+
+    DateKind kindOfXf(quint16 xf) const
+    {
+        if (xf >= xfFormats.size())
+            return DateKind::None;
+        const quint16 format = xfFormats.at(xf);
+        const auto custom = customFormats.constFind(format);
+        return custom != customFormats.cend() ? *custom : builtInFormatKind(format);
+    }
+    QVariant number(quint16 xf, double value) const { return excelDate(value, kindOfXf(xf), date1904); }
+
+    void readGlobals();
+};
+
+void XlsReader::Private::readGlobals()
+{
+    Record record;
+    if (!readRecord(stream, 0, record) || !isBof(record.id) || record.body.size() < 4)
+        failCorrupt(QStringLiteral("çalışma kitabının başlangıç kaydı yok"));
+    if (record.id != 0x0809 || qFromLittleEndian<quint16>(record.body.data()) != Biff8)
+        failOldExcel();
+    for (qsizetype at = record.next; readRecord(stream, at, record); at = record.next) {
+        Fields fields = record.fields();
+        switch (record.id) {
+        case Id::FilePass:
+            failEncrypted();
+        case Id::DateMode:
+            date1904 = fields.u16() == 1;
+            break;
+        case Id::Format: {
+            const quint16 id = fields.u16();
+            customFormats.insert(id, formatCodeKind(fields.string(false)));
+            break;
+        }
+        case Id::Xf:
+            fields.skip(2);
+            xfFormats.append(fields.u16());
+            break;
+        case Id::BoundSheet: {
+            const quint32 offset = fields.u32();
+            fields.skip(1); // visibility: hidden sheets are listed too
+            const quint8 type = fields.u8();
+            const QString name = fields.string(true);
+            if (type == 0)
+                sheets.append({name, offset});
+            break;
+        }
+        case Id::Sst: {
+            fields.skip(4);
+            const quint32 unique = fields.u32();
+            for (quint32 i = 0; i < unique && fields.left() > 0; ++i)
+                strings.append(fields.string(false));
+            break;
+        }
+        case Id::Eof:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+XlsReader::XlsReader(QByteArray stream) : d(std::make_unique<Private>())
+{
+    d->stream = std::move(stream);
+    d->readGlobals();
+}
+
+XlsReader::~XlsReader() = default;
+
+QStringList XlsReader::sheetNames() const
+{
+    QStringList names;
+    for (const Sheet &sheet : d->sheets)
+        names.append(sheet.name);
+    return names;
+}
+
+SheetCells XlsReader::readSheet(int index)
+{
+    if (index < 0 || index >= d->sheets.size())
+        throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
+    SheetBuilder cells(MaxRows, MaxColumns);
+    Record record;
+    const qsizetype start = d->sheets.at(index).offset;
+    if (!readRecord(d->stream, start, record) || !isBof(record.id))
+        failCorrupt(QStringLiteral("sayfanın başlangıç kaydı yok"));
+    int depth = 1; // embedded charts are streams of their own, between a BOF and its EOF
+    bool stringPending = false;
+    quint16 pendingRow = 0, pendingColumn = 0;
+    for (qsizetype at = record.next; depth > 0 && readRecord(d->stream, at, record); at = record.next) {
+        if (isBof(record.id)) {
+            ++depth;
+            continue;
+        }
+        if (record.id == Id::Eof) {
+            --depth;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        Fields fields = record.fields();
+        switch (record.id) {
+        case Id::Number: {
+            const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
+            cells.add(row, column, d->number(xf, fields.f64()));
+            break;
+        }
+        case Id::Rk: {
+            const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
+            cells.add(row, column, d->number(xf, rkValue(fields.u32())));
+            break;
+        }
+        case Id::MulRk: {
+            const quint16 row = fields.u16(), first = fields.u16();
+            for (int column = first; fields.left() >= 8; ++column) {
+                const quint16 xf = fields.u16();
+                cells.add(row, column, d->number(xf, rkValue(fields.u32())));
+            }
+            break;
+        }
+        case Id::LabelSst: {
+            const quint16 row = fields.u16(), column = fields.u16();
+            fields.skip(2);
+            const quint32 string = fields.u32();
+            if (string >= quint32(d->strings.size()))
+                failCorrupt(QStringLiteral("olmayan bir ortak metin"));
+            cells.add(row, column, d->strings.at(string));
+            break;
+        }
+        case Id::Label: {
+            const quint16 row = fields.u16(), column = fields.u16();
+            fields.skip(2);
+            cells.add(row, column, fields.string(false));
+            break;
+        }
+        case Id::BoolErr: {
+            const quint16 row = fields.u16(), column = fields.u16();
+            fields.skip(2);
+            const quint8 value = fields.u8();
+            if (fields.u8() == 0)
+                cells.add(row, column, value != 0);
+            break;
+        }
+        case Id::Formula: {
+            if (record.body.size() < 14)
+                failCorrupt(QStringLiteral("kısa formül kaydı"));
+            const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
+            const QByteArrayView result = record.body.sliced(6, 8);
+            if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
+                cells.add(row, column, d->number(xf, fields.f64()));
+            } else if (result[0] == 0) {
+                stringPending = true; // the text follows in a STRING record
+                pendingRow = row;
+                pendingColumn = column;
+            } else if (result[0] == 1) {
+                cells.add(row, column, result[2] != 0);
+            }
+            break;
+        }
+        case Id::String:
+            if (stringPending)
+                cells.add(pendingRow, pendingColumn, fields.string(false));
+            break;
+        default:
+            break;
+        }
+        if (record.id != Id::Formula)
+            stringPending = false;
+    }
+    return cells.finish();
+}

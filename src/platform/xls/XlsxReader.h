@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Workbook.h"
+
+// Reads an Office Open XML workbook (.xlsx): sheet names at once, a sheet's cells on demand, with shared
+// and inline strings, cached formula results, booleans and dates by number format.
+class XlsxReader final : public WorkbookReader
+{
+public:
+    // Opens the package held in `content`. Throws FileError.
+    explicit XlsxReader(QByteArray content);
+    ~XlsxReader() override;
+
+    QStringList sheetNames() const override;
+    SheetCells readSheet(int index) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ColumnMapping.h"
+
+#include <QList>
+
+class DataSet;
+class MemTable;
+struct SheetCells;
+
+// The steps of the external recipient import that need no window.
+namespace ExternalImport {
+
+// The recipient columns offered to the mapping: field, caption, id.
+QList<TSourceInfo> recipientColumns();
+
+// Rebuilds `mdtImport` from a sheet: its first row gives the column captions, every further row is one
+// record. Fields are named by position ("F1", "F2", ...) so that equal, case-only different or empty
+// headers stay separate columns; an empty header is shown as its field name. Every value becomes text as
+// a person reads the cell.
+void loadSheet(MemTable &mdtImport, SheetCells cells);
+
+// Replaces the rows of `mdtHariciSMS` with one row per row of `source`: each link copies the text of its
+// source field into its destination field; fields no link fills stay null.
+void fillRecipients(const DataSet &source, const QList<TLinkInfo> &links, MemTable &mdtHariciSMS);
+
+} // namespace ExternalImport

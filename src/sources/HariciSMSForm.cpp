@@ -1,0 +1,149 @@
+#include "HariciSMSForm.h"
+
+#include "RecipientMessages.h"
+#include "compose/SMSGondermeBilgileriForm.h"
+#include "platform/Error.h"
+#include "platform/Named.h"
+#include "platform/data/DataSet.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateTimeEdits.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/HeaderFrame.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
+                             std::function<TSMSAyarlari()> accountSettings, QWidget *parent)
+    : QDialog(parent), header(new TfrHeader(this)),
+      tvHariciSMS(new DataGrid(context.dialogs, QStringLiteral("tvHariciSMS"), this)),
+      btnExcel(named(new QPushButton(QStringLiteral("&Excel..."), this), QStringLiteral("btnExcel"))),
+      btnMusteriSMS(named(new QPushButton(QStringLiteral("&Gönder..."), this), QStringLiteral("btnMusteriSMS"))),
+      cxButton1(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("cxButton1"))),
+      FContext(context), FAccountSettings(std::move(accountSettings))
+{
+    setObjectName(QStringLiteral("frmHariciSMS"));
+    setWindowTitle(QStringLiteral("Toplu SMS Gönder"));
+    header->setCaption(QStringLiteral("Toplu SMS Gönderimi"));
+    header->setDescription(QStringLiteral("Aşağıdaki listeye SMS göndermek için Gönder düğmesine basınız."));
+
+    tvHariciSMS->setObjectName(QStringLiteral("tvHariciSMS"));
+    tvHariciSMS->setDataSet(&dsHariciSMS);
+    tvHariciSMS->addColumn(QStringLiteral("id"), {}, GridColumn::Hidden | GridColumn::NotCustomisable);
+    tvHariciSMS->addColumn(QStringLiteral("Adi"), QStringLiteral("Adı"));
+    tvHariciSMS->addColumn(QStringLiteral("Soyadi"), QStringLiteral("Soyadı"));
+    tvHariciSMS->addColumn(QStringLiteral("GSM"), QStringLiteral("GSM"));
+    tvHariciSMS->setReadOnly(false);
+    tvHariciSMS->setMultiSelect(true);
+    tvHariciSMS->setOperatorGrouping(false);
+    tvHariciSMS->setFooterVisible(true);
+    tvHariciSMS->addFooterSummary(QStringLiteral("Adi"), GridSummary::Count, QStringLiteral("Toplam = 0"));
+    tvHariciSMS->setColumnsFillWidth(true);
+
+    connect(btnExcel, &QPushButton::clicked, this, &TfrmHariciSMS::btnExcelClick);
+    connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrmHariciSMS::btnMusteriSMSClick);
+    connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *group = new QGroupBox(QStringLiteral("Telefon Listesi"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(tvHariciSMS);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnExcel);
+    buttons->addStretch();
+    buttons->addWidget(btnMusteriSMS);
+    buttons->addWidget(cxButton1);
+    QVBoxLayout *body = bodyBelowHeader(*this, header);
+    body->addWidget(group, 1);
+    body->addLayout(buttons);
+    resize(640, 520);
+}
+
+void TfrmHariciSMS::btnExcelClick()
+{
+    QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Excel Dosyası"),
+                                                     QStringLiteral("Excel Dosyaları (*.xls)"), {});
+    if (fileName.isEmpty())
+        return;
+    // The file dialog asked about the name as typed; the name with its extension is asked about here.
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        fileName += QStringLiteral(".xls");
+        if (QFileInfo::exists(fileName) &&
+            !FContext.dialogs.question(
+                QStringLiteral("%1 dosyası zaten var. Üzerine yazılsın mı?").arg(QFileInfo(fileName).fileName())))
+            return;
+    }
+    try {
+        const WaitCursor wait;
+        tvHariciSMS->exportToXls(fileName);
+    } catch (const FileError &e) {
+        FContext.dialogs.information(e.message());
+    }
+}
+
+void TfrmHariciSMS::btnMusteriSMSClick()
+{
+    // A cell still being edited is part of the list that is sent.
+    tvHariciSMS->postEdits();
+    TfrmSMSGondermeBilgileri details(FContext.dialogs, true, this);
+    if (FContext.dialogs.exec(details) != QDialog::Accepted)
+        return;
+    const QString text = details.mmoMusteriMesaj->toPlainText();
+    if (!RecipientMessages::fillable(text)) {
+        FContext.dialogs.information(
+            QStringLiteral("Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve "
+                           "tekrar deneyiniz!"));
+        return;
+    }
+    FContext.dialogs.information(
+        send(text, details.rbHemenGonder->isChecked(), details.edtMesajBaslangic->value().toDateTime()));
+}
+
+QString TfrmHariciSMS::send(const QString &text, bool now, const QDateTime &deliverAt)
+{
+    const WaitCursor wait;
+    const DataSet &list = *tvHariciSMS->dataSet();
+    const int adi = list.requireFieldIndex(QStringLiteral("Adi"));
+    const int soyadi = list.requireFieldIndex(QStringLiteral("Soyadi"));
+    const int gsm = list.requireFieldIndex(QStringLiteral("GSM"));
+    const SendTiming timing{now, deliverAt, QDateTime::currentDateTime()};
+    const QString message = text.trimmed();
+
+    TSMSItemList items;
+    int skipped = 0;
+    const QList<int> rows = tvHariciSMS->dataRows(true);
+    for (const int row : rows) {
+        const auto item = RecipientMessages::message(message, list.value(row, adi).toString(),
+                                                     list.value(row, soyadi).toString(),
+                                                     list.value(row, gsm).toString(), timing);
+        if (item)
+            items.push_back(*item);
+        else
+            ++skipped;
+    }
+    if (items.empty())
+        return QStringLiteral("SMS gönderilecek kayıt bulunamadı!");
+
+    TSMSGonder sender(FContext.conSMS, FAccountSettings(), FContext.gateway);
+    int toplam = 0;
+    int basarili = 0;
+    int basarisiz = 0;
+    if (!sender.SMSItemListesiGonder(items, !text.contains(u"{{"), toplam, basarili, basarisiz))
+        return QStringLiteral("SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
+                              "kontrol ediniz ve tekrar deneyiniz!");
+    QString report =
+        basarisiz > 0
+            ? QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS "
+                             "Listeleri/Gönderilen raporunu inceleyiniz!")
+                  .arg(toplam)
+                  .arg(basarisiz)
+            : QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.").arg(toplam).arg(basarili);
+    if (skipped > 0)
+        report += QStringLiteral("\nCep telefonu numarası boş ya da geçersiz olan %1 kayıt atlandı.").arg(skipped);
+    return report;
+}

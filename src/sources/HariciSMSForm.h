@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gateway/SMSAyarlari.h"
+#include "shell/FrameContext.h"
+
+#include <QDialog>
+#include <functional>
+
+class DataGrid;
+class DataSet;
+class QPushButton;
+class TfrHeader;
+
+// The external recipient list: an editable grid over the main window's list, its export to Excel and one
+// SMS to every row with a usable mobile number, under the external message group.
+class TfrmHariciSMS : public QDialog
+{
+    Q_OBJECT
+public:
+    // `accountSettings` reads the gateway account when a send needs it.
+    TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS, std::function<TSMSAyarlari()> accountSettings,
+                  QWidget *parent = nullptr);
+
+    void btnExcelClick();
+    void btnMusteriSMSClick();
+
+    TfrHeader *const header;
+    DataGrid *const tvHariciSMS;
+    QPushButton *const btnExcel;
+    QPushButton *const btnMusteriSMS;
+    QPushButton *const cxButton1;
+
+private:
+    // Sends `text` to the list's rows; the report to show.
+    QString send(const QString &text, bool now, const QDateTime &deliverAt);
+
+    const FrameContext FContext;
+    std::function<TSMSAyarlari()> FAccountSettings;
+};

@@ -1,0 +1,50 @@
+#include "ImportPipeline.h"
+
+#include "ExcelImportForm.h"
+#include "ExternalImport.h"
+#include "HariciSMSForm.h"
+#include "SutunEsleForm.h"
+#include "platform/Error.h"
+#include "platform/data/MemTable.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/xls/Workbook.h"
+
+namespace ImportPipeline {
+
+void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtImport, MemTable &mdtHariciSMS,
+                     const AccountSettings &accountSettings)
+{
+    {
+        TfrmExcelSayfaSec sheets(context.dialogs, owner);
+        if (context.dialogs.exec(sheets) != QDialog::Accepted)
+            return;
+        try {
+            const WaitCursor wait;
+            ExternalImport::loadSheet(mdtImport, sheets.workbook()->readSheet(sheets.selectedSheet()));
+        } catch (const FileError &e) {
+            context.dialogs.information(QStringLiteral("Excel dosyası okunamadı: ") + e.message());
+            return;
+        }
+    }
+    mapAndShowRecipients(context, owner, mdtImport, mdtHariciSMS, accountSettings);
+}
+
+void mapAndShowRecipients(const FrameContext &context, QWidget *owner, const MemTable &mdtImport,
+                          MemTable &mdtHariciSMS, const AccountSettings &accountSettings)
+{
+    TfrmSutunEsle mapping(context.dialogs, owner);
+    for (const TSourceInfo &column : ExternalImport::recipientColumns())
+        mapping.AddDest(column.FieldName, column.Description, column.Id);
+    mapping.LoadSourceFields(mdtImport);
+    if (context.dialogs.exec(mapping) != QDialog::Accepted)
+        return;
+    {
+        const WaitCursor wait;
+        ExternalImport::fillRecipients(mdtImport, mapping.links(), mdtHariciSMS);
+    }
+    TfrmHariciSMS list(context, mdtHariciSMS, accountSettings, owner);
+    context.dialogs.exec(list);
+}
+
+} // namespace ImportPipeline

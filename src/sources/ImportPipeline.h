@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gateway/SMSAyarlari.h"
+#include "shell/FrameContext.h"
+
+#include <functional>
+
+class MemTable;
+class QWidget;
+
+// The external recipient import, run by the main window's commands over its two in-memory tables.
+namespace ImportPipeline {
+
+using AccountSettings = std::function<TSMSAyarlari()>;
+
+// A workbook sheet picked by the operator goes into `mdtImport`, then on as mapAndShowRecipients.
+// A sheet that cannot be read is reported and changes nothing.
+void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtImport, MemTable &mdtHariciSMS,
+                     const AccountSettings &accountSettings);
+
+// The operator pairs the columns of `mdtImport` with the recipient columns; once confirmed, the mapped
+// rows replace `mdtHariciSMS` and the external list opens over it.
+void mapAndShowRecipients(const FrameContext &context, QWidget *owner, const MemTable &mdtImport,
+                          MemTable &mdtHariciSMS, const AccountSettings &accountSettings);
+
+} // namespace ImportPipeline

@@ -1,0 +1,380 @@
+#include "GatewaySim.h"
+#include "compose/SMSGondermeBilgileriForm.h"
+#include "db/Schema.h"
+#include "platform/data/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/xls/Workbook.h"
+#include "platform/xls/XlsWriter.h"
+#include "shell/FrameContext.h"
+#include "sources/ExcelImportForm.h"
+#include "sources/ExternalImport.h"
+#include "sources/HariciSMSForm.h"
+#include "sources/ImportPipeline.h"
+#include "sources/SutunEsleForm.h"
+#include "support/FakeDialogs.h"
+#include "support/StyledShots.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString Refusal =
+    u"Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve tekrar deneyiniz!"_s;
+
+template <class T> T *child(const QObject &parent, const QString &name)
+{
+    T *found = parent.findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+void click(const QObject &parent, const QString &button)
+{
+    child<QPushButton>(parent, button)->click();
+}
+
+QStringList captions(const QTreeWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        result << list->topLevelItem(i)->text(0);
+    return result;
+}
+
+TSMSAyarlari account()
+{
+    TSMSAyarlari settings;
+    settings.KullaniciAdi = u"arvi"_s;
+    settings.Parola = u"gizli"_s;
+    settings.KanalKodu = u"KAMPANYA"_s;
+    settings.SMSTipi = 1;
+    return settings;
+}
+
+QStringList shown()
+{
+    return FakeDialogs::installed().shown;
+}
+
+// A recipient list as the import leaves it: the rows' Adi, Soyadi and GSM.
+QStringList rowsOf(const DataSet &list)
+{
+    QStringList result;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 1; column < 4; ++column)
+            values << (list.value(row, column).isNull() ? u"<null>"_s : list.value(row, column).toString());
+        result << values.join(u'|');
+    }
+    return result;
+}
+
+class ExcelImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        FakeDialogs::installed().reset();
+        ASSERT_TRUE(dir.isValid());
+        TablolariOlustur(db.connection());
+        ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
+        context.gateway.address = sim.baseUrl().toString();
+        mdtHariciSMS.setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString),
+                                DataField(u"Soyadi"_s, QMetaType::QString), DataField(u"GSM"_s, QMetaType::QString)});
+    }
+
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    // A workbook of one sheet with `rows` (the first is the header).
+    QString workbook(const QString &name, const QList<QVariantList> &rows)
+    {
+        XlsWriter xls;
+        const int sheet = xls.addSheet(u"Alıcılar"_s);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                xls.setCell(sheet, r, c, rows.at(r).at(c));
+        const QString path = dir.filePath(name);
+        xls.save(path);
+        return path;
+    }
+
+    void load(const QString &path)
+    {
+        ExternalImport::loadSheet(mdtImport, WorkbookReader::open(path)->readSheet(0));
+    }
+
+    QStringList queued(const QString &columns = u"mesaj_grubu || '|' || gsm || '|' || mesaj || '|' || durum"_s)
+    {
+        QStringList result;
+        QSqlQuery q = db.connection().query(u"SELECT "_s + columns + u" FROM tbKSNListe ORDER BY id"_s);
+        while (q.next())
+            result << q.value(0).toString();
+        return result;
+    }
+
+    // Drives the sheet dialog to `path`'s first sheet, the mapping, and from the list a send of
+    // `text` (nothing when empty).
+    void driveImport(const QString &path, const QString &text, QList<QImage> *shots = nullptr)
+    {
+        FakeDialogs::installed().driveDialog = [=, this](QDialog &dialog) {
+            dialog.show();
+            if (auto *sheets = qobject_cast<TfrmExcelSayfaSec *>(&dialog)) {
+                FakeDialogs::installed().fileNames << path;
+                sheets->edtExcelDosyasi->actions().first()->trigger();
+                sheets->lstSheetList->item(0)->setSelected(true);
+                if (shots)
+                    shots->append(dialog.grab().toImage());
+                sheets->btnTamam->click();
+            } else if (auto *mapping = qobject_cast<TfrmSutunEsle *>(&dialog)) {
+                // The last column by hand (the GSM one in these workbooks), the rest by header.
+                mapping->lstSource->topLevelItem(mapping->lstSource->topLevelItemCount() - 1)->setSelected(true);
+                mapping->lstDest->topLevelItem(mapping->lstDest->topLevelItemCount() - 1)->setSelected(true);
+                mapping->btnJoin->click();
+                if (shots)
+                    shots->append(dialog.grab().toImage());
+                mapping->btnGuess->click();
+                mapping->btnTamam->click();
+            } else if (auto *list = qobject_cast<TfrmHariciSMS *>(&dialog)) {
+                if (shots)
+                    shots->append(dialog.grab().toImage());
+                if (!text.isEmpty())
+                    list->btnMusteriSMS->click();
+                return int(QDialog::Rejected);
+            } else if (auto *details = qobject_cast<TfrmSMSGondermeBilgileri *>(&dialog)) {
+                details->mmoMusteriMesaj->setPlainText(text);
+                details->btnTamam->click();
+            }
+            return dialog.result();
+        };
+        ImportPipeline::importFromExcel(context, nullptr, mdtImport, mdtHariciSMS, account);
+    }
+
+    QTemporaryDir dir;
+    TestDatabase db;
+    FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
+    GatewaySim sim;
+    MemTable mdtImport;
+    MemTable mdtHariciSMS;
+};
+
+TEST_F(ExcelImportTest, ColumnsAreCopiedByPositionAndValuesAsTheyRead)
+{
+    const QString longName = QString(u"Ç"_s).repeated(80);
+    load(workbook(u"kitap.xls"_s, {
+                                      {u"GSM"_s, u"gsm"_s, {}, u"GSM"_s, u"Adı"_s},
+                                      {905321234567.0, u"05321112233"_s, u"boş başlık"_s, 3.5, longName},
+                                      {5321230000.0, {}, {}, QDate(2024, 2, 29), u"Ali"_s},
+                                      {u""_s, u""_s}, // trailing empty rows are no recipients
+                                      {},
+                                  }));
+    QStringList labels;
+    for (const DataField &field : mdtImport.fields())
+        labels << field.name + u'=' + field.caption();
+    EXPECT_EQ(labels, (QStringList{u"F1=GSM"_s, u"F2=gsm"_s, u"F3=F3"_s, u"F4=GSM"_s, u"F5=Adı"_s}));
+    ASSERT_EQ(mdtImport.rowCount(), 2);
+
+    // Each of the equal headers copies its own column.
+    for (const auto &[source, expected] :
+         {std::pair(u"F1"_s, QStringList{u"<null>|<null>|905321234567"_s, u"<null>|<null>|5321230000"_s}),
+          std::pair(u"F2"_s, QStringList{u"<null>|<null>|05321112233"_s, u"<null>|<null>|<null>"_s}),
+          std::pair(u"F4"_s, QStringList{u"<null>|<null>|3.5"_s, u"<null>|<null>|29.02.2024"_s})}) {
+        ExternalImport::fillRecipients(mdtImport, {{source, {}, u"GSM"_s, u"GSM"_s, 2}}, mdtHariciSMS);
+        EXPECT_EQ(rowsOf(mdtHariciSMS), expected) << source.toStdString();
+    }
+    // Nothing is cut.
+    ExternalImport::fillRecipients(mdtImport, {{u"F5"_s, {}, u"Adi"_s, u"Adı"_s, 0}, {u"F3"_s, {}, u"Soyadi"_s, u"Soyadı"_s, 1}},
+                                   mdtHariciSMS);
+    EXPECT_EQ(rowsOf(mdtHariciSMS), (QStringList{longName + u"|boş başlık|<null>"_s, u"Ali|<null>|<null>"_s}));
+}
+
+TEST_F(ExcelImportTest, SheetDialog)
+{
+    TfrmExcelSayfaSec dialog(FakeDialogs::installed());
+    EXPECT_EQ(dialog.windowTitle(), u"Excel Dosyasından Ekle"_s);
+    click(dialog, u"btnTamam"_s);
+    EXPECT_EQ(shown(), QStringList{u"information: Lütfen bir Excel dosyası ve sayfası seçiniz ve tekrar deneyiniz."_s});
+
+    XlsWriter two;
+    two.addSheet(u"Bir"_s);
+    two.addSheet(u"İki"_s);
+    two.save(dir.filePath(u"iki.xls"_s));
+    ASSERT_TRUE(dialog.GetSheetList(dir.filePath(u"iki.xls"_s)));
+    EXPECT_EQ(dialog.lstSheetList->count(), 2);
+    EXPECT_EQ(dialog.lstSheetList->item(1)->text(), u"İki"_s);
+
+    // A file that cannot be read empties the list and says why.
+    QFile broken(dir.filePath(u"bozuk.xls"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really", 19));
+    broken.close();
+    FakeDialogs::installed().reset();
+    EXPECT_FALSE(dialog.GetSheetList(broken.fileName()));
+    EXPECT_EQ(dialog.lstSheetList->count(), 0);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası okunamadı: Dosya bozuk"_s)) << shown().at(0).toStdString();
+
+    // A double click on a sheet confirms it.
+    ASSERT_TRUE(dialog.GetSheetList(dir.filePath(u"iki.xls"_s)));
+    dialog.lstSheetList->item(1)->setSelected(true);
+    Q_EMIT dialog.lstSheetList->itemDoubleClicked(dialog.lstSheetList->item(1));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedSheet(), 1);
+}
+
+TEST_F(ExcelImportTest, MappingDialog)
+{
+    mdtImport.setFields({DataField(u"A"_s, QMetaType::QString), DataField(u"B"_s, QMetaType::QString),
+                         DataField(u"Gizli"_s, QMetaType::QString), DataField(u"C"_s, QMetaType::QString)});
+    mdtImport.field(u"Gizli"_s).visible = false;
+    TfrmSutunEsle dialog(FakeDialogs::installed());
+    for (const TSourceInfo &column : ExternalImport::recipientColumns())
+        dialog.AddDest(column.FieldName, column.Description, column.Id);
+    dialog.LoadSourceFields(mdtImport);
+    EXPECT_EQ(captions(dialog.lstSource), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_EQ(captions(dialog.lstDest), (QStringList{u"Adı"_s, u"Soyadı"_s, u"GSM"_s}));
+
+    click(dialog, u"btnJoin"_s);
+    click(dialog, u"btnRemoveLink"_s);
+    click(dialog, u"btnTamam"_s);
+    EXPECT_EQ(shown(), (QStringList{u"information: Lütfen Veri ve SMS sütunlarını seçiniz ve tekrar deneyiniz!"_s,
+                                    u"information: Lütfen silmek istediğiniz bağlantıyı seçiniz ve tekrar deneyiniz!"_s,
+                                    u"information: Lütfen en az bir tane bağlantı yapınız ve tekrar deneyiniz!"_s}));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    dialog.lstSource->topLevelItem(2)->setSelected(true);
+    dialog.lstDest->topLevelItem(2)->setSelected(true);
+    click(dialog, u"btnJoin"_s);
+    EXPECT_EQ(captions(dialog.lstConnection), QStringList{u"C -> GSM"_s});
+    click(dialog, u"btnAutoJoin"_s);
+    EXPECT_EQ(captions(dialog.lstConnection), (QStringList{u"C -> GSM"_s, u"B -> Soyadı"_s, u"A -> Adı"_s}));
+
+    dialog.lstConnection->topLevelItem(0)->setSelected(true);
+    Q_EMIT dialog.lstConnection->itemDoubleClicked(dialog.lstConnection->topLevelItem(0), 0);
+    EXPECT_EQ(captions(dialog.lstConnection), (QStringList{u"B -> Soyadı"_s, u"A -> Adı"_s}));
+    EXPECT_EQ(captions(dialog.lstSource), QStringList{u"C"_s});
+    click(dialog, u"btnRemoveAll"_s);
+    EXPECT_EQ(captions(dialog.lstSource), (QStringList{u"C"_s, u"A"_s, u"B"_s}));
+    EXPECT_EQ(captions(dialog.lstDest), (QStringList{u"GSM"_s, u"Adı"_s, u"Soyadı"_s}));
+    click(dialog, u"btnGuess"_s);
+    EXPECT_TRUE(dialog.links().isEmpty());
+    dialog.lstSource->topLevelItem(0)->setSelected(true);
+    dialog.lstDest->topLevelItem(0)->setSelected(true);
+    click(dialog, u"btnJoin"_s);
+    click(dialog, u"btnTamam"_s);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(dialog.links().size(), 1);
+    EXPECT_EQ(dialog.links().at(0).SourceFieldName, u"C"_s);
+    EXPECT_EQ(dialog.links().at(0).DestFieldName, u"GSM"_s);
+}
+
+TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)
+{
+    const ProgramStyle style;
+    const QString path = workbook(u"alicilar.xls"_s, {
+                                                         {u"Adı"_s, u"Soyadı"_s, u"G.S.M."_s},
+                                                         {u"Ayşe"_s, u"Yılmaz"_s, 905321234567.0},
+                                                         {u"Ali"_s, u"Kaya"_s, u"123"_s},
+                                                         {u"Can"_s, u"Öz"_s, {}},
+                                                         {u" Ece "_s, u"Demir"_s, u" 0532 111 22 33\t"_s},
+                                                     });
+    QList<QImage> shots;
+    driveImport(path, u"Sayın {{MusteriAdi}} {{MusteriSoyadi}}, indirim başladı & sürüyor."_s, &shots);
+    saveShotsIfAsked(shots);
+
+    EXPECT_EQ(rowsOf(mdtHariciSMS), (QStringList{u"Ayşe|Yılmaz|905321234567"_s, u"Ali|Kaya|123"_s, u"Can|Öz|<null>"_s,
+                                                 u" Ece |Demir| 0532 111 22 33\t"_s}));
+    const QStringList rows = queued();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows, (QStringList{u"1|905321234567|Sayın Ayşe Yılmaz, indirim başladı &amp; sürüyor.|1"_s,
+                                 u"1|05321112233|Sayın Ece Demir, indirim başladı &amp; sürüyor.|1"_s}));
+    ASSERT_FALSE(shown().isEmpty());
+    EXPECT_EQ(shown().last(), u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir.\n"
+                              u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s);
+}
+
+TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheListCannotFill)
+{
+    const QString path = workbook(u"gecersiz.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"12"_s}, {u"Veli"_s, {}}});
+    driveImport(path, u"Merhaba {{MusteriAdi}}"_s);
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(shown().last(), u"information: SMS gönderilecek kayıt bulunamadı!"_s);
+
+    FakeDialogs::installed().reset();
+    const QString good = workbook(u"iyi.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"05321112233"_s}});
+    for (const QString &text : {u"Borcunuz {{Tutar}} TL"_s, u"{{Bilinmeyen}}"_s, u"{{MusteriAdi"_s}) {
+        driveImport(good, text);
+        EXPECT_EQ(shown().last(), u"information: "_s + Refusal) << text.toStdString();
+    }
+    EXPECT_TRUE(queued().isEmpty());
+}
+
+TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithItsExtension)
+{
+    mdtHariciSMS.setRows({{QVariant(), u"Ali"_s, u"Kaya"_s, u"05321112233"_s}});
+    TfrmHariciSMS form(context, mdtHariciSMS, account);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.tvHariciSMS->footerText(u"Adi"_s), u"Toplam = 1"_s);
+
+    // Edit the number and leave the editor open.
+    QTreeView *view = form.tvHariciSMS->view();
+    const QModelIndex gsm = view->model()->index(0, 3);
+    view->setCurrentIndex(gsm);
+    view->edit(gsm);
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(gsm));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(u"05449998877"_s);
+    FakeDialogs::installed().driveDialog = [](QDialog &dialog) {
+        auto &details = dynamic_cast<TfrmSMSGondermeBilgileri &>(dialog);
+        details.mmoMusteriMesaj->setPlainText(u"Merhaba"_s);
+        details.btnTamam->click();
+        return dialog.result();
+    };
+    form.btnMusteriSMSClick();
+    EXPECT_EQ(queued(u"gsm"_s), QStringList{u"05449998877"_s});
+
+    // "liste" becomes "liste.xls", which exists: the question is about it.
+    const QString existing = dir.filePath(u"liste.xls"_s);
+    QFile(existing).open(QIODevice::WriteOnly);
+    FakeDialogs::installed().reset();
+    FakeDialogs::installed().fileNames << dir.filePath(u"liste"_s);
+    FakeDialogs::installed().answers << false;
+    form.btnExcelClick();
+    EXPECT_EQ(shown(), QStringList{u"question: liste.xls dosyası zaten var. Üzerine yazılsın mı?"_s});
+    EXPECT_EQ(QFileInfo(existing).size(), 0);
+    FakeDialogs::installed().fileNames << dir.filePath(u"liste"_s);
+    FakeDialogs::installed().answers << true;
+    form.btnExcelClick();
+    EXPECT_GT(QFileInfo(existing).size(), 0);
+    EXPECT_EQ(WorkbookReader::open(existing)->readSheet(0).values,
+              (QVariantList{u"Adı"_s, u"Soyadı"_s, u"GSM"_s, u"Ali"_s, u"Kaya"_s, u"05449998877"_s}));
+
+    // A write error is reported.
+    FakeDialogs::installed().reset();
+    FakeDialogs::installed().fileNames << dir.filePath(u"yok/liste.xls"_s);
+    form.btnExcelClick();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası yazılamadı"_s)) << shown().at(0).toStdString();
+}
+
+} // namespace
