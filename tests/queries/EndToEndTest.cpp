@@ -5,6 +5,7 @@
 #include "GatewaySim.h"
 #include "app/ERPSMSMain.h"
 #include "compose/MesajListesiFrame.h"
+#include "compose/TopluSMSGonderForm.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,9 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
         child<LookupComboBox>(&dialog, u"cbbGSM"_s)->setValue(PhoneColumn);
         child<QPlainTextEdit>(&dialog, u"mmoMesaj"_s)->setPlainText(u"Sayın {{Adı}} {{Soyadı}}, size özel indirim!"_s);
         child<QPushButton>(&dialog, u"btnGonder"_s)->click();
+        // The send runs in the background; the form stays open until it ends.
+        const auto *form = qobject_cast<TfrmTopluSMSGonder *>(&dialog);
+        EXPECT_TRUE(form && QTest::qWaitFor([form] { return !form->isSending(); }, 60'000));
         return int(QDialog::Rejected);
     };
     frame->btnMusteriSMS->click();
@@ -146,14 +151,20 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     EXPECT_TRUE(sim.batches().first().recipients.first().messageText.startsWith(u"Sayın "_s));
     EXPECT_FALSE(sim.batches().first().recipients.first().messageText.contains(u"{{"_s));
 
-    // The sent messages, each with the gateway's id.
+    // The accepted messages, each with the gateway's id; the gateway refused the demo's bad numbers.
+    const auto rowsWithStatus = [&window](int status) {
+        return window.conSMS->scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = %1"_s.arg(status)).toInt();
+    };
+    const int accepted = rowsWithStatus(1);
+    ASSERT_GT(accepted, 0);
+    EXPECT_EQ(rowsWithStatus(2), sent - accepted);
     press(window, u"btnSMSListeleri"_s);
     auto *lists = window.findChild<TfrMesajListesi *>();
     ASSERT_NE(lists, nullptr);
     lists->btnGonderilenSMS->click();
-    ASSERT_EQ(lists->qryListe->rowCount(), sent);
+    ASSERT_EQ(lists->qryListe->rowCount(), accepted);
     const int raporId = lists->qryListe->fieldIndex(u"rapor_id"_s);
-    for (int row = 0; row < sent; ++row)
+    for (int row = 0; row < accepted; ++row)
         EXPECT_GE(lists->qryListe->value(row, raporId).toInt(), 100001);
 
     // Saved as a template that runs every 7 days at 14:30.
