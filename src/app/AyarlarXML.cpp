@@ -3,6 +3,7 @@
 #include "platform/DomElements.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/UntrustedXml.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -198,12 +199,34 @@ void TXMLAyarlarType::saveToFile(const QString &fileName) const
 
 TXMLAyarlarType AyarlarYukle(const QString &fileName)
 {
-    const QByteArray bytes = readWholeFile(fileName);
+    const QByteArray bytes = readWholeFile(fileName, XmlLimits{}.size);
     auto document = std::make_shared<SettingsDocument>();
+    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
+    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
+        document->FEncoding = QStringConverter::nameForEncoding(*unicode);
+        document->FByteOrderMark = true;
+    } else {
+        QXmlStreamReader reader(bytes);
+        reader.readNext();
+        // The reader stops at a declared encoding that it cannot decode.
+        if (reader.hasError())
+            throw FileError(QStringLiteral("%1 dosyası okunamadı: %2")
+                                .arg(shownFileName(fileName), reader.errorString()));
+        const QStringView declared = reader.documentEncoding();
+        document->FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
+    }
+    QStringDecoder decoder(document->FEncoding.constData());
+    const QString text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString();
+    if (!decoder.isValid() || decoder.hasError())
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2 kodlamasına uymuyor")
+                            .arg(shownFileName(fileName), QString::fromLatin1(document->FEncoding)));
     QString error;
+    const std::optional<QStringView> screened = screenedXml(text, error);
+    if (!screened)
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2").arg(shownFileName(fileName), error));
     int line = 0;
     int column = 0;
-    if (!document->FDom.setContent(bytes, &error, &line, &column))
+    if (!document->FDom.setContent(screened->toString(), &error, &line, &column))
         throw FileError(
             QStringLiteral("%1 dosyası okunamadı: %2 (satır %3, sütun %4)")
                 .arg(shownFileName(fileName), error, QString::number(line), QString::number(column)));
@@ -215,15 +238,5 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
                      QString::number(root.columnNumber())));
 
     document->FDeclaration = takeXmlDeclaration(document->FDom);
-    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
-    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
-        document->FEncoding = QStringConverter::nameForEncoding(*unicode);
-        document->FByteOrderMark = true;
-    } else {
-        QXmlStreamReader reader(bytes);
-        reader.readNext();
-        const QStringView declared = reader.documentEncoding();
-        document->FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
-    }
     return TXMLAyarlarType(std::move(document));
 }
