@@ -25,6 +25,8 @@ public:
     ConnectionParams enteredParams() const;
 
     void btnBaglanClick();
+    // Shows why the last attempt to connect failed.
+    void showError(const QString &message);
 
 private:
     Connection &FConnection;

@@ -250,8 +250,8 @@ void TfrmKSNERPSMSMain::WMBaslat()
 
     try {
         conProgram->open(params);
-    } catch (const DatabaseError &) {
-        if (!connectThroughDialog(params)) {
+    } catch (const DatabaseError &failure) {
+        if (!connectThroughDialog(params, failure.message())) {
             close();
             return;
         }
@@ -273,9 +273,10 @@ void TfrmKSNERPSMSMain::WMBaslat()
     setAktifVeriTabaniId(-1);
 }
 
-bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried)
+bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, const QString &failure)
 {
     TConnectDialog condlgProgram(*conProgram, tried, this);
+    condlgProgram.showError(failure);
     return FDialogs.exec(condlgProgram) == QDialog::Accepted && conProgram->isOpen();
 }
 

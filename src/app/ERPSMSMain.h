@@ -94,8 +94,9 @@ private:
     void buildRibbon();
     void conProgramAfterConnect();
     void conSMSAfterConnect();
-    // The connection dialog on conProgram, from `tried`; true when it left the connection open.
-    bool connectThroughDialog(const ConnectionParams &tried);
+    // The connection dialog on conProgram, from `tried` and showing why it failed; true when it left the
+    // connection open.
+    bool connectThroughDialog(const ConnectionParams &tried, const QString &failure);
     void loadTranslation();
     void pcMainCanClose(int index);
     void fillPageMenu();
