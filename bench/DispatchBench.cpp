@@ -1,6 +1,6 @@
-// Dispatching a batch of 100,000 messages end to end (queue, request, the substitute gateway as a process on
-// loopback, answer, write-back) against its lower bound on this machine: the same inserts and updates in
-// transactions plus writing and reading the two documents, with no gateway in between.
+// Dispatching a batch of 100,000 messages end to end (queue, requests of the default chunk size to the substitute
+// gateway as a process on loopback, answers, write-back) against its lower bound on this machine: the same
+// inserts and updates in transactions plus writing and reading the two documents, with no gateway in between.
 #include "db/Schema.h"
 #include "gateway/ArviXmlInterface.h"
 #include "gateway/SMSSenderUnit.h"

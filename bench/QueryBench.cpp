@@ -48,7 +48,7 @@ public:
         FConnection.open(params);
         FConnection.execute(
             u"CREATE TABLE tbMusteri (nMusteriID integer PRIMARY KEY, sKodu varchar(20), sAdi varchar(50), "
-            "sSoyadi varchar(50), sCepTelefonu varchar(30), dteDogumTarihi datetime COLLATE DATETIME, "
+            "sSoyadi varchar(50), sCepTelefonu varchar(30), dteDogumTarihi datetime, "
             "sDepo char(4), lBakiye money, sSehir varchar(30))"_s);
 
         const QStringList names = {u"Ayşe"_s, u"Çağrı"_s, u"İpek"_s,   u"Işık"_s,  u"Mehmet"_s,

@@ -1,4 +1,5 @@
 #include "app/ERPSMSMain.h"
+#include "platform/CommandLine.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/ui/AppStyle.h"
 #include "platform/ui/Application.h"
@@ -6,36 +7,62 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char *argv[])
-{
-    pinLocalTimeZone();
-    Application app(argc, argv);
+namespace {
 
+// Whether the process runs without regional settings of its own, for its dates: the C or POSIX locale.
+bool withoutRegionalSettings()
+{
+    for (const char *name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value == "C" || value == "POSIX" || value.startsWith("C.");
+    }
+    return true;
+}
+
+// Settings.xml named on the command line, made absolute; empty when none is named.
+QString settingsFromCommandLine(int argc, char *argv[])
+{
+    // Read before the application object, so that --help needs no display.
+    const QCoreApplication commandLine(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Arvi ERP SMS"_s);
-    parser.addHelpOption();
     const QCommandLineOption settingsOption(
         u"settings"_s,
         u"Program veri tabanının ayar dosyası (varsayılan: programın yanındaki Settings.xml)."_s, u"PATH"_s);
     parser.addOption(settingsOption);
-    parser.process(app);
+    processCommandLine(parser, QCoreApplication::arguments());
+    if (!parser.positionalArguments().isEmpty())
+        failWithUsage(parser, u"Beklenmeyen argüman: "_s + parser.positionalArguments().constFirst());
+    return parser.isSet(settingsOption) ? QFileInfo(parser.value(settingsOption)).absoluteFilePath() : QString();
+}
 
-    // Without regional settings of its own (the C locale) the panel takes Turkey's, where its users are:
-    // dates, times and numbers in its editors and saved queries are written that way.
-    if (QLocale::system().language() == QLocale::C)
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    pinLocalTimeZone();
+    // Without regional settings of its own the panel takes Turkey's, where its users are: dates, times and
+    // numbers in its editors and saved queries are written that way, and so are the dates that Qt's own
+    // dialogs take from the system locale. Only the time category: numbers in C libraries keep their ".".
+    const bool turkish = withoutRegionalSettings();
+    if (turkish && qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "tr_TR.UTF-8");
+    const QString settings = settingsFromCommandLine(argc, argv);
+    Application app(argc, argv);
+    if (turkish)
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     applyAppStyle(app);
     // Qt's own Turkish texts from the first message on; the start-up adds Local.ini over them.
     installTranslations(app, {});
 
-    const QString settingsPath = parser.isSet(settingsOption)
-                                     ? QFileInfo(parser.value(settingsOption)).absoluteFilePath()
-                                     : TfrmKSNERPSMSMain::defaultSettingsPath();
+    const QString settingsPath = settings.isEmpty() ? TfrmKSNERPSMSMain::defaultSettingsPath() : settings;
     TfrmKSNERPSMSMain window(app.dialogs(), settingsPath);
     window.show();
     return Application::exec();

@@ -6,6 +6,7 @@
 #include "platform/UntrustedXml.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -60,6 +61,9 @@ class SettingsDocument
 {
 public:
     void save(const QString &fileName) const;
+    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the XML declaration at the
+    // start of `bytes` does; UTF-8 without either.
+    void takeEncodingOf(const QByteArray &bytes);
 
     QDomDocument FDom;
     QString FDeclaration; // content of the XML declaration, kept out of FDom; empty when the file had none
@@ -86,6 +90,20 @@ void SettingsDocument::save(const QString &fileName) const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw FileError(
             QStringLiteral("%1 dosyası yazılamadı: %2").arg(shownFileName(fileName), file.errorString()));
+}
+
+void SettingsDocument::takeEncodingOf(const QByteArray &bytes)
+{
+    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
+        FEncoding = QStringConverter::nameForEncoding(*unicode);
+        FByteOrderMark = true;
+        return;
+    }
+    QXmlStreamReader reader(bytes);
+    reader.readNext();
+    const QStringView declared = reader.documentEncoding();
+    FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
+    FByteOrderMark = false;
 }
 
 QByteArray SettingsDocument::encode(const QString &text) const
@@ -183,13 +201,28 @@ TXMLVeriTabaniType TXMLAyarlarType::VeriTabani() const
                               childElement(FDocument->FDom.documentElement(), QStringLiteral("VeriTabani")));
 }
 
-QString TXMLAyarlarType::SMSServisAdres() const
+QString TXMLAyarlarType::smsServisText(const QString &name) const
 {
     return FDocument->FDom.documentElement()
         .firstChildElement(QStringLiteral("SMSServis"))
-        .firstChildElement(QStringLiteral("Adres"))
+        .firstChildElement(name)
         .text()
         .trimmed();
+}
+
+QString TXMLAyarlarType::SMSServisAdres() const
+{
+    return smsServisText(QStringLiteral("Adres"));
+}
+
+QString TXMLAyarlarType::SMSServisPaketBoyutu() const
+{
+    return smsServisText(QStringLiteral("PaketBoyutu"));
+}
+
+QString TXMLAyarlarType::SMSServisAzamiIstekBoyutu() const
+{
+    return smsServisText(QStringLiteral("AzamiIstekBoyutu"));
 }
 
 void TXMLAyarlarType::saveToFile(const QString &fileName) const
@@ -200,21 +233,14 @@ void TXMLAyarlarType::saveToFile(const QString &fileName) const
 TXMLAyarlarType AyarlarYukle(const QString &fileName)
 {
     const QByteArray bytes = readWholeFile(fileName, XmlLimits{}.size);
+    // The reader stops at a declared encoding that it cannot decode.
+    QXmlStreamReader declaration(bytes);
+    declaration.readNext();
+    if (declaration.hasError())
+        throw FileError(
+            QStringLiteral("%1 dosyası okunamadı: %2").arg(shownFileName(fileName), declaration.errorString()));
     auto document = std::make_shared<SettingsDocument>();
-    // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
-    if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {
-        document->FEncoding = QStringConverter::nameForEncoding(*unicode);
-        document->FByteOrderMark = true;
-    } else {
-        QXmlStreamReader reader(bytes);
-        reader.readNext();
-        // The reader stops at a declared encoding that it cannot decode.
-        if (reader.hasError())
-            throw FileError(QStringLiteral("%1 dosyası okunamadı: %2")
-                                .arg(shownFileName(fileName), reader.errorString()));
-        const QStringView declared = reader.documentEncoding();
-        document->FEncoding = declared.isEmpty() ? QByteArrayLiteral("UTF-8") : declared.toLatin1();
-    }
+    document->takeEncodingOf(bytes);
     QStringDecoder decoder(document->FEncoding.constData());
     const QString text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString();
     if (!decoder.isValid() || decoder.hasError())
@@ -238,5 +264,19 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
                      QString::number(root.columnNumber())));
 
     document->FDeclaration = takeXmlDeclaration(document->FDom);
+    return TXMLAyarlarType(std::move(document));
+}
+
+TXMLAyarlarType YeniAyarlar(const QString &fileName)
+{
+    auto document = std::make_shared<SettingsDocument>();
+    QFile file(fileName);
+    document->takeEncodingOf(file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray());
+    // A name that the file declares but no converter knows is no encoding to write in.
+    if (!QStringEncoder(document->FEncoding.constData()).isValid())
+        document->FEncoding = QByteArrayLiteral("UTF-8");
+    document->FDeclaration =
+        QStringLiteral("version=\"1.0\" encoding=\"%1\"").arg(QString::fromLatin1(document->FEncoding));
+    document->FDom.appendChild(document->FDom.createElement(QStringLiteral("Ayarlar")));
     return TXMLAyarlarType(std::move(document));
 }

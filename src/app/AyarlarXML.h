@@ -46,6 +46,10 @@ public:
     // The gateway address (scheme, host and port) in SMSServis/Adres, trimmed; empty when absent. Reading it
     // never adds the element.
     QString SMSServisAdres() const;
+    // The most messages and bytes one gateway request may carry, in SMSServis/PaketBoyutu and
+    // SMSServis/AzamiIstekBoyutu, trimmed; empty when absent. Reading them never adds an element.
+    QString SMSServisPaketBoyutu() const;
+    QString SMSServisAzamiIstekBoyutu() const;
 
     // Writes the whole document, elements added by reading included, in the encoding it was read in: the
     // declaration is kept, a byte-order mark is written for UTF-16 and UTF-32 and when the file had one. The
@@ -55,7 +59,10 @@ public:
 
 private:
     friend TXMLAyarlarType AyarlarYukle(const QString &fileName);
+    friend TXMLAyarlarType YeniAyarlar(const QString &fileName);
     explicit TXMLAyarlarType(std::shared_ptr<SettingsDocument> document);
+    // The trimmed text of SMSServis/<name>; empty when absent.
+    QString smsServisText(const QString &name) const;
 
     std::shared_ptr<SettingsDocument> FDocument;
 };
@@ -68,3 +75,8 @@ using IXMLVeriTabaniType = TXMLVeriTabaniType;
 // refuses it (a DTD, too deep, too large: XmlLimits), it is not well-formed XML (with the parser's message,
 // line and column), or its root element is not Ayarlar.
 TXMLAyarlarType AyarlarYukle(const QString &fileName);
+
+// A new document of settings, the root Ayarlar alone, to take the place of the file `fileName` that cannot be
+// read as settings: saving it over that file keeps the encoding the file states (byte-order mark or XML
+// declaration), UTF-8 when it states none that can be written.
+TXMLAyarlarType YeniAyarlar(const QString &fileName);

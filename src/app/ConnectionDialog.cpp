@@ -78,9 +78,11 @@ TConnectDialog::TConnectDialog(Connection &connection, const ConnectionParams &s
     const bool sqlServer = start.provider == Provider::SqlServer;
     const ServerAndPort server = sqlServer ? splitServerPort(start.server) : ServerAndPort{start.server, {}};
 
-    edtProvider = named(new QLineEdit(this), QStringLiteral("edtProvider"));
-    edtProvider->setText(providerName(start.provider));
-    edtProvider->setReadOnly(true);
+    cbbProvider = named(new QComboBox(this), QStringLiteral("cbbProvider"));
+    for (const Provider provider : {Provider::SqlServer, Provider::Sqlite})
+        cbbProvider->addItem(providerName(provider), int(provider));
+    cbbProvider->setCurrentIndex(cbbProvider->findData(int(start.provider)));
+    cbbProvider->setEnabled(false);
     cbbSunucu = editableCombo(QStringLiteral("cbbSunucu"), server.server, this);
     edtKullaniciAdi = named(new QLineEdit(this), QStringLiteral("edtKullaniciAdi"));
     edtKullaniciAdi->setText(start.user);
@@ -90,13 +92,11 @@ TConnectDialog::TConnectDialog(Connection &connection, const ConnectionParams &s
     edtPort = named(new QLineEdit(this), QStringLiteral("edtPort"));
     edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
     edtPort->setText(server.port);
-    // SQLite files have no login and no port.
-    for (QWidget *unused : {static_cast<QWidget *>(edtKullaniciAdi), static_cast<QWidget *>(edtParola),
-                            static_cast<QWidget *>(edtPort)})
-        unused->setEnabled(sqlServer);
+    providerChanged();
+    connect(cbbProvider, &QComboBox::currentIndexChanged, this, &TConnectDialog::providerChanged);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Provider"), edtProvider);
+    form->addRow(QStringLiteral("Provider"), cbbProvider);
     form->addRow(QStringLiteral("Sunucu"), cbbSunucu);
     form->addRow(QStringLiteral("Kullanıcı Adı"), edtKullaniciAdi);
     form->addRow(QStringLiteral("Parola"), edtParola);
@@ -126,9 +126,28 @@ TConnectDialog::TConnectDialog(Connection &connection, const ConnectionParams &s
     (sqlServer && !server.server.isEmpty() ? static_cast<QWidget *>(edtParola) : cbbSunucu)->setFocus();
 }
 
+void TConnectDialog::allowProviderChoice()
+{
+    cbbProvider->setEnabled(true);
+}
+
+Provider TConnectDialog::chosenProvider() const
+{
+    return Provider(cbbProvider->currentData().toInt());
+}
+
+void TConnectDialog::providerChanged()
+{
+    const bool sqlServer = chosenProvider() == Provider::SqlServer;
+    for (QWidget *login : {static_cast<QWidget *>(edtKullaniciAdi), static_cast<QWidget *>(edtParola),
+                           static_cast<QWidget *>(edtPort)})
+        login->setEnabled(sqlServer);
+}
+
 ConnectionParams TConnectDialog::enteredParams() const
 {
     ConnectionParams params = FStart;
+    params.provider = chosenProvider();
     const bool sqlServer = params.provider == Provider::SqlServer;
     params.server = sqlServer ? joinServerPort(cbbSunucu->currentText(), edtPort->text())
                               : cbbSunucu->currentText().trimmed();

@@ -21,18 +21,24 @@ class TConnectDialog : public QDialog
 public:
     TConnectDialog(Connection &connection, const ConnectionParams &start, QWidget *parent = nullptr);
 
-    // The parameters the entries stand for, the provider and home folder taken from the start.
+    // The parameters the entries stand for, the home folder taken from the start.
     ConnectionParams enteredParams() const;
+    // Lets the operator pick the provider, for settings that name none or one the program does not know.
+    void allowProviderChoice();
 
     void btnBaglanClick();
     // Shows why the last attempt to connect failed.
     void showError(const QString &message);
 
 private:
+    Provider chosenProvider() const;
+    // SQLite files have no login and no port.
+    void providerChanged();
+
     Connection &FConnection;
     ConnectionParams FStart;
 
-    QLineEdit *edtProvider;
+    QComboBox *cbbProvider;
     QComboBox *cbbSunucu;
     QLineEdit *edtKullaniciAdi;
     QLineEdit *edtParola;

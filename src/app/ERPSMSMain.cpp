@@ -19,6 +19,12 @@
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
 #include "queries/MusteriFrame.h"
+#include "rules/AlisVerisFrame.h"
+#include "rules/GecikmisOdemeFrame.h"
+#include "rules/OnOdemeliSiparisFrame.h"
+#include "rules/OzelGunlerFrame.h"
+#include "rules/PerakendeFrame.h"
+#include "rules/TaksitFrame.h"
 #include "shell/HeaderFrame.h"
 
 #include <QCloseEvent>
@@ -27,6 +33,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +43,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString Caption = u"Arvi SMS-ERP V2.0"_s;
 
 // Each window's connections get names of their own in Qt's list of database connections.
 QString connectionName(const QString &component)
@@ -70,7 +79,7 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
       cxLocalizer(new LocalIniTranslator(this))
 {
     setObjectName(u"frmKSNERPSMSMain"_s);
-    setWindowTitle(u"Arvi SMS-ERP V2.0"_s);
+    setWindowTitle(Caption);
     cxLocalizer->setObjectName(u"cxLocalizer"_s);
 
     conProgram->setAfterConnect([this] { conProgramAfterConnect(); });
@@ -110,6 +119,10 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
     // Takes the room below the ribbon while no page is open.
     layout->addStretch();
     setCentralWidget(central);
+
+    lblAktifVeriTabani = new QLabel(this);
+    lblAktifVeriTabani->setObjectName(u"lblAktifVeriTabani"_s);
+    statusBar()->addWidget(lblAktifVeriTabani, 1);
 
     dxbrgroupVeriTabaniSec = new CommandGroup(this);
     dxbrgroupVeriTabaniSec->setObjectName(u"dxbrgroupVeriTabaniSec"_s);
@@ -222,61 +235,100 @@ bool TfrmKSNERPSMSMain::event(QEvent *event)
 
 void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
 {
+    if (!FrameleriKapat()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        FrameleriKapat();
 }
 
 void TfrmKSNERPSMSMain::WMBaslat()
 {
     if (!QFileInfo(FSettingsPath).isFile()) {
-        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s);
+        FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s,
+                             QDir::toNativeSeparators(FSettingsPath));
         close();
         return;
     }
 
-    // A file that cannot be read as settings goes to the general error handler; the start-up stops here.
-    const TXMLAyarlarType ayarlar = AyarlarYukle(FSettingsPath);
-    TXMLVeriTabaniType veriTabani = ayarlar.VeriTabani();
+    // Settings that cannot be used as they stand are reported, and the connection dialog is the way on.
+    std::optional<TXMLAyarlarType> ayarlar;
     ConnectionParams params;
-    params.provider = providerFromName(veriTabani.Provider());
-    params.server = veriTabani.Sunucu();
-    params.user = veriTabani.KullaniciAdi();
-    params.password = veriTabani.Parola();
-    params.database = veriTabani.VeriTabaniAdi();
     params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
-    FProvider = params.provider;
-    FContext.gateway = GatewayEndpointFromSettings(ayarlar.SMSServisAdres());
-
+    bool usable = true;
     try {
-        conProgram->open(params);
-    } catch (const DatabaseError &failure) {
-        if (!connectThroughDialog(params, failure.message())) {
+        ayarlar = AyarlarYukle(FSettingsPath);
+        const TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();
+        params.server = veriTabani.Sunucu();
+        params.user = veriTabani.KullaniciAdi();
+        params.password = veriTabani.Parola();
+        params.database = veriTabani.VeriTabaniAdi();
+        FContext.gateway = GatewayEndpointFromSettings(ayarlar->SMSServisAdres(), ayarlar->SMSServisPaketBoyutu(),
+                                                       ayarlar->SMSServisAzamiIstekBoyutu());
+        params.provider = providerFromName(veriTabani.Provider());
+    } catch (const Error &error) {
+        FDialogs.error(error.message());
+        usable = false;
+    }
+
+    bool connected = false;
+    QString failure;
+    if (usable) {
+        try {
+            conProgram->open(params);
+            connected = true;
+        } catch (const DatabaseError &error) {
+            failure = error.message();
+        }
+    }
+    if (!connected) {
+        if (!connectThroughDialog(params, !usable, failure)) {
             close();
             return;
         }
-        // What connected goes back into the file; the provider stays as the file has it.
-        const ConnectionParams &connected = conProgram->params();
-        veriTabani.setSunucu(connected.server);
-        veriTabani.setKullaniciAdi(connected.user);
-        veriTabani.setParola(connected.password);
-        veriTabani.setVeriTabaniAdi(connected.database);
-        try {
-            ayarlar.saveToFile(FSettingsPath);
-        } catch (const Error &error) {
-            FDialogs.information(u"Veri tabanı ayarları kaydedilemedi: "_s + error.message());
-        }
+        saveConnectedSettings(ayarlar, usable);
     }
+    FProvider = conProgram->params().provider;
 
     loadTranslation();
     rbnMain->setEnabled(true);
     setAktifVeriTabaniId(-1);
 }
 
-bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, const QString &failure)
+void TfrmKSNERPSMSMain::saveConnectedSettings(std::optional<TXMLAyarlarType> ayarlar, bool providerKnown)
+{
+    try {
+        // A file that is no settings document is kept beside the new one.
+        if (!ayarlar) {
+            const QString backup = FSettingsPath + u".bak"_s;
+            QFile::remove(backup);
+            if (!QFile::copy(FSettingsPath, backup))
+                throw FileError(u"%1 dosyasına yedeklenemedi"_s.arg(QDir::toNativeSeparators(backup)));
+            ayarlar = YeniAyarlar(FSettingsPath);
+        }
+        // What connected goes back into the file; the provider stays as the file has it when it names one.
+        const ConnectionParams &connected = conProgram->params();
+        TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();
+        if (!providerKnown)
+            veriTabani.setProvider(connected.provider == Provider::Sqlite ? u"SQLite"_s : u"SQL Server"_s);
+        veriTabani.setSunucu(connected.server);
+        veriTabani.setKullaniciAdi(connected.user);
+        veriTabani.setParola(connected.password);
+        veriTabani.setVeriTabaniAdi(connected.database);
+        ayarlar->saveToFile(FSettingsPath);
+    } catch (const Error &error) {
+        FDialogs.information(u"Veri tabanı ayarları kaydedilemedi: "_s + error.message());
+    }
+}
+
+bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, bool chooseProvider,
+                                              const QString &failure)
 {
     TConnectDialog condlgProgram(*conProgram, tried, this);
-    condlgProgram.showError(failure);
+    if (!failure.isEmpty())
+        condlgProgram.showError(failure);
+    if (chooseProvider)
+        condlgProgram.allowProviderChoice();
     return FDialogs.exec(condlgProgram) == QDialog::Accepted && conProgram->isOpen();
 }
 
@@ -301,11 +353,27 @@ void TfrmKSNERPSMSMain::conSMSAfterConnect()
     conSMS->useDayMonthYear();
 }
 
+void TfrmKSNERPSMSMain::showActiveDatabase(const ConnectionParams *active)
+{
+    if (!active) {
+        setWindowTitle(Caption);
+        lblAktifVeriTabani->setText(u"Veri tabanı seçilmedi"_s);
+        return;
+    }
+    setWindowTitle(Caption + u" - " + active->database);
+    if (active->provider == Provider::Sqlite)
+        lblAktifVeriTabani->setText(u"SQLite: "_s + QDir::toNativeSeparators(active->sqliteFilePath()));
+    else
+        lblAktifVeriTabani->setText(u"SQL Server: "_s + active->server + u" / " + active->database);
+}
+
 void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
 {
+    if (!FrameleriKapat())
+        return;
     FAktifVeriTabaniId = id;
-    FrameleriKapat();
     dxbrgroupVeriTabaniSec->setEnabled(false);
+    showActiveDatabase(nullptr);
     if (id <= 0)
         return;
 
@@ -334,9 +402,14 @@ void TfrmKSNERPSMSMain::setAktifVeriTabaniId(int id)
     }
     if (!failure) {
         dxbrgroupVeriTabaniSec->setEnabled(true);
+        showActiveDatabase(&params);
         return;
     }
-    FDialogs.information(params.server + u':' + params.database + u" bağlantısı yapılamadı: " + *failure);
+    // An SQLite database is a file: its path says where the program looked.
+    const QString where = params.provider == Provider::Sqlite
+                              ? QDir::toNativeSeparators(params.sqliteFilePath())
+                              : QString(params.server + u':' + params.database);
+    FDialogs.information(where + u" bağlantısı yapılamadı: " + *failure);
     setAktifVeriTabaniId(-1);
 }
 
@@ -366,12 +439,18 @@ PFrameInfo TfrmKSNERPSMSMain::FrameAc(const QString &className, const QString &c
     return FFrameList.back().get();
 }
 
-void TfrmKSNERPSMSMain::FrameleriKapat()
+bool TfrmKSNERPSMSMain::FrameleriKapat()
 {
-    for (const std::unique_ptr<TFrameInfo> &info : FFrameList)
-        info->TabSheet.reset();
-    FFrameList.clear();
+    while (!FFrameList.empty()) {
+        TFrameInfo &first = *FFrameList.front();
+        // The operator sees the frame that asks about its changes.
+        pcMain->setCurrentWidget(first.TabSheet.get());
+        if (!first.Frame->close())
+            break;
+        FFrameList.erase(FFrameList.begin());
+    }
     pagesChanged();
+    return FFrameList.empty();
 }
 
 void TfrmKSNERPSMSMain::pcMainCanClose(int index)
@@ -379,8 +458,10 @@ void TfrmKSNERPSMSMain::pcMainCanClose(int index)
     QWidget *sheet = pcMain->widget(index);
     const auto found = std::find_if(FFrameList.begin(), FFrameList.end(),
                                     [sheet](const auto &info) { return info->TabSheet.get() == sheet; });
-    if (found != FFrameList.end())
-        FFrameList.erase(found);
+    // A frame keeps its tab by refusing the close.
+    if (found == FFrameList.end() || !(*found)->Frame->close())
+        return;
+    FFrameList.erase(found);
     pagesChanged();
 }
 
@@ -472,32 +553,32 @@ void TfrmKSNERPSMSMain::btnYetkiliKullaniciClick()
 
 void TfrmKSNERPSMSMain::btnPerakendeSatisClick()
 {
-    plannedFrame(u"TfrPerakende"_s, u"Perakende Satış Ciro"_s);
+    FrameAc<TfrPerakende>(u"Perakende Satış Ciro"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOzelGunlerClick()
 {
-    plannedFrame(u"TfrOzelGunler"_s, u"Özel Günler"_s);
+    FrameAc<TfrOzelGunler>(u"Özel Günler"_s);
 }
 
 void TfrmKSNERPSMSMain::btnTaksitHatirlatmaClick()
 {
-    plannedFrame(u"TfrTaksit"_s, u"Taksit Hatırlatma"_s);
+    FrameAc<TfrTaksit>(u"Taksit Hatırlatma"_s);
 }
 
 void TfrmKSNERPSMSMain::btnAlisVerisClick()
 {
-    plannedFrame(u"TfrAlisVeris"_s, u"Alışveriş Sonrası"_s);
+    FrameAc<TfrAlisVeris>(u"Alışveriş Sonrası"_s);
 }
 
 void TfrmKSNERPSMSMain::btnGecikmisOdemeClick()
 {
-    plannedFrame(u"TfrGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s);
+    FrameAc<TfrGecikmisOdeme>(u"Gecikmiş Ödemeler"_s);
 }
 
 void TfrmKSNERPSMSMain::btnOnOdemeliSiparisClick()
 {
-    plannedFrame(u"TfrOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onay"_s);
+    FrameAc<TfrOnOdemeliSiparis>(u"Ön Ödemeli Sipariş Onay"_s);
 }
 
 void TfrmKSNERPSMSMain::btnVeriTabaniClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AyarlarXML.h"
 #include "FrameInfo.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/data/ConnectionParams.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CommandGroup;
@@ -16,6 +18,7 @@ class Connection;
 class DataSet;
 class Dialogs;
 class LocalIniTranslator;
+class QLabel;
 class MemTable;
 class QTabWidget;
 class QToolButton;
@@ -53,8 +56,9 @@ public:
     // The connections and dialogs handed to every frame and dialog this window creates.
     const FrameContext &context() const { return FContext; }
 
-    // -1 while no ERP database is active. Setting it always closes every tab first; an id above 0 then
-    // connects conSMS to that registry row and enables the ERP commands, or tells why it could not.
+    // -1 while no ERP database is active. Setting it always closes every tab first (and changes nothing when
+    // a frame refuses to close); an id above 0 then connects conSMS to that registry row and enables the ERP
+    // commands, or tells why it could not.
     int AktifVeriTabaniId() const { return FAktifVeriTabaniId; }
     void setAktifVeriTabaniId(int id);
 
@@ -72,8 +76,9 @@ public:
                        });
     }
     PFrameInfo FrameAc(const QString &className, const QString &caption, const FrameFactory &create);
-    // Closes every tab, freeing the frames, first opened first.
-    void FrameleriKapat();
+    // Closes every tab, freeing the frames, first opened first. A frame may refuse its close event (unsaved
+    // changes the operator wants to keep): that tab and those after it stay, and the answer is false.
+    bool FrameleriKapat();
     // One record per open tab, in the order they were opened.
     const std::vector<std::unique_ptr<TFrameInfo>> &FrameList() const { return FFrameList; }
 
@@ -94,10 +99,16 @@ private:
     void buildRibbon();
     void conProgramAfterConnect();
     void conSMSAfterConnect();
-    // The connection dialog on conProgram, from `tried` and showing why it failed; true when it left the
-    // connection open.
-    bool connectThroughDialog(const ConnectionParams &tried, const QString &failure);
+    // The connection dialog on conProgram, from `tried` and showing `failure`, why that failed (when not
+    // empty); true when it left the connection open.
+    bool connectThroughDialog(const ConnectionParams &tried, bool chooseProvider, const QString &failure);
+    // Writes what conProgram connected with into Settings.xml: into `ayarlar`, the file as read, or into a
+    // new document when it could not be read (the old file kept as Settings.xml.bak). The provider is
+    // written only when the file named none that works. A failure is told and the start-up goes on.
+    void saveConnectedSettings(std::optional<TXMLAyarlarType> ayarlar, bool providerKnown);
     void loadTranslation();
+    // The caption and the status bar name the active ERP database and where it is; none for no database.
+    void showActiveDatabase(const ConnectionParams *active);
     void pcMainCanClose(int index);
     void fillPageMenu();
     void pagesChanged();
@@ -134,6 +145,7 @@ private:
     QTabWidget *pcMain = nullptr;
     QToolButton *btnSayfaListesi = nullptr;
     CommandGroup *dxbrgroupVeriTabaniSec = nullptr;
+    QLabel *lblAktifVeriTabani = nullptr;
 
     QToolButton *btnExcel = nullptr;
     QToolButton *btnODBC = nullptr;

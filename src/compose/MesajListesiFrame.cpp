@@ -85,6 +85,8 @@ TfrMesajListesi::TfrMesajListesi(const FrameContext &context, QWidget *parent)
                                   QStringLiteral("emblem-default"))),
       btnHataliSMS(statusButton(bmMesajListesiBar1, QStringLiteral("btnHataliSMS"), mdHata,
                                 QStringLiteral("dialog-warning"))),
+      btnSonucuBilinmeyenSMS(statusButton(bmMesajListesiBar1, QStringLiteral("btnSonucuBilinmeyenSMS"),
+                                          mdSonucuBilinmiyor, QStringLiteral("dialog-question"))),
       btnSil(toolButton(bmMesajListesiBar1, QStringLiteral("btnSil"), QStringLiteral("&Sil"),
                         QIcon::fromTheme(QStringLiteral("edit-delete"),
                                          bmMesajListesiBar1->style()->standardIcon(QStyle::SP_TrashIcon)))),
@@ -112,6 +114,7 @@ TfrMesajListesi::TfrMesajListesi(const FrameContext &context, QWidget *parent)
     FStatusButtons->addButton(btnGonderilenSMS, mdGonderildi);
     FStatusButtons->addButton(btnHataliSMS, mdHata);
     FStatusButtons->addButton(btnIletilenSMS, mdRaporAlindi);
+    FStatusButtons->addButton(btnSonucuBilinmeyenSMS, mdSonucuBilinmiyor);
     connect(FStatusButtons, &QButtonGroup::idClicked, this,
             [this](int status) { setMesajDurum(static_cast<TMesajDurumu>(status)); });
     connect(btnSil, &QToolButton::clicked, this, &TfrMesajListesi::btnSilClick);

@@ -14,7 +14,7 @@ class QueryDataSet;
 class SqlDialect;
 
 // The messages of tbKSNListe registered in the last 60 days (the newest 5000) that are in one status,
-// chosen with four exclusive buttons. The operator deletes selected messages, or puts them back into the
+// chosen with five exclusive buttons. The operator deletes selected messages, or puts them back into the
 // pending state, now or for a later time, for whatever submits pending messages. The list is a snapshot:
 // a status button, a delete or a resend reloads it. The grid's layout is kept per user between frames.
 // Database errors are not caught here; they reach the general error handler.
@@ -48,6 +48,8 @@ public:
     QToolButton *const btnGonderilenSMS;
     QToolButton *const btnIletilenSMS;
     QToolButton *const btnHataliSMS;
+    // The messages sent without a readable answer: the operator checks them before a resend.
+    QToolButton *const btnSonucuBilinmeyenSMS;
     QToolButton *const btnSil;
     QToolButton *const btnTekrarGonder;
     QueryDataSet *const qryListe;

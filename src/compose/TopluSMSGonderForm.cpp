@@ -1,9 +1,12 @@
 #include "TopluSMSGonderForm.h"
 
 #include "ColumnTemplates.h"
+#include "SendReport.h"
 #include "SmsLength.h"
 #include "gateway/SMSAyarlari.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Named.h"
+#include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -22,33 +25,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// Wait cursor and a disabled send button while a send runs; the progress bar hidden again however it
-// ends.
-class SendingState
-{
-public:
-    SendingState(QPushButton &button, QProgressBar &progress) : FButton(button), FProgress(progress)
-    {
-        FButton.setEnabled(false);
-    }
-    ~SendingState()
-    {
-        FProgress.hide();
-        FButton.setEnabled(true);
-    }
-    SendingState(const SendingState &) = delete;
-    SendingState &operator=(const SendingState &) = delete;
-
-private:
-    const WaitCursor FWait;
-    QPushButton &FButton;
-    QProgressBar &FProgress;
-};
-
-} // namespace
-
 TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                                        const DataGrid *ATableView, const QString &AGSMFieldName,
                                        const QString &AMesaj)
@@ -60,6 +36,7 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
       tvAlici(new DataGrid(context.dialogs, QStringLiteral("tvAlici"), tsAliciListesi)),
       pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
       btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
+      btnIptal(named(new QPushButton(QStringLiteral("İptal"), this), QStringLiteral("btnIptal"))),
       btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
 {
     setObjectName(QStringLiteral("frmTopluSMSGonder"));
@@ -108,13 +85,21 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     // Enter belongs to the editors; a send takes a press of its own.
     btnGonder->setAutoDefault(false);
     btnKapat->setAutoDefault(false);
+    btnIptal->setAutoDefault(false);
+    btnIptal->hide();
     connect(btnGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnGonderClick);
+    connect(btnIptal, &QPushButton::clicked, this, [this] {
+        btnIptal->setEnabled(false);
+        if (FSendJob)
+            FSendJob->cancel();
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(pbProgress, 1);
     buttons->addSpacing(12);
     buttons->addWidget(btnGonder);
+    buttons->addWidget(btnIptal);
     buttons->addWidget(btnKapat);
 
     QVBoxLayout *body = bodyBelowHeader(*this, header);
@@ -221,11 +206,29 @@ void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
 
 void TfrmTopluSMSGonder::btnGonderClick()
 {
+    if (isSending())
+        return;
     if (const QString refusal = inputRefusal(); !refusal.isEmpty()) {
         FContext.dialogs.information(refusal);
         return;
     }
-    FContext.dialogs.information(sendMessages());
+    TSMSItemList list;
+    {
+        const WaitCursor wait;
+        list = buildMessageList();
+    }
+    if (list.empty()) {
+        pbProgress->hide();
+        FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
+        return;
+    }
+    startSending(std::move(list));
+}
+
+void TfrmTopluSMSGonder::reject()
+{
+    if (!isSending())
+        QDialog::reject();
 }
 
 QString TfrmTopluSMSGonder::inputRefusal() const
@@ -244,30 +247,49 @@ QString TfrmTopluSMSGonder::inputRefusal() const
     return {};
 }
 
-QString TfrmTopluSMSGonder::sendMessages()
+void TfrmTopluSMSGonder::startSending(TSMSItemList list)
 {
-    const SendingState sending(*btnGonder, *pbProgress);
-    const TSMSItemList list = buildMessageList();
-    if (list.empty())
-        return QStringLiteral("SMS gönderilecek kayıt bulunamadı!");
+    const int total = int(list.size());
+    auto report = std::make_shared<QString>();
+    FSendJob = new BackgroundJob(
+        FContext.conSMS.params(),
+        [list = std::move(list), account = readGatewayAccount(FContext.conSMS), gateway = FContext.gateway,
+         oneToMany = oneToMany(), report](Connection &connection, JobControl &control) {
+            *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
+        },
+        this);
+    connect(FSendJob, &BackgroundJob::progress, this, [this](qint64 done, qint64 all) {
+        pbProgress->setRange(0, int(all));
+        pbProgress->setValue(int(done));
+    });
+    connect(FSendJob, &BackgroundJob::finished, this,
+            [this, report](const QString &error) { sendingEnded(*report, error); });
 
-    TSMSGonder sender(FContext.conSMS, readGatewayAccount(FContext.conSMS), FContext.gateway);
-    int toplam = 0;
-    int basarili = 0;
-    int basarisiz = 0;
-    if (!sender.SMSItemListesiGonder(list, oneToMany(), toplam, basarili, basarisiz))
-        return QStringLiteral(
-            "SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
-            "kontrol ediniz ve tekrar deneyiniz!");
-    if (basarisiz == 0)
-        return QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.")
-            .arg(toplam)
-            .arg(basarili);
-    return QStringLiteral(
-               "Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS Liste "
-               "raporlarını inceleyiniz!")
-        .arg(toplam)
-        .arg(basarisiz);
+    pbProgress->setRange(0, total);
+    pbProgress->setValue(0);
+    pbProgress->setFormat(QStringLiteral("%v / %m SMS"));
+    pbProgress->show();
+    btnGonder->setEnabled(false);
+    btnKapat->setEnabled(false);
+    btnIptal->setEnabled(true);
+    btnIptal->show();
+    FSendJob->start();
+}
+
+void TfrmTopluSMSGonder::sendingEnded(const QString &report, const QString &error)
+{
+    FSendJob->deleteLater();
+    FSendJob = nullptr;
+    btnIptal->hide();
+    pbProgress->hide();
+    pbProgress->resetFormat();
+    btnGonder->setEnabled(true);
+    btnKapat->setEnabled(true);
+    if (error.isEmpty())
+        FContext.dialogs.information(report);
+    else
+        FContext.dialogs.error(error);
+    Q_EMIT sendFinished();
 }
 
 TSMSItemList TfrmTopluSMSGonder::buildMessageList()

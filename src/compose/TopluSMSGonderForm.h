@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class BackgroundJob;
 class DataGrid;
 class DataSet;
 class LookupComboBox;
@@ -36,9 +37,12 @@ public:
     // "}}" that closes nothing before a "{{".
     static bool SablonKontrol(const QString &AMesaj);
 
-    // "&Gönder": checks the entries, sends one message per recipient and reports the outcome. Database and
-    // gateway errors are thrown, after the cursor, the button and the progress bar are restored.
+    // "&Gönder": checks the entries, builds one message per recipient and starts sending them on a thread of
+    // its own, on a connection of its own to conSMS's database. The form stays usable: the bar shows the
+    // messages sent of all, "İptal" stops the send after the request in flight. The outcome is reported
+    // when the send ends; an error that ended it is shown as an error.
     void btnGonderClick();
+    bool isSending() const { return FSendJob != nullptr; }
 
     // The messages a send queues: one per data row of the recipient grid in display order, all groups
     // expanded, filtered rows left out; each text filled for its recipient and escaped. Advances
@@ -47,6 +51,14 @@ public:
     // Whether every recipient gets the same text: the message holds no "{{".
     bool oneToMany() const;
 
+Q_SIGNALS:
+    // A send ended and its outcome was shown.
+    void sendFinished();
+
+protected:
+    // Not while a send runs: its rows must get their answers.
+    void reject() override;
+
 private:
     void buildSmsTab(QWidget *page);
     void fillPlaceholders();
@@ -54,8 +66,9 @@ private:
     void rbSonraGonderToggled(bool checked);
     // The message of the first entry check that fails; empty when all pass.
     QString inputRefusal() const;
-    // Builds the list and hands it to the dispatcher with the busy state shown; the report to show.
-    QString sendMessages();
+    // Starts sending the list in the background.
+    void startSending(TSMSItemList list);
+    void sendingEnded(const QString &report, const QString &error);
     QList<MessageTemplate::Placeholder> placeholders() const;
 
     const FrameContext FContext;
@@ -75,5 +88,7 @@ private:
     DataGrid *tvSablon = nullptr;
     QProgressBar *pbProgress;
     QPushButton *btnGonder;
+    QPushButton *btnIptal;
     QPushButton *btnKapat;
+    BackgroundJob *FSendJob = nullptr;
 };

@@ -102,8 +102,8 @@ void TfrSMSAyarlari::btnSMSAyarlarKaydetClick()
 
 void TfrSMSAyarlari::btnSMSAyarlarVazgecClick()
 {
-    FBinder->commit();
-    // Reading again stores a changed row first.
+    // The edit is dropped, then the stored row is read again.
+    FBinder->cancel();
     qrySMSAyarlari->refresh();
 }
 

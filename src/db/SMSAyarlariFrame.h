@@ -10,9 +10,9 @@ class QPushButton;
 class QueryDataSet;
 
 // The gateway account of the active ERP database: the single row of tbKSNSMSAyarlari (on conSMS), edited
-// in place; the first entry into an empty table makes the row. "&Kaydet" stores the edit. "&Vazgeç" reads
-// the row again, and reading again completes the edit first: a changed row is stored, not dropped. Both
-// are enabled only while the row holds unsaved changes. The password is shown masked.
+// in place; the first entry into an empty table makes the row. "&Kaydet" stores the edit. "&Vazgeç" drops
+// it and reads the stored row again, so a mistyped password never goes live. Both are enabled only while
+// the row holds unsaved changes. The password is shown masked.
 class TfrSMSAyarlari : public QWidget
 {
     Q_OBJECT

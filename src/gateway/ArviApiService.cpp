@@ -3,6 +3,8 @@
 #include "ArviXmlInterface.h"
 #include "platform/Error.h"
 
+#include <climits>
+
 namespace {
 
 // An address as an error message shows it: never with a user name or password. Everything between the
@@ -16,6 +18,12 @@ QString shownAddress(const QString &address)
     const qsizetype scheme = address.indexOf(u"://");
     const qsizetype hiddenFrom = scheme >= 0 && scheme < at ? scheme + 3 : 0;
     return address.left(hiddenFrom) + QStringLiteral("***") + address.mid(at);
+}
+
+// Every operation of the service takes "data" and answers with its name followed by "Result".
+SoapOperation serviceOperation(const QString &serviceNamespace, QStringView name)
+{
+    return {serviceNamespace, name.toString(), QStringLiteral("data"), name + u"Result"};
 }
 
 bool isHttps(const QUrl &url)
@@ -47,9 +55,7 @@ private:
     {
         if (FEndpoint.isEmpty())
             resolve();
-        const SoapOperation soapOperation{FNamespace, operation.toString(), QStringLiteral("data"),
-                                          operation + u"Result"};
-        return FClient->call(FEndpoint, soapOperation, data);
+        return FClient->call(FEndpoint, serviceOperation(FNamespace, operation), data);
     }
 
     // Reads the endpoint and namespace from the service description.
@@ -99,11 +105,36 @@ QUrl GatewayEndpoint::wsdlUrl() const
     return url;
 }
 
-GatewayEndpoint GatewayEndpointFromSettings(const QString &AAdres)
+void GatewayEndpoint::checkChunkLimits() const
 {
+    const auto refuse = [](QStringView name) {
+        throw GatewayError(
+            QStringLiteral("Settings.xml dosyasındaki SMSServis/%1 değeri geçersiz: 1 veya daha "
+                           "büyük bir tam sayı olmalıdır.")
+                .arg(name));
+    };
+    if (chunkMessages <= 0)
+        refuse(u"PaketBoyutu");
+    if (chunkBytes <= 0)
+        refuse(u"AzamiIstekBoyutu");
+}
+
+GatewayEndpoint GatewayEndpointFromSettings(const QString &AAdres, const QString &APaketBoyutu,
+                                            const QString &AAzamiIstekBoyutu)
+{
+    // A value that is no positive number becomes 0, which a send refuses by name.
+    const auto limit = [](const QString &text, qint64 otherwise) -> qint64 {
+        if (text.trimmed().isEmpty())
+            return otherwise;
+        bool ok = false;
+        const qint64 value = text.trimmed().toLongLong(&ok);
+        return ok && value > 0 ? value : 0;
+    };
     GatewayEndpoint endpoint;
     if (!AAdres.trimmed().isEmpty())
         endpoint.address = AAdres.trimmed();
+    endpoint.chunkMessages = int(qMin<qint64>(limit(APaketBoyutu, endpoint.chunkMessages), INT_MAX));
+    endpoint.chunkBytes = limit(AAzamiIstekBoyutu, endpoint.chunkBytes);
     return endpoint;
 }
 
@@ -128,39 +159,57 @@ std::unique_ptr<ApiServiceSoap> GetApiServiceSoap(bool UseWSDL, const QString &A
                                                  AEndpoint.serviceNamespace);
 }
 
+GatewaySession::GatewaySession(const GatewayEndpoint &AEndpoint)
+    // The WSDL address, "?WSDL" included, is the endpoint itself; no description is fetched.
+    : FService(GetApiServiceSoap(false, AEndpoint.wsdlUrl().toString(), nullptr, AEndpoint)),
+      FNamespace(AEndpoint.serviceNamespace)
+{
+}
+
+SoapOperation GatewaySession::sendOperation() const
+{
+    return serviceOperation(FNamespace, u"SendBulkSMS");
+}
+
+bool GatewaySession::login(const QString &AUserName, const QString &APassword, QString &ARefusal)
+{
+    TLogin login;
+    login.setUserName(AUserName);
+    login.setPassword(APassword);
+    TLoginResult result;
+    // An answer that cannot be read carries no token to send with: no login.
+    if (!result.LoadFromString(FService->ApiLogin(login.AsString()))) {
+        ARefusal = QStringLiteral("SMS servisinin giriş yanıtı okunamadı.");
+        return false;
+    }
+    if (result.ReturnCode() < 0) {
+        ARefusal = QStringLiteral("SMS servisi girişi reddetti (kod %1): %2")
+                       .arg(result.ReturnCode())
+                       .arg(result.Explanation());
+        return false;
+    }
+    FToken = result.Token();
+    return true;
+}
+
+bool GatewaySession::send(TSendSMS &ASendSMS, const QString &ACampaignGroup, const QString &AJobId,
+                          TSendSMSResponse &AResponse)
+{
+    ASendSMS.setToken(FToken);
+    ASendSMS.setJobId(AJobId);
+    ASendSMS.setCampaignGroup(ACampaignGroup);
+    // What was read before a failure stays; the caller judges the batch from the response.
+    return AResponse.LoadFromString(FService->SendBulkSMS(ASendSMS.AsString()));
+}
+
 bool LoginAndSendBulkSMS(const QString &AUserName, const QString &APassword, const QString &ACampaignGroup,
                          const QString &AJobId, TSendSMS &ASendSMS, TSendSMSResponse &AResponse,
                          const GatewayEndpoint &AEndpoint)
 {
-    // The WSDL address, "?WSDL" included, is the endpoint itself; no description is fetched. One client
-    // serves both calls and goes with the proxy.
-    const std::unique_ptr<ApiServiceSoap> service =
-        GetApiServiceSoap(false, AEndpoint.wsdlUrl().toString(), nullptr, AEndpoint);
-
-    QString loginRequest;
-    {
-        TLogin login;
-        login.setUserName(AUserName);
-        login.setPassword(APassword);
-        loginRequest = login.AsString();
-    }
-    const QString loginResponse = service->ApiLogin(loginRequest);
-
-    QString token;
-    {
-        // An unreadable answer leaves the return code at 0, which counts as a login.
-        TLoginResult loginResult;
-        loginResult.LoadFromString(loginResponse);
-        if (loginResult.ReturnCode() < 0)
-            return false;
-        token = loginResult.Token();
-    }
-
-    ASendSMS.setToken(token);
-    ASendSMS.setJobId(AJobId);
-    ASendSMS.setCampaignGroup(ACampaignGroup);
-    const QString sendResponse = service->SendBulkSMS(ASendSMS.AsString());
-    // What was read before a failure stays; the caller judges the batch from the response.
-    AResponse.LoadFromString(sendResponse);
+    GatewaySession session(AEndpoint);
+    QString refusal;
+    if (!session.login(AUserName, APassword, refusal))
+        return false;
+    session.send(ASendSMS, ACampaignGroup, AJobId, AResponse);
     return true;
 }

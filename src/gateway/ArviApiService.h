@@ -17,9 +17,19 @@ struct GatewayEndpoint
     static constexpr QStringView kDefaultServiceNamespace = u"http://arvi.com.tr/sms/";
     static constexpr QStringView kServicePath = u"/Tevaro/4.4/API/ApiService.asmx";
 
+    // A batch goes out in requests of at most this many messages and this many bytes of request body,
+    // whichever comes first; a request holds at least one message.
+    static constexpr int kDefaultChunkMessages = 1000;
+    static constexpr qint64 kDefaultChunkBytes = 1024 * 1024;
+
     QString address = kDefaultAddress.toString(); // scheme://host[:port], http or https
     QString serviceNamespace = kDefaultServiceNamespace.toString();
     int timeoutMs = SoapClient::kDefaultTimeoutMs;
+    int chunkMessages = kDefaultChunkMessages; // 0 or less: not a usable setting
+    qint64 chunkBytes = kDefaultChunkBytes;
+
+    // Throws GatewayError naming the setting when a chunk limit is not a positive whole number.
+    void checkChunkLimits() const;
 
     // The address with the service path. Throws GatewayError when the address is not scheme://host[:port]
     // (a trailing "/" is allowed), so nothing is ever sent to a half-understood address.
@@ -28,8 +38,11 @@ struct GatewayEndpoint
     QUrl wsdlUrl() const;
 };
 
-// The endpoint for the Settings.xml value Ayarlar/SMSServis/Adres; an empty value keeps the default.
-GatewayEndpoint GatewayEndpointFromSettings(const QString &AAdres);
+// The endpoint for the Settings.xml values under Ayarlar/SMSServis: Adres, PaketBoyutu (messages per
+// request) and AzamiIstekBoyutu (bytes per request). An empty value keeps the default; a limit that is not
+// a positive whole number is kept as unusable, and a send refuses it (checkChunkLimits).
+GatewayEndpoint GatewayEndpointFromSettings(const QString &AAdres, const QString &APaketBoyutu = {},
+                                            const QString &AAzamiIstekBoyutu = {});
 
 // The gateway's SOAP 1.2 service. Every operation takes one XML document as a string and returns one;
 // failures of the transport, HTTP errors and SOAP faults are thrown as GatewayError.
@@ -56,11 +69,38 @@ std::unique_ptr<ApiServiceSoap> GetApiServiceSoap(bool UseWSDL, const QString &A
                                                   SoapClient *HTTPRIO = nullptr,
                                                   const GatewayEndpoint &AEndpoint = {});
 
+// One login on the gateway, then any number of sends with its token, over one HTTP client.
+class GatewaySession
+{
+public:
+    // Throws GatewayError when the endpoint's address is not scheme://host[:port].
+    explicit GatewaySession(const GatewayEndpoint &AEndpoint);
+
+    // Logs in. False when the gateway refused the login (a negative return code) or answered with
+    // something that is not a login response; ARefusal then tells why. Throws GatewayError.
+    bool login(const QString &AUserName, const QString &APassword, QString &ARefusal);
+    // Sends ASendSMS with the token, AJobId and ACampaignGroup set on it, and loads the answer into
+    // AResponse (an empty response object). False when the answer could not be read in full; what was read
+    // before the failure stays. Throws GatewayError.
+    bool send(TSendSMS &ASendSMS, const QString &ACampaignGroup, const QString &AJobId,
+              TSendSMSResponse &AResponse);
+
+    // The token of the login; empty before it.
+    const QString &token() const { return FToken; }
+    // The operation a send calls, for measuring its requests.
+    SoapOperation sendOperation() const;
+
+private:
+    std::unique_ptr<ApiServiceSoap> FService;
+    QString FNamespace;
+    QString FToken;
+};
+
 // Logs in with the account and, unless the login's return code is negative, sends ASendSMS with the token,
 // AJobId and ACampaignGroup set on it, and loads the answer into AResponse (an empty response object).
-// False when the login was refused; true when the send call was made, whatever the answer said. Both
-// calls go to the endpoint's WSDL address. Throws GatewayError for a transport or HTTP error, a SOAP fault
-// or an address that is not scheme://host[:port].
+// False when the login was refused or its answer could not be read; true when the send call was made,
+// whatever the answer said. Both calls go to the endpoint's WSDL address. Throws GatewayError for a
+// transport or HTTP error, a SOAP fault or an address that is not scheme://host[:port].
 bool LoginAndSendBulkSMS(const QString &AUserName, const QString &APassword, const QString &ACampaignGroup,
                          const QString &AJobId, TSendSMS &ASendSMS, TSendSMSResponse &AResponse,
                          const GatewayEndpoint &AEndpoint = {});

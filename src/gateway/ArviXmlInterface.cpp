@@ -33,6 +33,15 @@ void appendElement(QString &out, QStringView name, QStringView value)
     out += u'>';
 }
 
+void appendRecipient(QString &out, QStringView targetAddress, QStringView externalId, QStringView messageText)
+{
+    out += u"<RCPT>";
+    appendElement(out, u"TA", targetAddress);
+    appendElement(out, u"EID", externalId);
+    appendElement(out, u"MSG", messageText);
+    out += u"</RCPT>";
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
@@ -268,17 +277,20 @@ QString TSendSMS::AsString() const
         document += u"<RCPT_LIST/>";
     } else {
         document += u"<RCPT_LIST>";
-        for (const auto &target : FTargetAddressList) {
-            document += u"<RCPT>";
-            appendElement(document, u"TA", target->TargetAddress());
-            appendElement(document, u"EID", target->ExternalId());
-            appendElement(document, u"MSG", target->MessageText());
-            document += u"</RCPT>";
-        }
+        for (const auto &target : FTargetAddressList)
+            appendRecipient(document, target->TargetAddress(), target->ExternalId(), target->MessageText());
         document += u"</RCPT_LIST>";
     }
     document += u"</SENDSMS>";
     return document;
+}
+
+QString TSendSMS::RecipientElement(const QString &ATargetAddress, const QString &AExternalId,
+                                   const QString &AMessageText)
+{
+    QString element;
+    appendRecipient(element, ATargetAddress, AExternalId, AMessageText);
+    return element;
 }
 
 bool TSendSMSResponse::LoadFromString(const QString &AResponse)

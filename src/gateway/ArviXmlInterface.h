@@ -106,6 +106,9 @@ public:
 
     // SENDSMS with VERSION, TOKEN, JID, CG, PDATE (when planned) and RCPT_LIST of RCPT (TA, EID, MSG).
     QString AsString() const;
+    // One RCPT element as AsString writes it, for measuring a request before it is built.
+    static QString RecipientElement(const QString &ATargetAddress, const QString &AExternalId,
+                                    const QString &AMessageText);
 
 private:
     std::vector<std::unique_ptr<TTargetSMS>> FTargetAddressList;

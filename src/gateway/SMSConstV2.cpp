@@ -23,11 +23,11 @@ constexpr QStringView GroupReportLabels[] = {
 };
 
 constexpr QStringView StatusButtonCaptions[] = {
-    u"&Gönderilecek SMS", u"Gönderile&n SMS", u"&Hatalı SMS", u"&Rapor Alınan SMS",
+    u"&Gönderilecek SMS", u"Gönderile&n SMS", u"&Hatalı SMS", u"&Rapor Alınan SMS", u"Sonucu &Bilinmeyen SMS",
 };
 
 constexpr QStringView StatusReportLabels[] = {
-    u"Beklemede", u"Arvi'ye İletildi", u"Sistem Hatası", u"Rapor Alındı",
+    u"Beklemede", u"Arvi'ye İletildi", u"Sistem Hatası", u"Rapor Alındı", u"Sonucu Bilinmiyor",
 };
 
 constexpr QStringView DeliveryResultLabels[] = {

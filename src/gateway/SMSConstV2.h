@@ -21,10 +21,11 @@ enum TMesajGrubu : int {
 
 // Message status, stored in tbKSNListe.durum.
 enum TMesajDurumu : int {
-    mdBeklemede = 0,   // queued, not yet accepted by the gateway
-    mdGonderildi = 1,  // accepted by the gateway
-    mdHata = 2,        // rejected by the gateway
-    mdRaporAlindi = 3, // delivery report received
+    mdBeklemede = 0,        // queued, never sent: the only status a sender picks up by itself
+    mdGonderildi = 1,       // accepted by the gateway
+    mdHata = 2,             // rejected by the gateway, or not sent at all (the reason in aciklama)
+    mdRaporAlindi = 3,      // delivery report received
+    mdSonucuBilinmiyor = 4, // being sent, or sent without a readable answer: resent only by the operator
 };
 
 // Labels of the stored codes. They take the value as read from the database; a code without a label of

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Connection;
+class JobControl;
 
 // One outgoing message.
 struct TSMSItem
@@ -26,8 +27,32 @@ struct TSMSItem
 
 using TSMSItemList = std::vector<TSMSItem>;
 
-// Queues messages in tbKSNListe and submits them to the gateway in one batch, then writes the gateway's
-// answer for each message back into its row.
+// What one send did. Every queued message is counted once: answered (accepted or rejected), not sent
+// (Gonderilemedi, Iptal) or of unknown outcome (Bilinmeyen).
+struct TSendResult
+{
+    int Toplam = 0;        // answered by the gateway
+    int Basarili = 0;      // accepted: status 1
+    int Basarisiz = 0;     // rejected by the gateway: status 2
+    int Gonderilemedi = 0; // nothing of it reached the gateway: status 2 with the reason
+    int Iptal = 0;         // not sent because the send was cancelled: status 2
+    int Bilinmeyen = 0;    // sent, no answer for it read: status 4
+    // The words of the gateway or the network for what stopped the send; empty when nothing did.
+    QString Hata;
+    // The gateway refused the login: nothing was sent.
+    bool GirisReddedildi = false;
+
+    int queued() const { return Toplam + Gonderilemedi + Iptal + Bilinmeyen; }
+    // Every message got the gateway's answer.
+    bool allAnswered() const { return Toplam == queued(); }
+};
+
+// Queues messages in tbKSNListe and submits them to the gateway with one login, in requests of at most the
+// endpoint's chunk limits, writing each request's answers back into the rows in one transaction as soon as
+// they are in. A message's row reads 4 (outcome unknown) from before its request leaves until its answer
+// is written, so a crash, a time-out or a lost answer never leaves it where a sender would pick it up
+// again. When nothing of a request reached the gateway its rows read 2 with the reason, and the send stops
+// there: later requests are not sent and their rows read 2 too.
 class TSMSGonder
 {
 public:
@@ -38,25 +63,37 @@ public:
     const TSMSAyarlari &SMSAyarlari() const { return FSMSAyarlari; }
     void setSMSAyarlari(const TSMSAyarlari &value) { FSMSAyarlari = value; }
 
-    // Queues every message (all of them or none) and submits them. True when the list was empty or the
-    // gateway took the batch; false, with the counters 0 and the rows left pending, when it refused the
-    // login or the batch. Toplam counts the answers matched to a queued row, Basarili the accepted and
-    // Basarisiz the rejected among them. Database and gateway errors are thrown.
+    // Queues every message (all of them or none) and submits them; AControl, when given, receives the
+    // messages done after each request and may cancel between requests. Database errors, and chunk limits
+    // that are no usable setting, are thrown; what the gateway did is in the result.
+    TSendResult send(const TSMSItemList &ASMSItemList, bool AOneToMany, JobControl *AControl = nullptr);
+
+    // send() with its counters: true when the list was empty or every message was answered.
     bool SMSItemListesiGonder(const TSMSItemList &ASMSItemList, bool AOneToMany, int &Toplam, int &Basarili,
                               int &Basarisiz);
 
-    // Submits every pending row of tbKSNListe, without a delivery time.
+    // Submits every pending row (status 0) of tbKSNListe, without a delivery time. Each row is claimed with
+    // a conditional update first, so a row another sender took in the meantime is left to it. True when
+    // every claimed row was answered.
     bool SMSGonder();
 
 private:
-    struct Counts
+    struct Outgoing
     {
-        int toplam = 0;
-        int basarili = 0;
-        int basarisiz = 0;
+        qint64 id;
+        QString gsm;
+        QString mesaj;
     };
-    // Sends the request and writes the answers into the rows whose ids it carries.
-    bool submit(TSendSMS &request, Counts &counts);
+    TSendResult submit(const std::vector<Outgoing> &messages, const QDateTime &plannedDate,
+                       JobControl *control);
+    // The messages from `first` that fit in one request beside `overhead` bytes; at least one.
+    size_t chunkEnd(const std::vector<Outgoing> &messages, size_t first, qint64 overhead) const;
+    // Writes the answers of one request; the rows it leaves out keep status 4. In the caller's transaction.
+    void writeAnswers(const std::vector<Outgoing> &messages, size_t first, size_t end,
+                      const TSendSMSResponse &response, TSendResult &result);
+    // Sets the status and the note of the rows [first, end), in the caller's transaction.
+    void mark(const std::vector<Outgoing> &messages, size_t first, size_t end, TMesajDurumu durum,
+              const QString &aciklama);
 
     Connection &FConnection;
     TSMSAyarlari FSMSAyarlari;

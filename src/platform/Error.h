@@ -30,7 +30,14 @@ public:
 class GatewayError : public Error
 {
 public:
-    using Error::Error;
+    // `uncertain`: the request may have reached the service and been acted on, but no answer was read (time-out,
+    // connection cut, unreadable answer). Otherwise nothing was taken: the service was not reached, or it
+    // refused the request with an HTTP error or a fault.
+    explicit GatewayError(const QString &message, bool uncertain = false) : Error(message), FUncertain(uncertain) {}
+    bool uncertain() const { return FUncertain; }
+
+private:
+    bool FUncertain;
 };
 
 // The text of any exception: our own errors' full message, otherwise what the library said.

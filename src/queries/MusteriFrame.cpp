@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -37,6 +38,17 @@ bool isPlaceholderColumn(const QString &field)
 }
 
 const QString CrLf = QStringLiteral("\r\n");
+const QString ResultCaption = QStringLiteral("Sorgu Sonucu");
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QIcon &icon)
+{
+    return named(new QPushButton(icon, text, parent), name);
+}
+
+QGroupBox *groupBox(QWidget *parent, const QString &name, const QString &title)
+{
+    return named(new QGroupBox(title, parent), name);
+}
 
 // Painting of a window stays off while a guard lives, so rebuilt controls appear at once.
 class PaintingSuspended
@@ -60,17 +72,23 @@ private:
 TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
     : QWidget(parent), qrySorguListesi(new QueryDataSet(context.conSMS, this)),
       qrySorgu(new QueryDataSet(context.conSMS, this)),
-      gbSorguListesi(named(new QGroupBox(QStringLiteral("Sorgu Listesi"), this), QStringLiteral("gbSorguListesi"))),
-      btnEkle(named(new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QStringLiteral("&Ekle..."), gbSorguListesi), QStringLiteral("btnEkle"))),
-      btnSil(named(new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), QStringLiteral("&Sil"), gbSorguListesi), QStringLiteral("btnSil"))),
-      btnKaydet(named(new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("&Kaydet..."), gbSorguListesi), QStringLiteral("btnKaydet"))),
+      gbSorguListesi(groupBox(this, QStringLiteral("gbSorguListesi"), QStringLiteral("Sorgu Listesi"))),
+      btnEkle(button(gbSorguListesi, QStringLiteral("btnEkle"), QStringLiteral("&Ekle..."),
+                     QIcon::fromTheme(QStringLiteral("list-add")))),
+      btnSil(button(gbSorguListesi, QStringLiteral("btnSil"), QStringLiteral("&Sil"),
+                    QIcon::fromTheme(QStringLiteral("list-remove")))),
+      btnKaydet(button(gbSorguListesi, QStringLiteral("btnKaydet"), QStringLiteral("&Kaydet..."),
+                       QIcon::fromTheme(QStringLiteral("document-save")))),
       tvSorguListesi(new DataTreeList(QStringLiteral("tvSorguListesi"), gbSorguListesi)),
-      gbParametre(named(new QGroupBox(QStringLiteral("Sorgu Parametreleri"), this), QStringLiteral("gbParametre"))),
-      btnSorgula(named(new QPushButton(QIcon::fromTheme(QStringLiteral("system-search")), QStringLiteral("&Sorgula"), gbParametre), QStringLiteral("btnSorgula"))),
-      gbSorguSonucu(named(new QGroupBox(QStringLiteral("Sorgu Sonucu"), this), QStringLiteral("gbSorguSonucu"))),
+      gbParametre(groupBox(this, QStringLiteral("gbParametre"), QStringLiteral("Sorgu Parametreleri"))),
+      btnSorgula(button(gbParametre, QStringLiteral("btnSorgula"), QStringLiteral("&Sorgula"),
+                        QIcon::fromTheme(QStringLiteral("system-search")))),
+      gbSorguSonucu(groupBox(this, QStringLiteral("gbSorguSonucu"), ResultCaption)),
       tvSorgu(new DataGrid(context.dialogs, QStringLiteral("tvSorgu"), gbSorguSonucu)),
-      btnExcel(named(new QPushButton(Icons::icon(QStringLiteral("x-office-spreadsheet")), QStringLiteral("&Excel..."), gbSorguSonucu), QStringLiteral("btnExcel"))),
-      btnMusteriSMS(named(new QPushButton(Icons::icon(QStringLiteral("mail-send")), QStringLiteral("&Gönder..."), gbSorguSonucu), QStringLiteral("btnMusteriSMS"))),
+      btnExcel(button(gbSorguSonucu, QStringLiteral("btnExcel"), QStringLiteral("&Excel..."),
+                      Icons::icon(QStringLiteral("x-office-spreadsheet")))),
+      btnMusteriSMS(button(gbSorguSonucu, QStringLiteral("btnMusteriSMS"), QStringLiteral("&Gönder..."),
+                           Icons::icon(QStringLiteral("mail-send")))),
       FContext(context)
 {
     setUpLayout();
@@ -129,7 +147,7 @@ void TfrMusteri::setUpLayout()
     resultLayout->addWidget(tvSorgu);
     resultLayout->addLayout(resultButtons);
 
-    auto *details = named(new QGroupBox(QStringLiteral("Sorgu Detayları"), this), QStringLiteral("gbSorguDetaylari"));
+    auto *details = groupBox(this, QStringLiteral("gbSorguDetaylari"), QStringLiteral("Sorgu Detayları"));
     auto *detailsLayout = new QVBoxLayout(details);
     detailsLayout->addWidget(gbParametre);
     detailsLayout->addWidget(gbSorguSonucu, 1);
@@ -227,7 +245,7 @@ std::optional<QString> TfrMusteri::SorguSQLGetir()
         return std::nullopt;
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < document.Parametre().Count(); ++i)
-        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->EditValue()});
+        values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->SqlValue()});
     return replaceQueryPlaceholders(document.Sorgu(), values);
 }
 
@@ -278,10 +296,14 @@ void TfrMusteri::btnSorgulaClick()
         // The old columns go first, so the new rows are laid out once, under their own columns.
         qrySorgu->close();
         tvSorgu->clearColumns();
+        gbSorguSonucu->setTitle(ResultCaption);
         qrySorgu->setSql(*sql);
         qrySorgu->open();
         addResultColumns();
         setSonSorguId(qrySorguListesi->value(QStringLiteral("id")).toInt());
+        // The result stays while other queries are looked at: its caption says which query made it, and when.
+        gbSorguSonucu->setTitle(ResultCaption + u" - " + qrySorguListesi->value(QStringLiteral("adi")).toString()
+                                + u", " + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
     } catch (const std::exception &error) {
         FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
                                      errorMessage(error) + CrLf + CrLf +

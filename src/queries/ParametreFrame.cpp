@@ -2,7 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/Named.h"
+#include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/ui/CheckComboBox.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
@@ -31,7 +33,7 @@ constexpr int EditorMaxWidth = 380;
 TfrParametre::TfrParametre(Connection &conSMS, QWidget *AOwner, const QString &AParamType, bool AIsLookup,
                            bool AMultiSelect)
     : QFrame(AOwner), lblAciklama(named(new QLabel(u"Açıklama"_s, this), u"lblAciklama"_s)),
-      qryLookup(named(new QueryDataSet(conSMS, this), u"qryLookup"_s)), FParamType(AParamType),
+      qryLookup(named(new QueryDataSet(conSMS, this), u"qryLookup"_s)), FConnection(conSMS), FParamType(AParamType),
       FType(parameterType(AParamType)), FIsLookup(AIsLookup), FMultiSelect(AMultiSelect)
 {
     setFixedHeight(FrameHeight);
@@ -201,6 +203,29 @@ QString TfrParametre::EditValue() const
     } catch (const std::exception &) {
         return {};
     }
+}
+
+QString TfrParametre::SqlValue() const
+{
+    const QString rendered = EditValue();
+    if (rendered.isEmpty())
+        return rendered;
+    // A time alone stands for that time on 1 January 1900, as SQL Server reads '09:05'.
+    QDateTime moment;
+    switch (FType) {
+    case ParameterType::Date:
+        moment = edtDateEdit->value().toDate().startOfDay();
+        break;
+    case ParameterType::Time:
+        moment = QDateTime(QDate(1900, 1, 1), edtTimeEdit->value().toTime());
+        break;
+    case ParameterType::DateTime:
+        moment = edtDateTimeEdit->value().toDateTime();
+        break;
+    default:
+        return rendered;
+    }
+    return FConnection.dialect().queryDateLiteral(moment, rendered);
 }
 
 QString TfrParametre::render() const

@@ -48,8 +48,11 @@ public:
     void Prepare();
     // Whether the entry may be used. Throws Error "Bilinmeyen veri tipi" for an unknown data type.
     bool IsValid() const;
-    // The entry as SQL text; empty when it cannot be rendered.
+    // The entry as SQL text; empty when it cannot be rendered. A query saved from a run stores it.
     QString EditValue() const;
+    // The entry as it replaces the placeholder in the query run on the frame's connection: EditValue, with
+    // dates and times in the form that connection's provider compares correctly.
+    QString SqlValue() const;
 
     QLabel *lblAciklama;
     // Only the editor of the frame's data type exists; the others stay null.
@@ -75,6 +78,7 @@ private:
     QVariant regionalValue(const QString &text) const;
     QString render() const;
 
+    Connection &FConnection;
     const QString FParamType;
     const ParameterType FType;
     const bool FIsLookup;

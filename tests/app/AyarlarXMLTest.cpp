@@ -286,11 +286,16 @@ TEST(AyarlarXML, EveryTruncatedFileLoadsOrFailsWithFileError)
 TEST(AyarlarXML, GatewayAddressIsReadButNeverAdded)
 {
     SettingsCopy present(u"gateway-address.xml"_s);
-    EXPECT_EQ(AyarlarYukle(present.path()).SMSServisAdres(), u"http://127.0.0.1:8088"_s);
+    const TXMLAyarlarType configured = AyarlarYukle(present.path());
+    EXPECT_EQ(configured.SMSServisAdres(), u"http://127.0.0.1:8088"_s);
+    EXPECT_EQ(configured.SMSServisPaketBoyutu(), u"500"_s);
+    EXPECT_EQ(configured.SMSServisAzamiIstekBoyutu(), u"2097152"_s);
 
     SettingsCopy absent(u"empty-database.xml"_s);
     const TXMLAyarlarType ayarlar = AyarlarYukle(absent.path());
     EXPECT_EQ(ayarlar.SMSServisAdres(), QString());
+    EXPECT_EQ(ayarlar.SMSServisPaketBoyutu(), QString());
+    EXPECT_EQ(ayarlar.SMSServisAzamiIstekBoyutu(), QString());
     ayarlar.saveToFile(absent.path());
     EXPECT_FALSE(readBytes(absent.path()).contains("SMSServis"));
 }

@@ -1,16 +1,19 @@
 #include "app/ERPSMSMain.h"
 
+#include "app/AyarlarXML.h"
 #include "app/ConnectionDialog.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "support/FakeDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -225,22 +228,91 @@ TEST_F(MainWindowTest, WithoutSettingsFileTellsSoAndEndsWithoutConnecting)
     EXPECT_TRUE(dialogs().shown.isEmpty()) << "the start-up waits for the event loop";
 
     QCoreApplication::sendPostedEvents(&window, TfrmKSNERPSMSMain::WM_BASLAT);
-    EXPECT_EQ(dialogs().shown, QStringList{u"information: Veri tabanı bağlantı dosyası bulunamadı!"_s});
+    EXPECT_EQ(dialogs().shown, QStringList{u"information: Veri tabanı bağlantı dosyası bulunamadı!\n\n"_s +
+                                           QDir::toNativeSeparators(folder.filePath(u"Settings.xml"_s))});
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.conProgram->isOpen());
 }
 
-TEST_F(MainWindowTest, UnreadableSettingsFileGoesToTheGeneralErrorHandlerAndStopsTheStartUp)
+// Settings that cannot be used are told, then the connection dialog offers a way on, the provider open to
+// choice; what connects is written back in the file's encoding, a file that is no settings kept beside it.
+TEST_F(MainWindowTest, UnusableSettingsOfferTheConnectionDialogAndAreRewrittenWhenItConnects)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        QString error;    // what the error box says, in part
+        bool backedUp;    // the old file kept as Settings.xml.bak
+        QByteArray kept;  // a part of the old file the new one still holds
+    } cases[] = {
+        {"Malformed", "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n<Ayarlar><VeriTabani>\xDE",
+         u"Settings.xml dosyası okunamadı: "_s, true, "encoding=\"ISO-8859-9\""},
+        {"OtherRoot", "<Settings/>", u"Settings.xml dosyası okunamadı: kök öğe"_s, true, {}},
+        {"UnknownProvider",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ayarlar><VeriTabani><Provider>Oracle</Provider>"
+         "<VeriTabaniAdi>yok.db</VeriTabaniAdi></VeriTabani><SMSServis><Adres>http://127.0.0.1:9</Adres>"
+         "</SMSServis></Ayarlar>",
+         u"error: Bilinmeyen veri tabanı sağlayıcısı: Oracle"_s, false, "<Adres>http://127.0.0.1:9</Adres>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().reset();
+        Installation installation;
+        const QString settings = installation.settingsPath();
+        writeBytes(settings, c.content);
+
+        dialogs().driveDialog = [&installation](QDialog &dialog) {
+            auto *provider = child<QComboBox>(&dialog, u"cbbProvider"_s);
+            EXPECT_TRUE(provider->isEnabled());
+            provider->setCurrentText(u"SQLite"_s);
+            EXPECT_FALSE(child<QLineEdit>(&dialog, u"edtParola"_s)->isEnabled());
+            child<QComboBox>(&dialog, u"cbbSunucu"_s)->setCurrentText(installation.folder());
+            child<QComboBox>(&dialog, u"cbbDatabase"_s)->setCurrentText(u"program.db"_s);
+            child<QPushButton>(&dialog, u"btnBaglan"_s)->click();
+            return dialog.result();
+        };
+        auto window = started(settings);
+
+        ASSERT_EQ(dialogs().shown.size(), 1);
+        EXPECT_TRUE(dialogs().shown.first().startsWith(u"error: "_s));
+        EXPECT_TRUE(dialogs().shown.first().contains(c.error)) << dialogs().shown.first().toStdString();
+        ASSERT_TRUE(window->conProgram->isOpen());
+        EXPECT_TRUE(child<QToolButton>(window.get(), u"btnVeriTabaniSec"_s)->isEnabled());
+        EXPECT_EQ(readBytes(installation.path(u"Settings.xml.bak"_s)), c.backedUp ? c.content : QByteArray());
+
+        const QByteArray rewritten = readBytes(settings);
+        EXPECT_TRUE(rewritten.contains(c.kept)) << rewritten.toStdString();
+        const TXMLAyarlarType ayarlar = AyarlarYukle(settings);
+        EXPECT_EQ(ayarlar.VeriTabani().Provider(), u"SQLite"_s);
+        EXPECT_EQ(ayarlar.VeriTabani().Sunucu(), installation.folder());
+        EXPECT_EQ(ayarlar.VeriTabani().VeriTabaniAdi(), u"program.db"_s);
+
+        // Started again, the rewritten file simply works.
+        dialogs().reset();
+        auto again = started(settings);
+        EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().shown.join(u'\n').toStdString();
+        EXPECT_TRUE(again->conProgram->isOpen());
+    }
+}
+
+TEST_F(MainWindowTest, DecliningTheConnectionDialogForUnusableSettingsEndsAndLeavesTheFile)
 {
     QTemporaryDir folder;
     const QString settings = folder.filePath(u"Settings.xml"_s);
     writeBytes(settings, "<Ayarlar><VeriTabani>");
+    bool offered = false;
+    dialogs().driveDialog = [&offered](QDialog &dialog) {
+        offered = dialog.objectName() == u"condlgProgram"_s;
+        return int(QDialog::Rejected);
+    };
     auto window = started(settings);
+    EXPECT_TRUE(offered);
     ASSERT_EQ(dialogs().shown.size(), 1);
     EXPECT_TRUE(dialogs().shown.first().startsWith(u"error: "_s)) << dialogs().shown.first().toStdString();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->conProgram->isOpen());
-    EXPECT_FALSE(child<QToolButton>(window.get(), u"btnVeriTabaniSec"_s)->isEnabled());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(readBytes(settings), QByteArray("<Ayarlar><VeriTabani>"));
+    EXPECT_FALSE(QFileInfo::exists(settings + u".bak"_s));
 }
 
 TEST_F(MainWindowTest, CancellingTheConnectionDialogEndsAndLeavesTheFile)
@@ -441,10 +513,19 @@ TEST_F(MainWindowTest, SelectCommandActivatesTheChosenDatabase)
         child<QPushButton>(&dialog, u"btnTamam"_s)->click();
         return dialog.result();
     };
+    auto *status = child<QLabel>(window.get(), u"lblAktifVeriTabani"_s);
+    EXPECT_EQ(status->text(), u"Veri tabanı seçilmedi"_s);
     press(*window, u"btnVeriTabaniSec"_s);
     EXPECT_EQ(window->AktifVeriTabaniId(), 1);
     EXPECT_TRUE(window->conSMS->isOpen());
     EXPECT_TRUE(child<QToolButton>(window.get(), u"btnSMSAyari"_s)->isEnabled());
+    // The caption and the status bar say which database is active, and where it is.
+    EXPECT_EQ(window->windowTitle(), u"Arvi SMS-ERP V2.0 - erp.db"_s);
+    EXPECT_EQ(status->text(), u"SQLite: "_s + QDir::toNativeSeparators(installation.path(u"erp.db"_s)));
+
+    window->setAktifVeriTabaniId(2);
+    EXPECT_EQ(window->windowTitle(), u"Arvi SMS-ERP V2.0"_s);
+    EXPECT_EQ(status->text(), u"Veri tabanı seçilmedi"_s);
 }
 
 TEST_F(MainWindowTest, FrameButtonsOpenOneTabEachWithItsCaption)
@@ -457,7 +538,7 @@ TEST_F(MainWindowTest, FrameButtonsOpenOneTabEachWithItsCaption)
     {
         QString button, tab;
     } cases[] = {
-        {u"btnGecikmisOdeme"_s, u"Gecikmiş Ödelemer"_s},
+        {u"btnGecikmisOdeme"_s, u"Gecikmiş Ödemeler"_s},
         {u"btnDetayRapor"_s, u"Detay Rapor"_s},
         {u"btnMusterilereMesajGonder"_s, u"Müşterilere SMS Gönder"_s},
         {u"btnPerakendeSatis"_s, u"Perakende Satış Ciro"_s},
@@ -574,6 +655,48 @@ TEST_F(MainWindowTest, SelectingADatabaseEvenTheSameOneClosesAllTabs)
     EXPECT_TRUE(dialogs().shown.isEmpty());
 }
 
+TEST_F(MainWindowTest, AFrameWithUnsavedChangesAsksBeforeItsTabOrTheDatabaseGoes)
+{
+    Installation installation;
+    auto window = started(installation.settingsPath());
+    window->setAktifVeriTabaniId(1);
+    press(*window, u"btnTaksitHatirlatma"_s);
+    press(*window, u"btnSMSListeleri"_s);
+    QTabWidget *tabs = pages(*window);
+    child<QCheckBox>(window.get(), u"chkTaksit"_s)->setChecked(true);
+    const QString question = u"question: Kaydedilmemiş değişiklikler var. Kaydedilsin mi?"_s;
+    using Answer = Dialogs::Answer;
+
+    // Vazgeç keeps everything as it was: the tab, the database, the window.
+    dialogs().answersOrCancel = {Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
+    tabs->setCurrentIndex(1);
+    window->setAktifVeriTabaniId(2);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(window->AktifVeriTabaniId(), 1);
+    EXPECT_TRUE(window->conSMS->isOpen());
+    EXPECT_EQ(dialogs().shown, QStringList(3, question));
+    // The frame that asks was brought to the front.
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u"Taksit Hatırlatma"_s);
+
+    // Evet with a row that fails its checks: told why, and the tab stays.
+    dialogs().reset();
+    dialogs().answersOrCancel = {Answer::Yes};
+    qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(dialogs().shown,
+              (QStringList{question, u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
+
+    // Hayır drops the changes and lets the database change.
+    dialogs().reset();
+    dialogs().answersOrCancel = {Answer::No};
+    window->setAktifVeriTabaniId(1);
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_EQ(window->AktifVeriTabaniId(), 1);
+    EXPECT_EQ(window->conSMS->scalar(u"SELECT COUNT(*) FROM tbKSNTaksit"_s).toInt(), 0);
+}
+
 TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
 {
     Installation installation;
@@ -584,7 +707,10 @@ TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
     window->setAktifVeriTabaniId(2);
 
     ASSERT_EQ(dialogs().shown.size(), 1);
-    const QString prefix = u"information: arsiv:kayip.db bağlantısı yapılamadı: "_s;
+    // An SQLite database is named by the file the program looked for.
+    const QString prefix = u"information: "_s +
+                           QDir::toNativeSeparators(installation.path(u"arsiv/kayip.db"_s)) +
+                           u" bağlantısı yapılamadı: "_s;
     EXPECT_TRUE(dialogs().shown.first().startsWith(prefix)) << dialogs().shown.first().toStdString();
     EXPECT_GT(dialogs().shown.first().size(), prefix.size()) << "the error's own text follows";
     EXPECT_EQ(window->AktifVeriTabaniId(), -1);

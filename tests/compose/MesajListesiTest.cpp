@@ -181,7 +181,7 @@ const QString DeleteQuestion = u"question: Seçili mesajları silmek istediğini
 
 TEST_F(MesajListesiTest, ListsTheLastSixtyDaysOfTheChosenStatusNewestFirst)
 {
-    for (const int durum : {mdBeklemede, mdGonderildi, mdHata, mdRaporAlindi}) {
+    for (const int durum : {mdBeklemede, mdGonderildi, mdHata, mdRaporAlindi, mdSonucuBilinmiyor}) {
         const QString status = QString::number(durum);
         insert({u"dun-"_s + status, durum, 1});
         insert({u"eski-"_s + status, durum, 61});
@@ -201,10 +201,12 @@ TEST_F(MesajListesiTest, ListsTheLastSixtyDaysOfTheChosenStatusNewestFirst)
         {u"btnGonderilenSMS"_s, u"Gönderile&n SMS"_s, mdGonderildi},
         {u"btnHataliSMS"_s, u"&Hatalı SMS"_s, mdHata},
         {u"btnIletilenSMS"_s, u"&Rapor Alınan SMS"_s, mdRaporAlindi},
+        {u"btnSonucuBilinmeyenSMS"_s, u"Sonucu &Bilinmeyen SMS"_s, mdSonucuBilinmiyor},
         {u"btnGonderilecekSMS"_s, u"&Gönderilecek SMS"_s, mdBeklemede},
     };
     const QList<QToolButton *> statusButtons = {frame().btnGonderilecekSMS, frame().btnGonderilenSMS,
-                                                frame().btnIletilenSMS, frame().btnHataliSMS};
+                                                frame().btnIletilenSMS, frame().btnHataliSMS,
+                                                frame().btnSonucuBilinmeyenSMS};
     for (const auto &test : cases) {
         SCOPED_TRACE(test.button.toStdString());
         auto *button = frame().findChild<QToolButton *>(test.button);
@@ -297,12 +299,24 @@ TEST_F(MesajListesiTest, GridHasItsColumnsFooterAndBehaviour)
     EXPECT_GE(grid->view()->sizeHintForRow(0), 3 * grid->view()->fontMetrics().lineSpacing());
 }
 
+// Failed messages, and those whose outcome is unknown, go out again only when the operator says so.
 TEST_F(MesajListesiTest, ResendingFailedMessagesNowMovesThemToThePendingList)
 {
     const int first = insert({u"905320000001"_s, mdHata});
     insert({u"905320000002"_s, mdHata});
     insert({u"905320000003"_s, mdHata});
+    insert({u"905320000004"_s, mdSonucuBilinmiyor});
     const QVariantMap before = stored(u"905320000001"_s);
+    frame().btnSonucuBilinmeyenSMS->click();
+    EXPECT_EQ(listed(), QStringList{u"905320000004"_s});
+    select({u"905320000004"_s});
+    dialogs().answers = {true};
+    dialogs().driveDialog = confirmDelivery();
+    frame().btnTekrarGonder->click();
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(stored(u"905320000004"_s).value(u"durum"_s).toInt(), mdBeklemede);
+    dialogs().reset();
+
     frame().btnHataliSMS->click();
     select({u"905320000001"_s, u"905320000003"_s});
 
@@ -327,7 +341,7 @@ TEST_F(MesajListesiTest, ResendingFailedMessagesNowMovesThemToThePendingList)
 
     EXPECT_EQ(listed(), QStringList{u"905320000002"_s});
     frame().btnGonderilecekSMS->click();
-    EXPECT_EQ(listed().size(), 2);
+    EXPECT_EQ(listed().size(), 3);
     EXPECT_TRUE(listed().contains(u"905320000001"_s));
     EXPECT_TRUE(frame().qryListe->locate(u"id"_s, first));
 }

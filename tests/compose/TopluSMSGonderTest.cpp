@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -135,6 +136,23 @@ protected:
     }
 
     static QStringList shown() { return FakeDialogs::installed().shown; }
+
+    // "&Gönder", and the send run to its end.
+    static void send(TfrmTopluSMSGonder &form)
+    {
+        child<QPushButton>(form, u"btnGonder"_s)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
+    }
+
+    // How many times the gateway received a message for each number.
+    QMap<QString, int> receivedPerNumber() const
+    {
+        QMap<QString, int> counts;
+        for (const GatewaySim::Batch &batch : sim.batches())
+            for (const GatewaySim::Recipient &recipient : batch.recipients)
+                ++counts[recipient.targetAddress];
+        return counts;
+    }
 
     TestDatabase db;
     FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
@@ -410,7 +428,7 @@ TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
 {
     sim.options().rejectPattern = QRegularExpression(u"^0555"_s);
     const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}} & ailesi"_s);
-    child<QPushButton>(*form, u"btnGonder"_s)->click();
+    send(*form);
 
     EXPECT_EQ(shown(),
               QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi gönderilemedi! Detaylı bilgi "
@@ -435,7 +453,7 @@ TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
     EXPECT_TRUE(sim.batches().first().plannedDate.isEmpty());
 
     // Each press sends the whole list again.
-    child<QPushButton>(*form, u"btnGonder"_s)->click();
+    send(*form);
     EXPECT_EQ(queued().size(), 6);
 }
 
@@ -457,7 +475,7 @@ TEST_F(BulkSendTest, ADeferredSendCarriesItsTimeIntoTheRowsAndTheRequest)
         EXPECT_TRUE(item.KayitTarihi >= before && item.KayitTarihi <= QDateTime::currentDateTime());
     }
 
-    child<QPushButton>(*form, u"btnGonder"_s)->click();
+    send(*form);
 
     EXPECT_EQ(shown(),
               QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
@@ -481,12 +499,26 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
         {"all taken", [](GatewaySim &, TfrmTopluSMSGonder &) {},
          u"Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s, 2},
         {"answers for two", [](GatewaySim &s, TfrmTopluSMSGonder &) { s.options().answerLimit = 2; },
-         u"Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s, 2},
+         u"Toplam 3 SMS paketinden 2 SMS paketi başarıyla gönderildi ve 1 SMS paketinin sonucu "
+         u"bilinmiyor.\n\n"
+         "Sonucu bilinmeyen mesajlar SMS Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; müşteriye "
+         "ikinci kez "
+         "gitmemesi için tekrar göndermeden önce SMS servisinden kontrol ediniz."_s,
+         2},
         {"login refused", [](GatewaySim &s, TfrmTopluSMSGonder &) { s.options().refuseLogin = true; },
          u"SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı kontrol ediniz "
-         u"ve "
-         "tekrar deneyiniz!"_s,
+         "ve tekrar deneyiniz!\n\nSMS servisinin yanıtı: SMS servisi girişi reddetti (kod -1): Kullanıcı adı "
+         "veya parola hatalı."_s,
          1},
+        {"gateway fault",
+         [](GatewaySim &s, TfrmTopluSMSGonder &) {
+             s.options().failure = GatewaySim::Failure::SoapFault;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
+         u"SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı kontrol ediniz "
+         "ve tekrar deneyiniz!\n\nSMS servisinin yanıtı: SOAP servisi hata bildirdi: "_s +
+             GatewaySim::kFaultReason,
+         2},
         {"no recipient left",
          [](GatewaySim &, TfrmTopluSMSGonder &form) {
              child<DataGrid>(form, u"tvAlici"_s)->setTextFilter(u"ADI"_s, u"yok"_s);
@@ -500,64 +532,112 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
         sim.clearRecords();
         const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
         c.arrange(sim, *form);
-        child<QPushButton>(*form, u"btnGonder"_s)->click();
+        send(*form);
         EXPECT_EQ(shown(), QStringList{u"information: "_s + c.message});
         EXPECT_EQ(sim.requests().size(), c.requests);
         EXPECT_TRUE(child<QProgressBar>(*form, u"pbProgress"_s)->isHidden());
     }
 }
 
-TEST_F(BulkSendTest, WhileTheGatewayWorksTheFormShowsItIsBusyAndComesBackAfterwards)
+// The send runs beside the form: the simulator, served by the form's own event loop, can only answer
+// while the form is live. The bar counts the messages sent, request by request.
+TEST_F(BulkSendTest, WhileTheGatewayWorksTheFormStaysLiveAndShowsTheProgress)
 {
+    context.gateway.chunkMessages = 1;
     const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     auto *btnGonder = child<QPushButton>(*form, u"btnGonder"_s);
+    auto *btnIptal = child<QPushButton>(*form, u"btnIptal"_s);
+    auto *btnKapat = child<QPushButton>(*form, u"btnKapat"_s);
     auto *pbProgress = child<QProgressBar>(*form, u"pbProgress"_s);
+    EXPECT_TRUE(btnIptal->isHidden());
     QStringList during;
     QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation) {
-        const QCursor *cursor = QGuiApplication::overrideCursor();
-        during << u"%1: button %2, wait cursor %3, progress %4/%5, shown %6"_s.arg(operation)
+        during << u"%1: send %2, close %3, cancel %4, bar shown %5 of %6"_s.arg(operation)
                       .arg(btnGonder->isEnabled())
-                      .arg(cursor && cursor->shape() == Qt::WaitCursor)
-                      .arg(pbProgress->isVisible() ? pbProgress->value() : -1)
-                      .arg(pbProgress->maximum())
-                      .arg(form->isVisible());
+                      .arg(btnKapat->isEnabled())
+                      .arg(btnIptal->isVisible())
+                      .arg(pbProgress->isVisible())
+                      .arg(pbProgress->maximum());
     });
-    btnGonder->click();
+    QList<int> progress;
+    QObject::connect(pbProgress, &QProgressBar::valueChanged, pbProgress, [&](int value) {
+        if (btnIptal->isVisible()) // the send, not the building of the list before it
+            progress << value;
+    });
+    send(*form);
 
-    EXPECT_EQ(during, QStringList({u"ApiLogin: button 0, wait cursor 1, progress 3/3, shown 1"_s,
-                                   u"SendBulkSMS: button 0, wait cursor 1, progress 3/3, shown 1"_s}));
+    const QString busy = u": send 0, close 0, cancel 1, bar shown 1 of 3"_s;
+    EXPECT_EQ(during, QStringList({u"ApiLogin"_s + busy, u"SendBulkSMS"_s + busy, u"SendBulkSMS"_s + busy,
+                                   u"SendBulkSMS"_s + busy}));
+    EXPECT_EQ(progress.last(), 3);
+    EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
+    // Closing is refused while the send runs; afterwards everything is back.
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(btnGonder->isEnabled());
+    EXPECT_TRUE(btnKapat->isEnabled());
+    EXPECT_TRUE(btnIptal->isHidden());
     EXPECT_TRUE(pbProgress->isHidden());
 }
 
-TEST_F(BulkSendTest, AnErrorEndingTheSendGoesOnWithTheFormRestored)
+TEST_F(BulkSendTest, CancelStopsAfterTheRequestInFlight)
 {
-    const struct
-    {
-        const char *name;
-        std::function<void()> arrange;
-    } cases[] = {
-        {"queueing fails",
-         [this] {
-             db.connection().execute(
-                 u"CREATE TRIGGER refuse BEFORE INSERT ON tbKSNListe BEGIN SELECT RAISE(ABORT, 'dolu'); END"_s);
-         }},
-        {"gateway fault", [this] { sim.options().failure = GatewaySim::Failure::SoapFault; }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeDialogs::installed().reset();
-        c.arrange();
-        const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
-        EXPECT_THROW(form->btnGonderClick(), Error);
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(child<QPushButton>(*form, u"btnGonder"_s)->isEnabled());
-        EXPECT_TRUE(child<QProgressBar>(*form, u"pbProgress"_s)->isHidden());
-        EXPECT_TRUE(shown().isEmpty());
-    }
+    context.gateway.chunkMessages = 1;
+    sim.options().delayMs = 100;
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
+    form->show();
+    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation) {
+        if (operation == u"SendBulkSMS")
+            child<QPushButton>(*form, u"btnIptal"_s)->click();
+    });
+    send(*form);
+
+    EXPECT_EQ(sim.batches().size(), 1);
+    QList<int> statuses;
+    for (const QueuedRow &row : queued())
+        statuses << row.durum;
+    EXPECT_EQ(statuses, (QList<int>{mdGonderildi, mdHata, mdHata}));
+    EXPECT_EQ(firstColumn(db.connection(), u"SELECT aciklama FROM tbKSNListe WHERE id = 3"_s),
+              QStringList{u"Gönderilmedi: iptal edildi"_s});
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi başarıyla gönderildi ve 2 "
+                          "SMS paketi iptal edildiği için gönderilmedi."_s});
+    EXPECT_TRUE(form->isVisible());
+}
+
+// After a refused login nothing is left to go out behind the operator's back: "&Gönder" again reaches
+// every customer exactly once.
+TEST_F(BulkSendTest, SendingAgainAfterARefusedLoginReachesEachCustomerOnce)
+{
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
+    sim.options().refuseLogin = true;
+    send(*form);
+    sim.options().refuseLogin = false;
+    send(*form);
+
+    EXPECT_EQ(receivedPerNumber(),
+              (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"05551112255"_s, 1}}));
+    QList<int> statuses;
+    for (const QueuedRow &row : queued())
+        statuses << row.durum;
+    EXPECT_EQ(statuses, (QList<int>{mdHata, mdHata, mdHata, mdGonderildi, mdGonderildi, mdGonderildi}));
+}
+
+TEST_F(BulkSendTest, AnErrorEndingTheSendIsShownWithTheFormRestored)
+{
+    db.connection().execute(
+        u"CREATE TRIGGER refuse BEFORE INSERT ON tbKSNListe BEGIN SELECT RAISE(ABORT, 'dolu'); END"_s);
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
+    send(*form);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().startsWith(u"error: "_s));
+    EXPECT_TRUE(shown().first().contains(u"dolu"_s));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(sim.requests().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(child<QPushButton>(*form, u"btnGonder"_s)->isEnabled());
+    EXPECT_TRUE(child<QProgressBar>(*form, u"pbProgress"_s)->isHidden());
 }
 
 // Both tabs of the form over a grouped recipient list, in the program's style: every caption whole.

@@ -86,7 +86,7 @@ TEST_F(SMSAyarlariFrameTest, FirstSaveCreatesTheSingleRowLaterSavesUpdateIt)
     EXPECT_FALSE(buttonsEnabled(later));
 }
 
-TEST_F(SMSAyarlariFrameTest, VazgecStoresTheChangedPasswordAndShowsItMasked)
+TEST_F(SMSAyarlariFrameTest, VazgecDropsTheChangedPasswordAndShowsTheStoredOneMasked)
 {
     erp.connection().execute(
         u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola) VALUES ('arvi', 'eski')"_s);
@@ -98,21 +98,37 @@ TEST_F(SMSAyarlariFrameTest, VazgecStoresTheChangedPasswordAndShowsItMasked)
     EXPECT_TRUE(buttonsEnabled(frame));
     frame.btnSMSAyarlarVazgec->click();
 
-    EXPECT_EQ(rows(), QStringList{u"1|arvi|yeni||"_s});
-    EXPECT_EQ(frame.edtParola->text(), u"yeni"_s);
+    EXPECT_EQ(rows(), QStringList{u"1|arvi|eski||"_s});
+    EXPECT_EQ(frame.edtParola->text(), u"eski"_s);
     EXPECT_FALSE(buttonsEnabled(frame));
 }
 
-TEST_F(SMSAyarlariFrameTest, VazgecReadsTheRowAgain)
+TEST_F(SMSAyarlariFrameTest, VazgecReadsTheStoredRowAgain)
 {
     erp.connection().execute(u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi) VALUES ('arvi')"_s);
     TfrSMSAyarlari frame(context);
     QTest::keyClicks(frame.edtJobId, u"J"_s);
-    // Someone else changes the row meanwhile; the refresh shows it with the stored edit.
+    // Someone else changes the row meanwhile; the refresh shows it, without the dropped edit.
     erp.connection().execute(u"UPDATE tbKSNSMSAyarlari SET kanal_kodu = 'BASKA'"_s);
     frame.btnSMSAyarlarVazgec->click();
     EXPECT_EQ(frame.edtKampanyaKodu->text(), u"BASKA"_s);
-    EXPECT_EQ(rows(), QStringList{u"1|arvi||BASKA|J"_s});
+    EXPECT_TRUE(frame.edtJobId->text().isEmpty());
+    EXPECT_EQ(rows(), QStringList{u"1|arvi||BASKA|"_s});
+}
+
+TEST_F(SMSAyarlariFrameTest, VazgecInAnEmptyTableMakesNoRow)
+{
+    TfrSMSAyarlari frame(context);
+    QTest::keyClicks(frame.edtKullaniciAdi, u"arvi"_s);
+    frame.btnSMSAyarlarVazgec->click();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(frame.edtKullaniciAdi->text().isEmpty());
+    EXPECT_FALSE(buttonsEnabled(frame));
+
+    // The next entry starts the single row afresh.
+    QTest::keyClicks(frame.edtKullaniciAdi, u"demo"_s);
+    frame.btnSMSAyarlarKaydet->click();
+    EXPECT_EQ(rows(), QStringList{u"1|demo|||"_s});
 }
 
 TEST_F(SMSAyarlariFrameTest, PasswordOf255CharactersIsStoredWhole)

@@ -1,6 +1,8 @@
 #include "db/Schema.h"
 #include "platform/data/Connection.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteDateTime.h"
+#include "support/PlainSqlite.h"
 #include "support/TSqlParser.h"
 #include "support/TestDatabase.h"
 
@@ -182,27 +184,34 @@ TEST(Schema, NewMessageRowGetsItsDefaults)
     EXPECT_TRUE(q.isNull(4));
 }
 
-// Saved queries compare date-time columns with day-month-year literals; as text, "2020-05-01" would not
-// fall between '30/04/2020' and '02/05/2020'.
-TEST(Schema, EveryDateTimeColumnComparesByTime)
+// Date-time columns hold ISO text with no collation of the program's own, so every SQLite tool reads them,
+// and saved queries' date literals, in the form the dialect gives them, compare by time.
+TEST(Schema, EveryDateTimeColumnIsPlainIsoText)
 {
     TestDatabase db;
     Connection &con = db.connection();
     TablolariOlustur(con);
+    const SqlDialect &dialect = con.dialect();
+    const QString from = dialect.queryDateLiteral(QDate(2020, 4, 30).startOfDay(), u"'30/04/2020'"_s);
+    const QString to = dialect.queryDateLiteral(QDate(2020, 5, 1).startOfDay(), u"'01/05/2020'"_s);
     QStringList checked;
     for (const QString &table : ErpTables) {
         const QStringList columns =
             firstColumn(con, u"SELECT name FROM pragma_table_info(:t) WHERE type = 'datetime'"_s, {{u"t"_s, table}});
         for (const QString &column : columns) {
-            con.execute(u"INSERT INTO %1 (%2) VALUES ('2020-05-01 10:00:00.000')"_s.arg(table, column));
-            const int found = con.scalar(u"SELECT count(*) FROM %1 WHERE %2 BETWEEN '30/04/2020' AND '02.05.2020'"_s
-                                             .arg(table, column))
-                                  .toInt();
-            EXPECT_EQ(found, 1) << table.toStdString() << '.' << column.toStdString();
+            con.execute(u"INSERT INTO %1 (%2) VALUES (:v)"_s.arg(table, column),
+                        {{u"v"_s, QDateTime(QDate(2020, 4, 30), QTime(23, 59))}});
+            con.execute(u"INSERT INTO %1 (%2) VALUES (:v)"_s.arg(table, column),
+                        {{u"v"_s, QDate(2020, 5, 1).startOfDay()}});
+            const int found =
+                con.scalar(u"SELECT count(*) FROM %1 WHERE %2 BETWEEN %3 AND %4"_s.arg(table, column, from, to))
+                    .toInt();
+            EXPECT_EQ(found, 2) << table.toStdString() << '.' << column.toStdString();
             checked << column;
         }
     }
     EXPECT_TRUE(checked.contains(u"kayit_tarihi"_s));
+    EXPECT_EQ(plainSqliteFailures(db.folder() + u"/test.db"_s).toStdString(), "");
 }
 
 TEST(Schema, SqliteTablesMatchTheSqlServerTables)

@@ -4,6 +4,9 @@
 #include "gateway/ArviXmlInterface.h"
 #include "platform/Error.h"
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -123,33 +126,34 @@ TEST_F(ArviApiServiceTest, FailuresReachTheCallerWithTheirReason)
         std::function<void(GatewaySim &, GatewayEndpoint &)> arrange;
         std::optional<QStringList> operations; // what the simulator saw; not asked when it races a timer
         QString reason;
+        bool uncertain; // the request may have been acted on
     } cases[] = {
         {"SOAP fault on the send",
          [](GatewaySim &s, GatewayEndpoint &) {
              s.options().failure = GatewaySim::Failure::SoapFault;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
-         QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, GatewaySim::kFaultReason.toString()},
+         QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, GatewaySim::kFaultReason.toString(), false},
         {"HTTP error on the login",
          [](GatewaySim &s, GatewayEndpoint &) { s.options().failure = GatewaySim::Failure::HttpError; },
-         QStringList{u"ApiLogin"_s}, u"503 Service Unavailable"_s},
+         QStringList{u"ApiLogin"_s}, u"503 Service Unavailable"_s, false},
         {"malformed answer to the send",
          [](GatewaySim &s, GatewayEndpoint &) {
              s.options().failure = GatewaySim::Failure::Malformed;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
-         QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, u"okunamadı"_s},
+         QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, u"okunamadı"_s, true},
         {"nothing listening",
          [closedPort](GatewaySim &, GatewayEndpoint &e) {
              e.address = u"http://127.0.0.1:%1"_s.arg(closedPort);
          },
-         QStringList(), u"refused"_s},
+         QStringList(), u"refused"_s, false},
         {"no answer within the time-out",
          [](GatewaySim &s, GatewayEndpoint &e) {
              s.options().delayMs = 60'000;
              e.timeoutMs = 200;
          },
-         std::nullopt, u"zaman aşımı"_s},
+         std::nullopt, u"zaman aşımı"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +173,7 @@ TEST_F(ArviApiServiceTest, FailuresReachTheCallerWithTheirReason)
             EXPECT_TRUE(error.message().contains(c.reason, Qt::CaseInsensitive))
                 << error.message().toStdString();
             EXPECT_FALSE(error.message().contains(kPassword));
+            EXPECT_EQ(error.uncertain(), c.uncertain);
         }
         if (c.operations) {
             EXPECT_EQ(operationsSeen(failing), *c.operations);
@@ -240,6 +245,28 @@ TEST_F(ArviApiServiceTest, UnusedOperationsAreAnsweredWithAFault)
         EXPECT_EQ(sim.requests()[0].soapAction, endpoint.serviceNamespace + operation.name);
         EXPECT_EQ(sim.requests()[0].data, u"<X/>");
     }
+}
+
+// SOAP 1.2 makes the action parameter optional: a request without one is answered, one naming another
+// operation is refused.
+TEST_F(ArviApiServiceTest, TheSimulatorTakesARequestWithoutAnAction)
+{
+    const SoapOperation login{endpoint.serviceNamespace, u"ApiLogin"_s, u"data"_s, u"ApiLoginResult"_s};
+    const auto post = [&](const QByteArray &contentType) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(endpoint.serviceUrl());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        std::unique_ptr<QNetworkReply> reply(
+            manager.post(request, soapRequestBody(login, TLogin().AsString())));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        return parseSoapResponse(reply->readAll(), login);
+    };
+    EXPECT_EQ(post("application/soap+xml; charset=utf-8").kind, SoapResponse::Result);
+    const SoapResponse wrong = post("application/soap+xml; charset=utf-8; action=\"urn:x/SendBulkSMS\"");
+    EXPECT_EQ(wrong.kind, SoapResponse::Fault);
+    EXPECT_TRUE(wrong.text.contains(u"SOAP eylemi"_s)) << wrong.text.toStdString();
 }
 
 TEST(GatewayEndpoint, AddressSettingGivesTheServiceDescriptionAddress)

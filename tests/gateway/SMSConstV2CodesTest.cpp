@@ -45,11 +45,14 @@ TEST(SMSConstV2, CodeLabels)
         {"button", statusButtonCaption, mdGonderildi, u"Gönderile&n SMS"_s},
         {"button", statusButtonCaption, mdHata, u"&Hatalı SMS"_s},
         {"button", statusButtonCaption, mdRaporAlindi, u"&Rapor Alınan SMS"_s},
-        {"button", statusButtonCaption, 4, {}},
+        {"button", statusButtonCaption, mdSonucuBilinmiyor, u"Sonucu &Bilinmeyen SMS"_s},
+        {"button", statusButtonCaption, 5, {}},
         {"status", statusReportLabel, mdBeklemede, u"Beklemede"_s},
         {"status", statusReportLabel, mdGonderildi, u"Arvi'ye İletildi"_s},
         {"status", statusReportLabel, mdHata, u"Sistem Hatası"_s},
         {"status", statusReportLabel, mdRaporAlindi, u"Rapor Alındı"_s},
+        {"status", statusReportLabel, mdSonucuBilinmiyor, u"Sonucu Bilinmiyor"_s},
+        {"status", statusReportLabel, 5, {}},
         {"status", statusReportLabel, -1, {}},
         // Delivery results of tbKSNRapor.sonuc.
         {"delivery", deliveryResultLabel, 0, u"Beklemede"_s},
@@ -74,4 +77,4 @@ TEST(SMSConstV2, CodeLabels)
 static_assert(mgNone == 0 && mgHarici == 1 && mgMusteri == 2 && mgPerakende == 3 && mgDogumGunu == 4
               && mgEvlilikYildonumu == 5 && mgCocuklarinDogumGunu == 6 && mgTaksit == 7 && mgAlisVeris == 8
               && mgGecikmisOdeme == 9 && mgOnOdemeliSiparis == 10);
-static_assert(mdBeklemede == 0 && mdGonderildi == 1 && mdHata == 2 && mdRaporAlindi == 3);
+static_assert(mdBeklemede == 0 && mdGonderildi == 1 && mdHata == 2 && mdRaporAlindi == 3 && mdSonucuBilinmiyor == 4);

@@ -4,7 +4,11 @@
 #include "platform/Error.h"
 #include "support/TestDatabase.h"
 
+#include "platform/BackgroundJob.h"
+
+#include <QMap>
 #include <QSqlQuery>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,35 @@ protected:
             result << Row{q.value(0).toInt(), q.value(1),           q.value(2),          q.value(3).toInt(),
                           q.value(4),         !q.value(5).isNull(), !q.value(6).isNull()};
         return result;
+    }
+
+    // n messages to distinct numbers.
+    TSMSItemList many(int n) const
+    {
+        TSMSItemList list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(item(u"0532%1"_s.arg(i, 7, 10, QLatin1Char('0'))));
+        return list;
+    }
+
+    // How many rows each status has.
+    QMap<int, int> statusCounts()
+    {
+        QMap<int, int> counts;
+        QSqlQuery q = db.connection().query(u"SELECT durum, count(*) FROM tbKSNListe GROUP BY durum"_s);
+        while (q.next())
+            counts.insert(q.value(0).toInt(), q.value(1).toInt());
+        return counts;
+    }
+
+    // How many times the gateway received a message for each number.
+    QMap<QString, int> receivedPerNumber() const
+    {
+        QMap<QString, int> counts;
+        for (const GatewaySim::Batch &batch : sim.batches())
+            for (const GatewaySim::Recipient &recipient : batch.recipients)
+                ++counts[recipient.targetAddress];
+        return counts;
     }
 
     QStringList operations() const
@@ -127,34 +160,6 @@ TEST_F(DispatcherTest, MessageIdZeroIsAccepted)
     EXPECT_EQ(rows().first().durum, mdGonderildi);
 }
 
-TEST_F(DispatcherTest, UnansweredMessagesStayPending)
-{
-    sim.options().answerLimit = 2;
-    TSMSGonder sender(db.connection(), account, endpoint);
-    ASSERT_TRUE(sender.SMSItemListesiGonder({item(u"05321112233"_s), item(u"05321112244"_s), item(u"05321112255"_s)},
-                                            true, toplam, basarili, basarisiz));
-    EXPECT_EQ(std::tie(toplam, basarili, basarisiz), std::tuple(2, 2, 0));
-    EXPECT_EQ(rows().at(2).durum, mdBeklemede);
-    EXPECT_TRUE(rows().at(2).raporId.isNull());
-}
-
-TEST_F(DispatcherTest, RefusedLoginLeavesEveryRowQueued)
-{
-    sim.options().refuseLogin = true;
-    TSMSGonder sender(db.connection(), account, endpoint);
-    EXPECT_FALSE(sender.SMSItemListesiGonder({item(u"05321112233"_s), item(u"05321112244"_s)}, true, toplam,
-                                             basarili, basarisiz));
-    EXPECT_EQ(std::tie(toplam, basarili, basarisiz), std::tuple(0, 0, 0));
-    EXPECT_EQ(operations(), QStringList{u"ApiLogin"_s});
-    for (const Row &row : rows()) {
-        EXPECT_EQ(row.durum, mdBeklemede);
-        EXPECT_TRUE(row.raporId.isNull());
-        EXPECT_TRUE(row.kayitTarihi);
-        EXPECT_TRUE(row.gondermeTarihi);
-    }
-    EXPECT_EQ(rows().size(), 2);
-}
-
 TEST_F(DispatcherTest, DeferredMessagesCarryTheirTime)
 {
     TSMSGonder sender(db.connection(), account, endpoint);
@@ -167,13 +172,12 @@ TEST_F(DispatcherTest, DeferredMessagesCarryTheirTime)
     }
 }
 
-TEST_F(DispatcherTest, PendingRowsAreSubmittedWithoutADeliveryTime)
+TEST_F(DispatcherTest, PendingRowsAreClaimedAndSubmittedWithoutADeliveryTime)
 {
-    sim.options().refuseLogin = true;
     TSMSGonder sender(db.connection(), account, endpoint);
-    sender.SMSItemListesiGonder({item(u"05321112233"_s, false), item(u"05321112244"_s)}, true, toplam, basarili,
-                                basarisiz);
-    sim.options().refuseLogin = false;
+    sender.send({item(u"05321112233"_s, false), item(u"05321112244"_s), item(u"05321112255"_s)}, true);
+    // Two rows put back for another attempt; the third stays as the gateway answered it.
+    db.connection().execute(u"UPDATE tbKSNListe SET durum = 0 WHERE id <= 2"_s);
     sim.clearRecords();
 
     EXPECT_TRUE(sender.SMSGonder());
@@ -182,6 +186,11 @@ TEST_F(DispatcherTest, PendingRowsAreSubmittedWithoutADeliveryTime)
     EXPECT_EQ(sim.batches().first().recipients.size(), 2);
     for (const Row &row : rows())
         EXPECT_EQ(row.durum, mdGonderildi);
+
+    // Nothing is pending any more: nothing goes out again.
+    sim.clearRecords();
+    EXPECT_TRUE(sender.SMSGonder());
+    EXPECT_TRUE(sim.requests().isEmpty());
 }
 
 TEST_F(DispatcherTest, AFailureWhileQueueingLeavesNoRowAndSendsNothing)
@@ -196,13 +205,244 @@ TEST_F(DispatcherTest, AFailureWhileQueueingLeavesNoRowAndSendsNothing)
     EXPECT_TRUE(sim.requests().isEmpty());
 }
 
-TEST_F(DispatcherTest, AGatewayFaultReachesTheCallerWithTheRowsQueued)
+
+TEST_F(DispatcherTest, ABatchGoesOutInChunksAfterOneLogin)
 {
-    sim.options().failure = GatewaySim::Failure::SoapFault;
+    endpoint.chunkMessages = 1000;
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(2500), true);
+
+    EXPECT_EQ(operations(), (QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s, u"SendBulkSMS"_s, u"SendBulkSMS"_s}));
+    ASSERT_EQ(sim.batches().size(), 3);
+    EXPECT_EQ(sim.batches()[0].recipients.size(), 1000);
+    EXPECT_EQ(sim.batches()[1].recipients.size(), 1000);
+    EXPECT_EQ(sim.batches()[2].recipients.size(), 500);
+    EXPECT_EQ(sim.batches()[0].token, sim.batches()[2].token);
+    EXPECT_EQ(result.Toplam, 2500);
+    EXPECT_EQ(result.Basarili, 2500);
+    EXPECT_TRUE(result.allAnswered());
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 2500}}));
+}
+
+TEST_F(DispatcherTest, RequestsStayWithinTheByteLimit)
+{
+    endpoint.chunkBytes = 8 * 1024;
+    sim.options().maxRequestBytes = endpoint.chunkBytes;
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(300), true);
+
+    EXPECT_TRUE(result.allAnswered()) << result.Hata.toStdString();
+    EXPECT_GT(sim.batches().size(), 3);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 300}}));
+}
+
+TEST_F(DispatcherTest, AHundredThousandMessagesPassAGatewayCappedAtFourMegabytes)
+{
+    ASSERT_EQ(sim.options().maxRequestBytes, 4 * 1024 * 1024);
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(100'000), true);
+
+    EXPECT_TRUE(result.allAnswered()) << result.Hata.toStdString();
+    EXPECT_EQ(sim.batches().size(), 100);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 100'000}}));
+}
+
+TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongShowsItsReason)
+{
+    endpoint.chunkMessages = 100'000;
+    endpoint.chunkBytes = 64 * 1024 * 1024;
+    sim.options().maxRequestBytes = 64 * 1024;
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(2000), true);
+
+    EXPECT_TRUE(result.Hata.contains(u"İstek çok uzun"_s)) << result.Hata.toStdString();
+    EXPECT_EQ(result.Gonderilemedi, 2000);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdHata, 2000}}));
+    EXPECT_TRUE(rows().first().aciklama.toString().contains(u"İstek çok uzun"_s));
+}
+
+// The connection is cut when the second request has been taken: its outcome is unknown, the third never
+// left. No row is left where a sender would pick it up.
+TEST_F(DispatcherTest, ACutConnectionLeavesTheTakenChunkUnknownAndTheRestFailed)
+{
+    endpoint.chunkMessages = 1000;
+    sim.options().cutAfterBatches = 1;
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(2500), true);
+
+    EXPECT_EQ(sim.batches().size(), 2);
+    EXPECT_EQ(result.Toplam, 1000);
+    EXPECT_EQ(result.Bilinmeyen, 1000);
+    EXPECT_EQ(result.Gonderilemedi, 500);
+    EXPECT_TRUE(result.Hata.contains(u"yanıt alınmadan kesildi"_s)) << result.Hata.toStdString();
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 1000}, {mdHata, 500}, {mdSonucuBilinmiyor, 1000}}));
+    const QList<Row> stored = rows();
+    EXPECT_TRUE(stored[1000].aciklama.toString().startsWith(u"Sonucu bilinmiyor"_s));
+    EXPECT_TRUE(stored[2000].aciklama.toString().startsWith(u"Gönderilmedi"_s));
+}
+
+TEST_F(DispatcherTest, AnswersAreCountedOnceAndStrangeIdsIgnored)
+{
+    sim.options().repeatAnswers = true;
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(200), true);
+
+    EXPECT_EQ(result.Toplam, 200);
+    EXPECT_EQ(result.Basarili, 200);
+    EXPECT_EQ(result.queued(), 200);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 200}}));
+}
+
+TEST_F(DispatcherTest, MessagesTheAnswerLeavesOutAreUnknown)
+{
+    sim.options().answerLimit = 2;
+    TSMSGonder sender(db.connection(), account, endpoint);
+    EXPECT_FALSE(sender.SMSItemListesiGonder(many(3), true, toplam, basarili, basarisiz));
+    EXPECT_EQ(std::tie(toplam, basarili, basarisiz), std::tuple(2, 2, 0));
+    const Row third = rows().at(2);
+    EXPECT_EQ(third.durum, mdSonucuBilinmiyor);
+    EXPECT_EQ(third.aciklama.toString(), u"yanıt alınamadı"_s);
+    EXPECT_TRUE(third.raporId.isNull());
+}
+
+TEST_F(DispatcherTest, AnUnreadableAnswerLeavesItsMessagesUnknown)
+{
+    sim.options().failure = GatewaySim::Failure::Malformed;
     sim.options().failOperation = u"SendBulkSMS"_s;
     TSMSGonder sender(db.connection(), account, endpoint);
-    EXPECT_THROW(sender.SMSItemListesiGonder({item(u"05321112233"_s)}, true, toplam, basarili, basarisiz),
-                 GatewayError);
-    ASSERT_EQ(rows().size(), 1);
-    EXPECT_EQ(rows().first().durum, mdBeklemede);
+    const TSendResult result = sender.send(many(2), true);
+    EXPECT_EQ(result.Bilinmeyen, 2);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdSonucuBilinmiyor, 2}}));
+}
+
+TEST_F(DispatcherTest, NumbersNoGatewayTakesAreRejectedOneByOne)
+{
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result =
+        sender.send({item(u"0532 111 22 33"_s), item(QString()), item(u"02161112233"_s), item(u"+905321112244"_s)},
+                    true);
+    EXPECT_EQ(std::tie(result.Toplam, result.Basarili, result.Basarisiz), std::tuple(4, 2, 2));
+    const QList<Row> stored = rows();
+    EXPECT_EQ(stored[1].durum, mdHata);
+    EXPECT_EQ(stored[2].durum, mdHata);
+    EXPECT_EQ(stored[2].aciklama.toString(), u"Geçersiz numara"_s);
+}
+
+// Nothing of the send reached the gateway: every row says why, nothing is left pending, and sending the
+// same list again reaches each customer exactly once.
+TEST_F(DispatcherTest, DefiniteFailuresLeaveFailedRowsAndNoDuplicate)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    const struct
+    {
+        const char *name;
+        std::function<void(GatewaySim &, GatewayEndpoint &)> arrange;
+        QString reason;
+        bool loginRefused;
+    } cases[] = {
+        {"login refused", [](GatewaySim &s, GatewayEndpoint &) { s.options().refuseLogin = true; },
+         u"girişi reddetti"_s, true},
+        {"connection refused",
+         [closedPort](GatewaySim &, GatewayEndpoint &e) { e.address = u"http://127.0.0.1:%1"_s.arg(closedPort); },
+         u"ulaşılamadı"_s, false},
+        {"SOAP fault on the send",
+         [](GatewaySim &s, GatewayEndpoint &) {
+             s.options().failure = GatewaySim::Failure::SoapFault;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
+         GatewaySim::kFaultReason.toString(), false},
+        {"HTTP error on the send",
+         [](GatewaySim &s, GatewayEndpoint &) {
+             s.options().failure = GatewaySim::Failure::HttpError;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
+         u"503 Service Unavailable"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase fresh;
+        TablolariOlustur(fresh.connection());
+        GatewaySim failing;
+        ASSERT_TRUE(failing.listen());
+        GatewayEndpoint failingEndpoint;
+        failingEndpoint.address = failing.baseUrl().toString();
+        c.arrange(failing, failingEndpoint);
+
+        const TSendResult failed = TSMSGonder(fresh.connection(), account, failingEndpoint).send(many(200), true);
+        EXPECT_TRUE(failed.Hata.contains(c.reason)) << failed.Hata.toStdString();
+        EXPECT_EQ(failed.GirisReddedildi, c.loginRefused);
+        EXPECT_EQ(failed.Gonderilemedi, 200);
+        EXPECT_EQ(firstColumn(fresh.connection(), u"SELECT DISTINCT durum FROM tbKSNListe"_s),
+                  QStringList{QString::number(mdHata)});
+        EXPECT_TRUE(firstColumn(fresh.connection(), u"SELECT aciklama FROM tbKSNListe"_s).first().contains(c.reason));
+
+        // "&Gönder" again, against a gateway that works; then whatever sends pending rows.
+        TSMSGonder again(fresh.connection(), account, endpoint);
+        sim.clearRecords();
+        EXPECT_TRUE(again.send(many(200), true).allAnswered());
+        EXPECT_TRUE(again.SMSGonder());
+        const QMap<QString, int> received = receivedPerNumber();
+        EXPECT_EQ(received.size(), 200);
+        EXPECT_EQ(std::count(received.cbegin(), received.cend(), 1), 200);
+    }
+}
+
+TEST_F(DispatcherTest, ACancelledSendStopsAfterTheRequestInFlight)
+{
+    endpoint.chunkMessages = 100;
+    JobControl control;
+    sim.options().delayMs = 0;
+    // Cancelled while the first request is on its way: it is answered, the rest never leaves.
+    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation, int) {
+        if (operation == u"SendBulkSMS")
+            control.cancel();
+    });
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(350), true, &control);
+
+    EXPECT_EQ(sim.batches().size(), 1);
+    EXPECT_EQ(result.Toplam, 100);
+    EXPECT_EQ(result.Iptal, 250);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 100}, {mdHata, 250}}));
+    EXPECT_TRUE(rows().last().aciklama.toString().contains(u"iptal edildi"_s));
+}
+
+TEST_F(DispatcherTest, UnusableChunkLimitsAreRefusedBeforeAnythingIsQueued)
+{
+    for (const GatewayEndpoint &configured : {GatewayEndpointFromSettings({}, u"sıfır"_s, {}),
+                                              GatewayEndpointFromSettings({}, {}, u"-5"_s)}) {
+        TSMSGonder sender(db.connection(), account, configured);
+        EXPECT_THROW(sender.send(many(2), true), GatewayError);
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    const GatewayEndpoint defaults = GatewayEndpointFromSettings({}, u" "_s, {});
+    EXPECT_EQ(defaults.chunkMessages, 1000);
+    EXPECT_EQ(defaults.chunkBytes, 1024 * 1024);
+    EXPECT_EQ(GatewayEndpointFromSettings({}, u"250"_s, u"65536"_s).chunkBytes, 65536);
+}
+
+// Another process holds the database while the gateway answers: the answers cannot be written, and the rows
+// stay "sent, no answer" instead of going back to where a sender would take them.
+TEST_F(DispatcherTest, ABusyDatabaseLeavesTheAnsweredRowsUnknownAndSaysSo)
+{
+    endpoint.chunkMessages = 2;
+    Connection other(u"other"_s);
+    other.open(db.params());
+    QObject::connect(&sim, &GatewaySim::requestReceived, &sim, [&](const QString &operation) {
+        if (operation == u"SendBulkSMS")
+            other.execute(u"BEGIN IMMEDIATE"_s);
+    });
+    TSMSGonder sender(db.connection(), account, endpoint);
+    const TSendResult result = sender.send(many(3), true);
+    other.execute(u"ROLLBACK"_s);
+
+    EXPECT_TRUE(result.Hata.contains(u"veri tabanına yazılamadı"_s)) << result.Hata.toStdString();
+    EXPECT_EQ(std::tie(result.Toplam, result.Bilinmeyen, result.Gonderilemedi), std::tuple(0, 2, 1));
+    EXPECT_EQ(sim.batches().size(), 1);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdSonucuBilinmiyor, 3}}));
 }

@@ -19,5 +19,7 @@ TEST(Application, ShowsAnUncaughtErrorOfAnAction)
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown, QStringList{u"error: Bağlantı koptu"_s});
-    EXPECT_EQ(QApplication::applicationDisplayName(), u"Arvi ERP SMS"_s);
+    EXPECT_EQ(Application::title(), u"Arvi ERP SMS"_s);
+    // No display name of its own: the platform would append it to every window's caption.
+    EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
 }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         con().execute(u"CREATE TABLE kisi (id integer PRIMARY KEY AUTOINCREMENT, adi varchar(50), "
-                      "aktif int, tarih datetime COLLATE DATETIME, notlar text)"_s);
+                      "aktif int, tarih datetime, notlar text)"_s);
         con().execute(u"INSERT INTO kisi (adi, aktif) VALUES ('Ayşe', 1), ('Mehmet', 0)"_s);
         rows.setSql(u"SELECT * FROM kisi ORDER BY id"_s);
         rows.setUpdateTable(u"kisi"_s, u"id"_s);

@@ -56,6 +56,7 @@ TEST(SqlDialect, SqlServerTextsParseAsTSql)
     const QStringList statements = {
         sqlServer().insertReturning(u"tbKSNYetkiliKullanici"_s, {u"adi"_s, u"soyadi"_s}, u"id"_s),
         sqlServer().insertReturning(u"tbKSNListe"_s, {}, u"id"_s),
+        sqlServer().insertIntoEmpty(u"tbKSNTaksit"_s, {u"aktif"_s, u"saat"_s}),
         sqlServer().updateByKey(u"tbKSNYetkiliKullanici"_s, {u"adi"_s}, u"id"_s),
         sqlServer().deleteByKey(u"tbKSNListe"_s, u"id"_s),
         sqlServer().selectTop(5000, u"id FROM tbKSNListe WHERE kayit_tarihi > "_s + sqlServer().daysAgo(60)),
@@ -78,6 +79,18 @@ TEST(SqlDialect, SqliteTexts)
     EXPECT_EQ(sqlite().selectTop(5000, u"id FROM t ORDER BY id"_s), u"SELECT id FROM t ORDER BY id LIMIT 5000"_s);
     EXPECT_EQ(sqlite().quoteIdentifier(u"Sayfa 1\""_s), u"\"Sayfa 1\"\"\""_s);
     EXPECT_TRUE(sqlite().dayMonthYearStatement().isEmpty());
+}
+
+TEST(SqlDialect, InsertIntoEmptyAddsOnlyTheFirstRow)
+{
+    TestDatabase db;
+    Connection &con = db.connection();
+    con.execute(u"CREATE TABLE t (id integer PRIMARY KEY AUTOINCREMENT, a int, b text)"_s);
+    const QString insert = sqlite().insertIntoEmpty(u"t"_s, {u"a"_s, u"b"_s});
+
+    EXPECT_EQ(con.execute(insert, {{u"a"_s, 1}, {u"b"_s, u"bir"_s}}), 1);
+    EXPECT_EQ(con.execute(insert, {{u"a"_s, 2}, {u"b"_s, u"iki"_s}}), 0);
+    EXPECT_EQ(firstColumn(con, u"SELECT id || '|' || a || '|' || b FROM t"_s), QStringList{u"1|1|bir"_s});
 }
 
 TEST(SqlDialect, SqliteCellsTakeTheTypeTheirColumnDeclares)

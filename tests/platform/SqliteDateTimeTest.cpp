@@ -33,31 +33,26 @@ TEST(SqliteDateTime, ReadsStoredAndDayMonthYearForms)
         EXPECT_EQ(SqliteDateTime::parse(c.text), c.expected) << c.text.toStdString();
 }
 
-// Saved queries compare date-time columns with day-month-year literals; the column's collation makes
-// that a comparison of times, not of texts.
-TEST(SqliteDateTime, ColumnsCompareWithDayMonthYearLiterals)
+// Date-times go in as ISO text, which compares and sorts by time as plain text, and come back typed.
+TEST(SqliteDateTime, StoredAsIsoTextAndReadBackTyped)
 {
     TestDatabase db;
     Connection &con = db.connection();
-    con.execute(u"CREATE TABLE t (id int, d datetime COLLATE DATETIME)"_s);
-    const QList<QDateTime> stored = {QDateTime(QDate(2013, 3, 4), QTime(23, 59)),
-                                     QDateTime(QDate(2013, 3, 5), QTime(10, 0)),
-                                     QDateTime(QDate(2013, 12, 1), QTime(0, 0))};
+    con.execute(u"CREATE TABLE t (id int, d datetime)"_s);
+    const QList<QDateTime> stored = {QDateTime(QDate(2013, 12, 1), QTime(0, 0)),
+                                     QDateTime(QDate(2013, 3, 4), QTime(23, 59, 1, 5)),
+                                     QDateTime(QDate(2013, 3, 5), QTime(10, 0))};
     for (int i = 0; i < stored.size(); ++i)
         con.execute(u"INSERT INTO t (id, d) VALUES (:id, :d)"_s, {{u"id"_s, i}, {u"d"_s, stored[i]}});
-    con.execute(u"INSERT INTO t (id, d) VALUES (9, 'not a date')"_s);
 
-    const auto ids = [&](const QString &where) {
-        QList<int> result;
-        QSqlQuery q = con.query(u"SELECT id FROM t WHERE "_s + where + u" ORDER BY d"_s);
-        while (q.next())
-            result << q.value(0).toInt();
-        return result;
-    };
-    EXPECT_EQ(ids(u"d >= '05/03/2013'"_s), QList<int>({1, 2, 9}));
-    EXPECT_EQ(ids(u"d BETWEEN '01/03/2013' AND '05.03.2013 10:00'"_s), QList<int>({0, 1}));
-    EXPECT_EQ(ids(u"'05/03/2013' > d"_s), QList<int>({0}));
-    EXPECT_EQ(ids(u"d < "_s + con.dialect().now()), QList<int>({0, 1, 2}));
+    EXPECT_EQ(firstColumn(con, u"SELECT d FROM t ORDER BY d"_s),
+              QStringList(
+                  {u"2013-03-04 23:59:01.005"_s, u"2013-03-05 10:00:00.000"_s, u"2013-12-01 00:00:00.000"_s}));
+    const QString march5 = con.dialect().dateTimeLiteral(QDate(2013, 3, 5).startOfDay());
+    EXPECT_EQ(firstColumn(con, u"SELECT id FROM t WHERE d >= "_s + march5 + u" ORDER BY d"_s),
+              QStringList({u"2"_s, u"0"_s}));
+    EXPECT_EQ(firstColumn(con, u"SELECT id FROM t WHERE d < "_s + con.dialect().now()),
+              QStringList({u"0"_s, u"1"_s, u"2"_s}));
 
     QueryDataSet rows(con);
     rows.setSql(u"SELECT d FROM t WHERE id = 1"_s);

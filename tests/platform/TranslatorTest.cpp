@@ -1,8 +1,10 @@
 #include "platform/ui/Translator.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -113,4 +115,9 @@ TEST_F(Translations, TheShippedLocalIniLoads)
     LocalIniTranslator translator;
     ASSERT_TRUE(translator.loadIni(QStringLiteral(ARVISMS_TEST_DATA "/../../src/app/Local.ini")));
     EXPECT_EQ(translator.translate("QUndoModel", "<empty>"), u"<boş>"_s);
+    // The file dialog's kinds of files, which Qt's Turkish texts leave in English.
+    QCoreApplication::installTranslator(&translator);
+    const QAbstractFileIconProvider kinds;
+    EXPECT_EQ(kinds.type(QFileInfo(QStringLiteral(ARVISMS_TEST_DATA))), u"Klasör"_s);
+    QCoreApplication::removeTranslator(&translator);
 }

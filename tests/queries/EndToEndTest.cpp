@@ -15,6 +15,7 @@
 #include "queries/ParametreFrame.h"
 #include "queries/SorguKaydetForm.h"
 #include "support/FakeDialogs.h"
+#include "support/PlainSqlite.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -193,6 +194,10 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
     EXPECT_EQ(frame->qrySorgu->rowCount(), found);
     EXPECT_EQ(frame->tvSorgu->columnWidth(PhoneColumn), 177);
+
+    // Tools that know nothing of the panel read and sort every table it worked on.
+    for (const QString &file : {u"program.db"_s, u"erp.db"_s})
+        EXPECT_EQ(plainSqliteFailures(demo() + u'/' + file).toStdString(), "") << file.toStdString();
 }
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
         Connection &con = db.connection();
         TablolariOlustur(con);
         con.execute(u"CREATE TABLE tbMusteri (sAdi varchar(50), sCep varchar(20), sDepo char(4), "
-                    "dteTarih datetime COLLATE DATETIME, lTutar money)"_s);
+                    "dteTarih datetime, lTutar money)"_s);
         Statement customer(con, u"INSERT INTO tbMusteri VALUES (:ad, :cep, :depo, :tarih, :tutar)"_s);
         const QList<QVariantList> rows = {
             {u"Ayşe"_s, u"05321112233"_s, u"34"_s, QDateTime(QDate(2020, 1, 15), QTime(10, 0)), 10.5},
@@ -250,9 +250,10 @@ TEST_F(MusteriFrameTest, PlaceholdersAreReplacedWholeAndValuesAreNeverRescanned)
                                     {u"Tarih"_s, u"date"_s, u"01.01.2020"_s},
                                     {u"Tarih2"_s, u"date"_s, u"01.01.2021"_s}}));
     auto frame = openFrame();
+    // SQLite compares the stored ISO text, so the dates come in that form.
     EXPECT_EQ(frame->SorguSQLGetir(),
-              u"SELECT sAdi FROM tbMusteri WHERE sAdi <> ':Tarih2' AND dteTarih >= '01/01/2020' "
-              u"AND dteTarih < '01/01/2021' ORDER BY sAdi"_s);
+              u"SELECT sAdi FROM tbMusteri WHERE sAdi <> ':Tarih2' AND dteTarih >= '2020-01-01 00:00:00.000' "
+              u"AND dteTarih < '2021-01-01 00:00:00.000' ORDER BY sAdi"_s);
     frame->btnSorgula->click();
     ASSERT_EQ(frame->qrySorgu->rowCount(), 2);
     EXPECT_EQ(frame->qrySorgu->value(0, 0), u"Ayşe"_s);
@@ -268,6 +269,33 @@ TEST_F(MusteriFrameTest, FailingRunIsReportedAndKeepsTheLastQueryId)
     EXPECT_TRUE(dialogs.shown[0].endsWith(u"\r\n\r\nLütfen Arvi ile iletişime geçiniz!"_s));
     EXPECT_TRUE(dialogs.shown[0].contains(u"tbYok"_s));
     EXPECT_EQ(frame->SonSorguId(), -1);
+}
+
+// The last result stays while other queries are looked at; its caption names the query and the time it ran.
+TEST_F(MusteriFrameTest, ResultCaptionNamesTheQueryAndTheTimeOfTheRun)
+{
+    addQuery(u"Müşteriler"_s, document(u"Müşteriler"_s, u"SELECT sAdi FROM tbMusteri"_s));
+    addQuery(u"Bozuk"_s, document(u"Bozuk"_s, u"SELECT yok FROM tbYok"_s));
+    auto frame = openFrame();
+    EXPECT_EQ(frame->gbSorguSonucu->title(), u"Sorgu Sonucu"_s);
+
+    focus(*frame, u"Müşteriler"_s);
+    const QTime before = QTime::currentTime();
+    frame->btnSorgula->click();
+    const QTime after = QTime::currentTime();
+    const QString title = frame->gbSorguSonucu->title();
+    const QString prefix = u"Sorgu Sonucu - Müşteriler, "_s;
+    ASSERT_TRUE(title.startsWith(prefix)) << title.toStdString();
+    const QTime shown = QTime::fromString(title.mid(prefix.size()), u"HH:mm"_s);
+    ASSERT_TRUE(shown.isValid()) << title.toStdString();
+    EXPECT_TRUE(shown == QTime(before.hour(), before.minute()) || shown == QTime(after.hour(), after.minute()))
+        << title.toStdString();
+
+    focus(*frame, u"Bozuk"_s);
+    EXPECT_EQ(frame->gbSorguSonucu->title(), title);
+    // A run that fails leaves no result to name.
+    frame->btnSorgula->click();
+    EXPECT_EQ(frame->gbSorguSonucu->title(), u"Sorgu Sonucu"_s);
 }
 
 TEST_F(MusteriFrameTest, SaveBeforeAnyRunIsTopLevelWithoutColumns)

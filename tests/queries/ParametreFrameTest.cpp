@@ -229,6 +229,32 @@ TEST_F(ParametreFrameTest, RenderingFollowsTheRegionalSettings)
     EXPECT_EQ(date->EditValue(), u"'05/03/2013'"_s);
 }
 
+// The query text takes dates and times in the form its provider compares: SQL Server reads the day-month-year
+// text under SET DATEFORMAT dmy, SQLite compares the stored ISO text.
+TEST_F(ParametreFrameTest, DatesGoIntoTheQueryInTheProvidersForm)
+{
+    Connection sqlServer(u"conSMS-sqlserver-forms"_s);
+    const struct
+    {
+        QString type, value, sqlite, sqlServer;
+    } cases[] = {
+        {u"date"_s, u"5.3.2013"_s, u"'2013-03-05 00:00:00.000'"_s, u"'05/03/2013'"_s},
+        {u"time"_s, u"9:05"_s, u"'1900-01-01 09:05:00.000'"_s, u"'09:05'"_s},
+        {u"datetime"_s, u"05.03.2013 14:30"_s, u"'2013-03-05 14:30:00.000'"_s, u"'05.03.2013 14:30'"_s},
+        {u"date"_s, {}, {}, {}},
+        {u"float"_s, u"2,5"_s, u"2.5"_s, u"2.5"_s},
+        {u"string"_s, u"2013-03-05"_s, u"'2013-03-05'"_s, u"'2013-03-05'"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(prepared(c.type, false, false, c.value)->SqlValue(), c.sqlite) << c.type.toStdString();
+        TfrParametre onSqlServer(sqlServer, nullptr, c.type, false, false);
+        onSqlServer.setValue(c.value);
+        onSqlServer.Prepare();
+        EXPECT_EQ(onSqlServer.SqlValue(), c.sqlServer) << c.type.toStdString();
+        EXPECT_EQ(onSqlServer.SqlValue(), onSqlServer.EditValue());
+    }
+}
+
 TEST_F(ParametreFrameTest, AValueThatDoesNotConvertGoesToTheDebugOutput)
 {
     debugMessages.clear();

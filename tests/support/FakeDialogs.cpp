@@ -16,6 +16,11 @@ void FakeDialogs::information(const QString &text)
     shown << u"information: " + text;
 }
 
+void FakeDialogs::information(const QString &text, const QString &detail)
+{
+    shown << u"information: " + text + u"\n\n" + detail;
+}
+
 bool FakeDialogs::question(const QString &text)
 {
     shown << u"question: " + text;
@@ -24,6 +29,16 @@ bool FakeDialogs::question(const QString &text)
         return false;
     }
     return answers.takeFirst();
+}
+
+Dialogs::Answer FakeDialogs::questionOrCancel(const QString &text)
+{
+    shown << u"question: " + text;
+    if (answersOrCancel.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return Answer::Cancel;
+    }
+    return answersOrCancel.takeFirst();
 }
 
 void FakeDialogs::error(const QString &text)
@@ -54,6 +69,7 @@ void FakeDialogs::reset()
 {
     shown.clear();
     answers.clear();
+    answersOrCancel.clear();
     fileNames.clear();
     driveDialog = nullptr;
 }

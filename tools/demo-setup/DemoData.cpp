@@ -69,7 +69,7 @@ void createDemoErpTables(Connection &erp)
     erp.execute(QStringLiteral(
         "CREATE TABLE tbMusteri (nMusteriID integer PRIMARY KEY AUTOINCREMENT, sKodu varchar(20), "
         "sAdi varchar(50), sSoyadi varchar(50), sCepTelefonu varchar(30), "
-        "dteDogumTarihi datetime COLLATE DATETIME, sDepo char(4), lBakiye money, sSehir varchar(30))"));
+        "dteDogumTarihi datetime, sDepo char(4), lBakiye money, sSehir varchar(30))"));
 
     Transaction transaction(erp);
     Statement store(erp, QStringLiteral("INSERT INTO tbDepo (sDepo, sAciklama) VALUES (:kod, :ad)"));

@@ -1,17 +1,20 @@
 // Prepares the demo: a folder with Settings.xml (provider SQLite), the program database with the demo ERP
 // database registered, and the demo ERP database with the system's tables, stores, customers, saved
 // customer queries and a gateway account for the substitute gateway.
-//   arvi-demo-setup FOLDER [GATEWAY_ADDRESS]
+//   arvi-demo-setup [--force] FOLDER [GATEWAY_ADDRESS]
 #include "DemoData.h"
 #include "DemoQueries.h"
 #include "db/Schema.h"
+#include "platform/CommandLine.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -68,33 +71,66 @@ void prepare(const QString &folder, const QString &gatewayAddress)
                                "originator, sms_tipi) VALUES ('demo', 'demo', 'DEMO', '1.0', 'DEMO', 'ARVI', 1)"));
 }
 
+// Moves the demo's files from `staging` into `folder`, replacing files of the same names there.
+void moveInto(const QString &staging, const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw FileError(QStringLiteral("%1 oluşturulamadı").arg(folder));
+    for (const QString &name : QDir(staging).entryList(QDir::Files)) {
+        const QString target = QDir(folder).filePath(name);
+        if ((QFileInfo::exists(target) && !QFile::remove(target))
+            || !QFile::rename(QDir(staging).filePath(name), target))
+            throw FileError(QStringLiteral("%1 yazılamadı").arg(target));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        std::fputs("usage: arvi-demo-setup FOLDER [GATEWAY_ADDRESS]\n", stderr);
-        return 2;
-    }
-    const QString folder = QDir(args.at(1)).absolutePath();
-    const QString gatewayAddress = args.size() > 2 ? args.at(2) : QStringLiteral("http://127.0.0.1:8095");
-    if (QFileInfo::exists(folder)) {
-        std::fprintf(stderr, "%s already exists\n", qPrintable(folder));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prepares the demo of Arvi ERP SMS in FOLDER: Settings.xml, the program database and the demo ERP "
+        "database (SQLite files)."));
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The demo folder; made when missing."));
+    parser.addPositionalArgument(QStringLiteral("GATEWAY_ADDRESS"),
+                                 QStringLiteral("The SMS gateway (default http://127.0.0.1:8095)."),
+                                 QStringLiteral("[GATEWAY_ADDRESS]"));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Replace the demo's files in a folder that is not empty."));
+    parser.addOption(force);
+    processCommandLine(parser, QCoreApplication::arguments());
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty() || args.size() > 2)
+        failWithUsage(parser, args.isEmpty() ? QStringLiteral("FOLDER is missing.")
+                                             : QStringLiteral("Too many arguments."));
+
+    const QString folder = QDir(args.at(0)).absolutePath();
+    const QString gatewayAddress = args.size() > 1 ? args.at(1) : QStringLiteral("http://127.0.0.1:8095");
+    const QFileInfo existing(folder);
+    if (existing.exists() && !existing.isDir()) {
+        std::fprintf(stderr, "%s exists and is not a folder\n", qPrintable(folder));
         return 1;
     }
-    // Built beside the target and renamed at the end, so that a failure leaves no half-made demo.
-    const QString staging = folder + QStringLiteral(".part");
-    QDir(staging).removeRecursively();
+    if (existing.exists() && !parser.isSet(force)
+        && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        std::fprintf(stderr, "%s is not empty; --force replaces the demo's files in it\n", qPrintable(folder));
+        return 1;
+    }
+    // Built beside the target and moved in at the end, so that a failure leaves no half-made demo.
+    const QString parent = existing.absolutePath();
+    if (!QDir().mkpath(parent)) {
+        std::fprintf(stderr, "%s cannot be made\n", qPrintable(parent));
+        return 1;
+    }
+    QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".arvi-demo-XXXXXX")));
     try {
-        if (!QDir().mkpath(staging))
-            throw FileError(QStringLiteral("%1 oluşturulamadı").arg(staging));
-        prepare(staging, gatewayAddress);
-        if (!QDir().rename(staging, folder))
-            throw FileError(QStringLiteral("%1 oluşturulamadı").arg(folder));
+        if (!staging.isValid())
+            throw FileError(QStringLiteral("%1 içinde geçici klasör oluşturulamadı").arg(parent));
+        prepare(staging.path(), gatewayAddress);
+        moveInto(staging.path(), folder);
     } catch (const Error &error) {
-        QDir(staging).removeRecursively();
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
     }

@@ -51,6 +51,27 @@ QString actionParameter(const QByteArray &contentType)
     return {};
 }
 
+// Whether a number is a Turkish mobile number: digits with optional spaces, dashes and brackets, an
+// optional leading "+", in the national (05xx), international (90 5xx, 0090 5xx) or short (5xx) form.
+bool isTurkishMobile(const QString &number)
+{
+    QString digits;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+        else if (!(c == u'+' && digits.isEmpty()) && c != u' ' && c != u'-' && c != u'(' && c != u')')
+            return false;
+    }
+    if (digits.startsWith(u"0090"))
+        digits.remove(0, 4);
+    else if (digits.startsWith(u"90") && digits.size() == 12)
+        digits.remove(0, 2);
+    else if (digits.startsWith(u'0') && digits.size() == 11)
+        digits.remove(0, 1);
+    return digits.size() == 10 && digits.startsWith(u'5');
+}
+
 // The operation element of a SOAP 1.2 request and the text of its data child (null when absent).
 struct SoapRequest
 {
@@ -159,6 +180,8 @@ struct GatewaySim::Response
     QByteArray reason = "OK";
     QByteArray contentType = "application/soap+xml; charset=utf-8";
     QByteArray body;
+    // Close the connection without answering.
+    bool hangUp = false;
 };
 
 GatewaySim::Response GatewaySim::faultResponse(bool sender, const QString &reason)
@@ -309,6 +332,11 @@ void GatewaySim::send(QTcpSocket *socket, const Response &response, const QStrin
 {
     socket->setProperty("answered", true);
     const auto write = [this, socket, response, operation] {
+        if (response.hangUp) {
+            socket->abort();
+            Q_EMIT requestAnswered(operation, 0);
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
         head += "Content-Type: " + response.contentType + "\r\n";
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
@@ -358,15 +386,22 @@ GatewaySim::Response GatewaySim::answer(const QByteArray &method, const QByteArr
         FRequests.append(request);
         return plainResponse(415, "Unsupported Media Type");
     }
+    if (body.size() > FOptions.maxRequestBytes) {
+        FRequests.append(request);
+        return faultResponse(true, u"İstek çok uzun: %1 bayt; en çok %2 bayt kabul edilir."_s.arg(body.size())
+                                       .arg(FOptions.maxRequestBytes));
+    }
 
     const SoapRequest soap = readSoapRequest(body, FOptions.serviceNamespace);
     request.operation = soap.operation;
     request.data = soap.data;
     FRequests.append(request);
     operation = soap.operation;
+    Q_EMIT requestReceived(operation);
     if (!soap.error.isEmpty())
         return faultResponse(true, soap.error);
-    if (request.soapAction != FOptions.serviceNamespace + soap.operation)
+    // SOAP 1.2 makes the action optional; when given, it must name the body's operation.
+    if (!request.soapAction.isEmpty() && request.soapAction != FOptions.serviceNamespace + soap.operation)
         return faultResponse(true, u"SOAP eylemi \"%1\" gövdedeki işlemle (%2) uyuşmuyor."_s.arg(
                                        request.soapAction, soap.operation));
     if (!operationNames().contains(soap.operation))
@@ -397,8 +432,11 @@ GatewaySim::Response GatewaySim::answerOperation(const QString &operation, const
 {
     if (operation == u"ApiLogin")
         return resultResponse(operation, login(data));
-    if (operation == u"SendBulkSMS")
-        return resultResponse(operation, sendBulkSms(data));
+    if (operation == u"SendBulkSMS") {
+        Response response = resultResponse(operation, sendBulkSms(data));
+        response.hangUp = FOptions.cutAfterBatches >= 0 && FBatches.size() > FOptions.cutAfterBatches;
+        return response;
+    }
     return faultResponse(false, u"%1 işlemi simülatörde desteklenmiyor."_s.arg(operation));
 }
 
@@ -466,19 +504,32 @@ QString GatewaySim::sendBulkSms(const QString &data)
     const bool rejecting = !FOptions.rejectPattern.pattern().isEmpty();
     const auto writeList = [&](QXmlStreamWriter &writer) {
         writer.writeStartElement(u"RSP_LIST"_s);
+        const auto writeAnswer = [&writer](qint32 messageId, const QString &externalId,
+                                           const QString &result) {
+            writer.writeStartElement(u"RSP"_s);
+            writer.writeTextElement(u"MSGID"_s, QString::number(messageId));
+            writer.writeTextElement(u"EID"_s, externalId);
+            writer.writeTextElement(u"RESULT"_s, result);
+            writer.writeEndElement();
+        };
         qsizetype answered = 0;
         for (const Recipient &recipient : std::as_const(batch.recipients)) {
             if (FOptions.answerLimit >= 0 && answered >= FOptions.answerLimit)
                 break;
             ++answered;
+            const bool invalid = !isTurkishMobile(recipient.targetAddress);
             const bool rejected =
-                rejecting && FOptions.rejectPattern.match(recipient.targetAddress).hasMatch();
-            writer.writeStartElement(u"RSP"_s);
-            writer.writeTextElement(u"MSGID"_s, QString::number(rejected ? -1 : FOptions.firstMessageId++));
-            writer.writeTextElement(u"EID"_s, recipient.externalId);
-            writer.writeTextElement(u"RESULT"_s, rejected ? u"Numara reddedildi"_s : u"Kabul edildi"_s);
-            writer.writeEndElement();
+                invalid || (rejecting && FOptions.rejectPattern.match(recipient.targetAddress).hasMatch());
+            const qint32 messageId = rejected ? -1 : FOptions.firstMessageId++;
+            const QString result = invalid    ? u"Geçersiz numara"_s
+                                   : rejected ? u"Numara reddedildi"_s
+                                              : u"Kabul edildi"_s;
+            writeAnswer(messageId, recipient.externalId, result);
+            if (FOptions.repeatAnswers)
+                writeAnswer(messageId, recipient.externalId, result);
         }
+        if (FOptions.repeatAnswers)
+            writeAnswer(FOptions.firstMessageId++, u"987654321"_s, u"Kabul edildi"_s);
         writer.writeEndElement();
     };
     return payload(u"SENDSMSRSP", {{u"RTCD", u"1"_s}}, writeList);

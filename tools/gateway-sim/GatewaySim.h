@@ -24,6 +24,8 @@ public:
     static constexpr QStringView kDefaultNamespace = u"http://arvi.com.tr/sms/";
     // The reason text of the fault sent when told to fail with one.
     static constexpr QStringView kFaultReason = u"Simülatör: istenen SOAP hatası";
+    // Requests with a longer body are refused with a fault, as SOAP stacks refuse them by default.
+    static constexpr qint64 kDefaultMaxRequestBytes = 4 * 1024 * 1024;
 
     enum class Failure
     {
@@ -45,8 +47,15 @@ public:
     {
         QString serviceNamespace = kDefaultNamespace.toString();
         bool refuseLogin = false;
-        // Numbers (TA) matching it get a negative message id; an empty pattern rejects nothing.
+        // Numbers (TA) matching it get a negative message id, as do numbers that are no Turkish mobile
+        // number; an empty pattern adds nothing to that.
         QRegularExpression rejectPattern;
+        qint64 maxRequestBytes = kDefaultMaxRequestBytes;
+        // Take the batches after the first N (record and accept them) but cut the connection instead of
+        // answering; negative: answer all.
+        int cutAfterBatches = -1;
+        // Answer every message twice, and once more for a message id the batch did not carry.
+        bool repeatAnswers = false;
         // The message id given to the next accepted message; each one after it gets the next number.
         qint32 firstMessageId = 100001;
         // Answer only the first N messages of a batch; negative: all.
@@ -104,6 +113,8 @@ public:
     void clearRecords();
 
 Q_SIGNALS:
+    // A SOAP request was read, before it is answered: its operation.
+    void requestReceived(const QString &operation);
     // After each answer: the operation (or "GET" and the target) and the HTTP status; never request data.
     void requestAnswered(const QString &operation, int httpStatus);
 

@@ -1,6 +1,7 @@
 // arvi-gateway-sim: the substitute SMS gateway, for the demo and for tests run as processes.
 
 #include "GatewaySim.h"
+#include "platform/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,7 +38,6 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         u"A substitute SMS gateway: a SOAP 1.2 service on 127.0.0.1 at %1, its description at ?WSDL."_s.arg(
             GatewaySim::kServicePath));
-    parser.addHelpOption();
     parser.addOptions({
         {u"port"_s, u"Port to listen on; 0 takes a free one (default %1)."_s.arg(GatewaySim::kDefaultPort),
          u"port"_s, QString::number(GatewaySim::kDefaultPort)},
@@ -50,11 +50,16 @@ int main(int argc, char **argv)
          u"soap-fault|http-error|malformed"_s},
         {u"fail-on"_s, u"The operation that fails (default: every operation)."_s, u"operation"_s},
         {u"delay"_s, u"Wait this many milliseconds before each answer."_s, u"ms"_s},
+        {u"max-request-bytes"_s,
+         u"Refuse longer requests with a SOAP fault (default %1)."_s.arg(GatewaySim::kDefaultMaxRequestBytes),
+         u"bytes"_s, QString::number(GatewaySim::kDefaultMaxRequestBytes)},
         {u"style"_s,
          u"How results are written: default (ASP.NET), prefixed (with a SOAP header), unqualified."_s,
          u"default|prefixed|unqualified"_s},
     });
-    parser.process(app);
+    processCommandLine(parser, QCoreApplication::arguments());
+    if (!parser.positionalArguments().isEmpty())
+        failWithUsage(parser, u"Unexpected argument: "_s + parser.positionalArguments().constFirst());
 
     GatewaySim sim;
     GatewaySim::Options &options = sim.options();
@@ -81,6 +86,7 @@ int main(int argc, char **argv)
     options.failOperation = parser.value(u"fail-on"_s);
     if (parser.isSet(u"delay"_s))
         options.delayMs = intValue(parser, u"delay"_s, 0);
+    options.maxRequestBytes = intValue(parser, u"max-request-bytes"_s, 1);
     if (parser.isSet(u"style"_s)) {
         const QString style = parser.value(u"style"_s);
         if (style == u"default")

@@ -3,7 +3,7 @@
 #include "SqlDialect.h"
 #include "Statement.h"
 #include "SqlScript.h"
-#include "SqliteDateTime.h"
+#include "SqliteLegacySchema.h"
 #include "platform/Error.h"
 #include "platform/odbc/OdbcDrivers.h"
 
@@ -40,6 +40,18 @@ bool isSqliteFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// A file of an earlier build is made plain before anything reads it.
+void convertLegacySqlite(const QSqlDatabase &db, const QString &path)
+{
+    try {
+        SqliteLegacySchema::convert(db);
+    } catch (const DatabaseError &error) {
+        throw DatabaseError(
+            QStringLiteral("%1 önceki sürümün biçiminde ve dönüştürülemedi; dosya değişmedi: %2")
+                .arg(QDir::toNativeSeparators(path), error.message()));
+    }
 }
 
 } // namespace
@@ -129,9 +141,9 @@ void Connection::open(const ConnectionParams &params)
         close();
         throw DatabaseError(error);
     }
-    if (params.provider == Provider::Sqlite)
-        SqliteDateTime::registerCollation(db);
     try {
+        if (params.provider == Provider::Sqlite)
+            convertLegacySqlite(db, params.sqliteFilePath());
         if (FAfterConnect)
             FAfterConnect();
     } catch (...) {
@@ -170,9 +182,12 @@ QSqlQuery Connection::prepared(const QString &sql, const QVariantMap &params)
     return query;
 }
 
-void Connection::execute(const QString &sql, const QVariantMap &params)
+int Connection::execute(const QString &sql, const QVariantMap &params)
 {
-    prepared(sql, params).finish();
+    QSqlQuery q = prepared(sql, params);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
 }
 
 QSqlQuery Connection::query(const QString &sql, const QVariantMap &params)

@@ -38,8 +38,9 @@ public:
     // Runs the dialect's statement that makes day-month-year literals read as such.
     void useDayMonthYear();
 
-    // Runs one statement; `params` bind the ":name" placeholders. Throws DatabaseError.
-    void execute(const QString &sql, const QVariantMap &params = {});
+    // Runs one statement; `params` bind the ":name" placeholders. Returns the number of rows it changed (-1
+    // when the driver cannot tell). Throws DatabaseError.
+    int execute(const QString &sql, const QVariantMap &params = {});
     // Runs a forward-only query and returns it positioned before its first row. Throws DatabaseError.
     QSqlQuery query(const QString &sql, const QVariantMap &params = {});
     // The first column of the first row, or a null value when there is no row.

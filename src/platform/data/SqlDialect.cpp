@@ -37,12 +37,27 @@ QString SqlDialect::insertInto(const QString &table, const QStringList &columns)
     return sql + u" (" + names.join(u", ") + u')';
 }
 
+namespace {
+
+QString placeholders(const QStringList &columns)
+{
+    QStringList params;
+    for (const QString &column : columns)
+        params << u':' + column;
+    return params.join(u", ");
+}
+
+} // namespace
+
 QString SqlDialect::insertValues(const QStringList &columns)
 {
     if (columns.isEmpty())
         return QStringLiteral("DEFAULT VALUES");
-    QStringList params;
-    for (const QString &column : columns)
-        params << u':' + column;
-    return u"VALUES (" + params.join(u", ") + u')';
+    return u"VALUES (" + placeholders(columns) + u')';
+}
+
+QString SqlDialect::selectValues(const QStringList &columns)
+{
+    Q_ASSERT(!columns.isEmpty());
+    return u"SELECT " + placeholders(columns);
 }

@@ -25,10 +25,17 @@ public:
     virtual QString now() const = 0;
     virtual QString daysAgo(int days) const = 0;
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
+    // A date, time or date-time parameter of a saved query in its SQL text. `dayMonthYear` is the quoted text
+    // the queries write ('05/03/2013', '09:05', '05.03.2013 14:30'), which SQL Server reads under SET
+    // DATEFORMAT dmy; where date-times are stored as ISO text, `value` comes in that form instead.
+    virtual QString queryDateLiteral(const QDateTime &value, const QString &dayMonthYear) const = 0;
 
     // An INSERT of `columns` (bound as ":column") that yields the new row's `identity` as its one result.
     virtual QString insertReturning(const QString &table, const QStringList &columns,
                                     const QString &identity) const = 0;
+    // An INSERT of `columns` (at least one) for a table meant to hold one row: it adds the row only while the
+    // table has none, so two connections cannot both add one.
+    virtual QString insertIntoEmpty(const QString &table, const QStringList &columns) const = 0;
 
     // "UPDATE t SET a = :a, ... WHERE key = :Old_key" and "DELETE FROM t WHERE key = :Old_key".
     QString updateByKey(const QString &table, const QStringList &columns, const QString &key) const;
@@ -50,4 +57,6 @@ protected:
     // "INSERT INTO t (a, b)" and "VALUES (:a, :b)", or "INSERT INTO t" and "DEFAULT VALUES" with no columns.
     QString insertInto(const QString &table, const QStringList &columns) const;
     static QString insertValues(const QStringList &columns);
+    // "SELECT :a, :b".
+    static QString selectValues(const QStringList &columns);
 };

@@ -32,11 +32,23 @@ QString SqlServerDialect::dateTimeLiteral(const QDateTime &value) const
     return u'\'' + value.toString(u"yyyy-MM-ddTHH:mm:ss.zzz") + u'\'';
 }
 
+QString SqlServerDialect::queryDateLiteral(const QDateTime &, const QString &dayMonthYear) const
+{
+    return dayMonthYear;
+}
+
 QString SqlServerDialect::insertReturning(const QString &table, const QStringList &columns,
                                           const QString &identity) const
 {
     return insertInto(table, columns) + u" OUTPUT INSERTED." + quoteIdentifier(identity) + u' '
            + insertValues(columns);
+}
+
+QString SqlServerDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const
+{
+    // The range lock held to the end of the statement keeps a second writer waiting until the row is there.
+    return insertInto(table, columns) + u' ' + selectValues(columns) + u" WHERE NOT EXISTS (SELECT * FROM " +
+           quoteIdentifier(table) + u" WITH (UPDLOCK, HOLDLOCK))";
 }
 
 QString SqlServerDialect::dayMonthYearStatement() const

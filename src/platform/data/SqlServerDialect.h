@@ -11,8 +11,10 @@ public:
     QString now() const override;
     QString daysAgo(int days) const override;
     QString dateTimeLiteral(const QDateTime &value) const override;
+    QString queryDateLiteral(const QDateTime &value, const QString &dayMonthYear) const override;
     QString insertReturning(const QString &table, const QStringList &columns,
                             const QString &identity) const override;
+    QString insertIntoEmpty(const QString &table, const QStringList &columns) const override;
     QString dayMonthYearStatement() const override;
     QString listDatabasesSql() const override;
     QVariant toDatabase(const QVariant &value) const override;

@@ -1,13 +1,5 @@
 #include "SqliteDateTime.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <cstring>
-
 namespace SqliteDateTime {
 namespace {
 
@@ -89,27 +81,6 @@ std::optional<QTime> readTime(QStringView text, qsizetype &pos)
     return time.isValid() ? std::optional(time) : std::nullopt;
 }
 
-int compareRaw(int lengthA, const void *a, int lengthB, const void *b)
-{
-    const int common = std::min(lengthA, lengthB);
-    if (const int byBytes = common > 0 ? std::memcmp(a, b, size_t(common)) : 0)
-        return byBytes;
-    return (lengthA > lengthB) - (lengthA < lengthB);
-}
-
-int collate(void *, int lengthA, const void *a, int lengthB, const void *b)
-{
-    const auto textA = QString::fromUtf8(static_cast<const char *>(a), lengthA);
-    const auto textB = QString::fromUtf8(static_cast<const char *>(b), lengthB);
-    const std::optional<QDateTime> dateA = parse(textA);
-    const std::optional<QDateTime> dateB = parse(textB);
-    if (dateA && dateB)
-        return (*dateA > *dateB) - (*dateA < *dateB);
-    if (dateA || dateB)
-        return dateA ? -1 : 1;
-    return compareRaw(lengthA, a, lengthB, b);
-}
-
 } // namespace
 
 std::optional<QDateTime> parse(QStringView text)
@@ -138,13 +109,6 @@ std::optional<QDateTime> parse(QStringView text)
 QString format(const QDateTime &value)
 {
     return value.toString(u"yyyy-MM-dd HH:mm:ss.zzz");
-}
-
-void registerCollation(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (auto *sqlite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr)
-        sqlite3_create_collation_v2(sqlite, CollationName, SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
 } // namespace SqliteDateTime

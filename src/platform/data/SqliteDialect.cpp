@@ -36,15 +36,27 @@ QString SqliteDialect::dateTimeLiteral(const QDateTime &value) const
     return u'\'' + SqliteDateTime::format(value) + u'\'';
 }
 
+QString SqliteDialect::queryDateLiteral(const QDateTime &value, const QString &) const
+{
+    return dateTimeLiteral(value);
+}
+
 QString SqliteDialect::insertReturning(const QString &table, const QStringList &columns,
                                        const QString &identity) const
 {
     return insertInto(table, columns) + u' ' + insertValues(columns) + u" RETURNING " + quoteIdentifier(identity);
 }
 
+QString SqliteDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const
+{
+    // One statement under the database's write lock: no other writer comes between the test and the insert.
+    return insertInto(table, columns) + u' ' + selectValues(columns) + u" WHERE NOT EXISTS (SELECT * FROM " +
+           quoteIdentifier(table) + u')';
+}
+
 QString SqliteDialect::dayMonthYearStatement() const
 {
-    // Date-time columns carry the DATETIME collation, registered whenever a connection opens.
+    // Date-times are ISO text here; saved queries' date literals come in that form (queryDateLiteral).
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +19,62 @@ QString displayed(const QUrl &url)
 bool isSuccess(int status)
 {
     return status >= 200 && status < 300;
+}
+
+// Errors after which the request cannot have reached the server: it was never connected to.
+bool neverConnected(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ProtocolUnknownError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A request body that can be read once only. Qt sends a request again on a fresh connection when the
+// first one closes without an answer; a gateway may well have acted on the first, so a body that cannot
+// be rewound makes that a failure instead of a second send.
+// (Qt rewinds a QBuffer by itself, so this is a device of its own.)
+class OneShotBody final : public QIODevice
+{
+public:
+    explicit OneShotBody(const QByteArray &body) : FBody(body) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return FBody.size() - FRead + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, FBody.size() - FRead);
+        std::memcpy(data, FBody.constData() + FRead, size_t(count));
+        FRead += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray FBody;
+    qint64 FRead = 0;
+};
+
+// The transport's own message; Qt has none for some failures and says "Unknown error" then.
+QString transportErrorText(const QNetworkReply &reply)
+{
+    // Qt would have sent the request again, which the body does not allow.
+    if (reply.error() == QNetworkReply::ContentReSendError)
+        return QStringLiteral("bağlantı yanıt alınmadan kesildi");
+    const QString text = reply.errorString().trimmed();
+    if (text.isEmpty() || text == u"Unknown error")
+        return QStringLiteral("bağlantı hatası %1").arg(int(reply.error()));
+    return text;
 }
 
 } // namespace
@@ -37,8 +94,13 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("ArviERPSMS/2.0"));
     const QUrl url = request.url();
-    std::unique_ptr<QNetworkReply> reply(postBody ? FManager->post(request, *postBody)
-                                                  : FManager->get(request));
+    std::unique_ptr<OneShotBody> body;
+    if (postBody) {
+        body = std::make_unique<OneShotBody>(*postBody);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, postBody->size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    }
+    std::unique_ptr<QNetworkReply> reply(body ? FManager->post(request, body.get()) : FManager->get(request));
 
     bool timedOut = false;
     bool tooLarge = false;
@@ -65,16 +127,19 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
     if (timedOut)
         throw GatewayError(QStringLiteral("SOAP servisi %1 ms içinde yanıt vermedi, zaman aşımı (%2).")
                                .arg(FTimeoutMs)
-                               .arg(displayed(url)));
+                               .arg(displayed(url)),
+                           true);
     if (tooLarge)
         throw GatewayError(QStringLiteral("SOAP servisinin yanıtı %1 baytı aşıyor (%2).")
                                .arg(kMaxResponseBytes)
-                               .arg(displayed(url)));
+                               .arg(displayed(url)),
+                           true);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No HTTP answer at all, or one cut short, redirected elsewhere or undecodable.
     if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() < 400))
-        throw GatewayError(
-            QStringLiteral("SOAP servisine ulaşılamadı (%1): %2").arg(displayed(url), reply->errorString()));
+        throw GatewayError(QStringLiteral("SOAP servisine ulaşılamadı (%1): %2")
+                               .arg(displayed(url), transportErrorText(*reply)),
+                           !neverConnected(reply->error()));
     return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
             reply->readAll()};
 }
@@ -94,8 +159,9 @@ QString SoapClient::call(const QUrl &endpoint, const SoapOperation &operation, c
         throw GatewayError(QStringLiteral("SOAP servisi HTTP %1 %2 yanıtı verdi (%3).")
                                .arg(answer.status)
                                .arg(answer.reasonPhrase, displayed(endpoint)));
+    // The server took the request and said something we cannot read: what it did is unknown.
     if (response.kind == SoapResponse::Malformed)
-        throw GatewayError(QStringLiteral("SOAP servisinin yanıtı okunamadı: %1").arg(response.text));
+        throw GatewayError(QStringLiteral("SOAP servisinin yanıtı okunamadı: %1").arg(response.text), true);
     return response.text;
 }
 

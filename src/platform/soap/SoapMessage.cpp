@@ -195,6 +195,29 @@ QByteArray soapRequestBody(const SoapOperation &operation, const QString &argume
     return envelope.toUtf8();
 }
 
+qsizetype soapArgumentBytes(QStringView argument)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : argument) {
+        switch (c.unicode()) {
+        case u'&':
+            bytes += 5;
+            break;
+        case u'<':
+        case u'>':
+            bytes += 4;
+            break;
+        case u'\r':
+            bytes += 5;
+            break;
+        default:
+            // A surrogate pair is four bytes, two for each half.
+            bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+        }
+    }
+    return bytes;
+}
+
 QByteArray soapContentType(const SoapOperation &operation)
 {
     QString action;

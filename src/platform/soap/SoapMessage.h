@@ -27,6 +27,9 @@ struct SoapOperation
 // character XML cannot carry at all.
 QByteArray soapRequestBody(const SoapOperation &operation, const QString &argument);
 
+// The bytes `argument` takes in a request body: escaped as element text, in UTF-8.
+qsizetype soapArgumentBytes(QStringView argument);
+
 // The Content-Type header of a request, with the action as its parameter.
 QByteArray soapContentType(const SoapOperation &operation);
 

@@ -14,10 +14,14 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(kName);
     setOrganizationName(kOrganization);
-    setApplicationDisplayName(QStringLiteral("Arvi ERP SMS"));
 }
 
 Application::~Application() = default;
+
+QString Application::title()
+{
+    return QStringLiteral("Arvi ERP SMS");
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -21,6 +21,10 @@ public:
     // Shows an exception that left an event handler in the general error box.
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The application title, the caption of every message box. It is no display name: the platform would
+    // append that to every window's caption.
+    static QString title();
+
     static Application *instance() { return qobject_cast<Application *>(QCoreApplication::instance()); }
 
     // The program's own settings of the user (the grids' layouts), under the names the application has.

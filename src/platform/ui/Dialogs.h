@@ -12,8 +12,18 @@ public:
     virtual ~Dialogs() = default;
 
     virtual void information(const QString &text) = 0;
+    // A notice with a second, smaller line below it, such as the file it is about.
+    virtual void information(const QString &text, const QString &detail) = 0;
     // Yes/No; true for Yes.
     virtual bool question(const QString &text) = 0;
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
+    // "Evet", "Hayır" and "Vazgeç"; closing the box is Cancel.
+    virtual Answer questionOrCancel(const QString &text) = 0;
     // The general error box.
     virtual void error(const QString &text) = 0;
     // An empty name when the operator cancels.
@@ -31,7 +41,9 @@ class QtDialogs final : public Dialogs
 {
 public:
     void information(const QString &text) override;
+    void information(const QString &text, const QString &detail) override;
     bool question(const QString &text) override;
+    Answer questionOrCancel(const QString &text) override;
     void error(const QString &text) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) override;

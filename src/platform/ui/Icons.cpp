@@ -297,6 +297,19 @@ void warning(QPainter &p)
     p.drawPoint(QPointF(24, 36));
 }
 
+void question(QPainter &p)
+{
+    outlined(p, QColor(0x2c, 0x4f, 0x8a));
+    p.setBrush(vertical(4, 44, QColor(0x6f, 0x9c, 0xe0)));
+    p.drawEllipse(QRectF(4, 4, 40, 40));
+    p.setPen(Qt::white);
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(28);
+    p.setFont(font);
+    p.drawText(QRectF(4, 4, 40, 40), Qt::AlignCenter, QStringLiteral("?"));
+}
+
 void approved(QPainter &p)
 {
     tick(p, QPointF(24, 24), 19);
@@ -357,6 +370,7 @@ constexpr Named kDrawings[] = {
     {u"appointment-soon", clock},
     {u"emblem-favorite", heart},
     {u"dialog-warning", warning},
+    {u"dialog-question", question},
     {u"emblem-default", approved},
     {u"preferences-system", databaseSettings},
     {u"emblem-system", messageSettings},

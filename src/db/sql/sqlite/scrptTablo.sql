@@ -1,13 +1,13 @@
 -- The tables of an ERP database, as in the SQL Server script: one statement per batch, a batch that
 -- fails because its object exists is skipped. Column types keep the SQL Server names, which the data layer
 -- reads to type the fields; "integer PRIMARY KEY AUTOINCREMENT" is the identity (ids are never reused);
--- date-time columns compare by time through the DATETIME collation.
+-- date-times are ISO 8601 text, "yyyy-MM-dd HH:mm:ss.zzz" in local time, which compares as plain text.
 CREATE TABLE tbKSNAlisVeris (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
     aktif int NULL,
     gonderme_tipi int NULL,
     dakika int NULL,
-    saat datetime COLLATE DATETIME NULL,
+    saat datetime NULL,
     tutar_min money NULL,
     tutar_max money NULL,
     adet_min int NULL,
@@ -18,7 +18,7 @@ GO
 CREATE TABLE tbKSNGecikmisOdeme (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
     aktif int NULL,
-    saat datetime COLLATE DATETIME NULL,
+    saat datetime NULL,
     geciken_gun int NULL,
     tutar_min money NULL,
     tutar_max money NULL,
@@ -34,12 +34,12 @@ CREATE TABLE tbKSNListe (
     rapor_id varchar(50) NULL,
     aciklama text NULL,
     hemen_gonder int NULL,
-    gonderme_baslangic datetime COLLATE DATETIME NULL,
-    gonderme_bitis datetime COLLATE DATETIME NULL,
+    gonderme_baslangic datetime NULL,
+    gonderme_bitis datetime NULL,
     sms_sayisi int NULL CONSTRAINT DF__tbKSNList__sms_s__6248B91A DEFAULT 0,
-    kayit_tarihi datetime COLLATE DATETIME NULL
+    kayit_tarihi datetime NULL
         CONSTRAINT DF__tbKSNList__kayit__652525C5 DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')),
-    gonderme_tarihi datetime COLLATE DATETIME NULL,
+    gonderme_tarihi datetime NULL,
     originator varchar(50) NULL,
     sms_tipi int NULL
 )
@@ -51,13 +51,13 @@ GO
 CREATE TABLE tbKSNOzelGun (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
     dogum_gunu_gonder int NULL,
-    dogum_gunu_saat datetime COLLATE DATETIME NULL,
+    dogum_gunu_saat datetime NULL,
     dogum_gunu_mesaj text NULL,
     evlilik_yildonumu_gonder int NULL,
-    evlilik_yildonumu_saat datetime COLLATE DATETIME NULL,
+    evlilik_yildonumu_saat datetime NULL,
     evlilik_yildonumu_mesaj text NULL,
     cocuk_dogum_gunu_gonder int NULL,
-    cocuk_dogum_gunu_saat datetime COLLATE DATETIME NULL,
+    cocuk_dogum_gunu_saat datetime NULL,
     cocuk_dogum_gunu_mesaj text NULL
 )
 GO
@@ -75,9 +75,9 @@ CREATE TABLE tbKSNPerakende (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
     aktif int NULL,
     gonderme_tipi int NULL, -- 0=Saat basi, 1=belirli saatlerde
-    saat1_saat datetime COLLATE DATETIME NULL,
-    saat2_saat datetime COLLATE DATETIME NULL,
-    saat3_saat datetime COLLATE DATETIME NULL,
+    saat1_saat datetime NULL,
+    saat2_saat datetime NULL,
+    saat3_saat datetime NULL,
     saat1_aktif int NULL,
     saat2_aktif int NULL,
     saat3_aktif int NULL,
@@ -108,11 +108,11 @@ CREATE TABLE tbKSNSMSAyarlari (
 GO
 CREATE TABLE tbKSNSonKontrol (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
-    ozel_gunler datetime COLLATE DATETIME NULL,
-    perakende_satis datetime COLLATE DATETIME NULL,
-    taksit_hatirlatma datetime COLLATE DATETIME NULL,
-    alisveris_sonrasi datetime COLLATE DATETIME NULL,
-    gecikmis_odeme datetime COLLATE DATETIME NULL
+    ozel_gunler datetime NULL,
+    perakende_satis datetime NULL,
+    taksit_hatirlatma datetime NULL,
+    alisveris_sonrasi datetime NULL,
+    gecikmis_odeme datetime NULL
 )
 GO
 CREATE TABLE tbKSNSorguListesi (
@@ -123,8 +123,8 @@ CREATE TABLE tbKSNSorguListesi (
     otomatik_calistir bit NULL,
     period int NULL,
     period_birim int NULL,
-    saat datetime COLLATE DATETIME NULL,
-    son_gonderme_tarihi datetime COLLATE DATETIME NULL,
+    saat datetime NULL,
+    son_gonderme_tarihi datetime NULL,
     son_gorunum image NULL,
     mesaj text NULL,
     cep_telefonu_alani varchar(25) NULL
@@ -133,7 +133,7 @@ GO
 CREATE TABLE tbKSNTaksit (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
     aktif int NULL,
-    saat datetime COLLATE DATETIME NULL,
+    saat datetime NULL,
     kalan_gun int NULL,
     mesaj text NULL
 )
@@ -164,7 +164,7 @@ GO
 CREATE TABLE tbKSNOnOdemeliSiparis (
     Id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
     aktif int NULL,
-    saat datetime COLLATE DATETIME NULL,
+    saat datetime NULL,
     mesaj text NULL
 )
 GO
