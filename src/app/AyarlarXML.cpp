@@ -3,6 +3,7 @@
 #include "platform/DomElements.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/UntrustedXml.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -231,12 +232,27 @@ void TXMLAyarlarType::saveToFile(const QString &fileName) const
 
 TXMLAyarlarType AyarlarYukle(const QString &fileName)
 {
-    const QByteArray bytes = readWholeFile(fileName);
+    const QByteArray bytes = readWholeFile(fileName, XmlLimits{}.size);
+    // The reader stops at a declared encoding that it cannot decode.
+    QXmlStreamReader declaration(bytes);
+    declaration.readNext();
+    if (declaration.hasError())
+        throw FileError(
+            QStringLiteral("%1 dosyası okunamadı: %2").arg(shownFileName(fileName), declaration.errorString()));
     auto document = std::make_shared<SettingsDocument>();
+    document->takeEncodingOf(bytes);
+    QStringDecoder decoder(document->FEncoding.constData());
+    const QString text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString();
+    if (!decoder.isValid() || decoder.hasError())
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2 kodlamasına uymuyor")
+                            .arg(shownFileName(fileName), QString::fromLatin1(document->FEncoding)));
     QString error;
+    const std::optional<QStringView> screened = screenedXml(text, error);
+    if (!screened)
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2").arg(shownFileName(fileName), error));
     int line = 0;
     int column = 0;
-    if (!document->FDom.setContent(bytes, &error, &line, &column))
+    if (!document->FDom.setContent(screened->toString(), &error, &line, &column))
         throw FileError(
             QStringLiteral("%1 dosyası okunamadı: %2 (satır %3, sütun %4)")
                 .arg(shownFileName(fileName), error, QString::number(line), QString::number(column)));
@@ -248,7 +264,6 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
                      QString::number(root.columnNumber())));
 
     document->FDeclaration = takeXmlDeclaration(document->FDom);
-    document->takeEncodingOf(bytes);
     return TXMLAyarlarType(std::move(document));
 }
 

@@ -71,7 +71,8 @@ using IXMLAyarlarType = TXMLAyarlarType;
 using IXMLVeriTabaniType = TXMLVeriTabaniType;
 
 // Loads a settings file, in whatever encoding its declaration or byte-order mark states (UTF-8 when neither).
-// Throws FileError when the file is missing or unreadable, is not well-formed XML (with the parser's message,
+// Throws FileError when the file is missing or unreadable, its bytes do not fit that encoding, the XML screen
+// refuses it (a DTD, too deep, too large: XmlLimits), it is not well-formed XML (with the parser's message,
 // line and column), or its root element is not Ayarlar.
 TXMLAyarlarType AyarlarYukle(const QString &fileName);
 

@@ -164,9 +164,14 @@ void TConnectDialog::btnBaglanClick()
         const WaitCursor wait;
         FConnection.open(enteredParams());
     } catch (const Error &error) {
-        lblHata->setText(error.message());
-        lblHata->show();
+        showError(error.message());
         return;
     }
     accept();
+}
+
+void TConnectDialog::showError(const QString &message)
+{
+    lblHata->setText(message);
+    lblHata->show();
 }

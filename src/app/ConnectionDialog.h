@@ -27,6 +27,8 @@ public:
     void allowProviderChoice();
 
     void btnBaglanClick();
+    // Shows why the last attempt to connect failed.
+    void showError(const QString &message);
 
 private:
     Provider chosenProvider() const;

@@ -273,15 +273,17 @@ void TfrmKSNERPSMSMain::WMBaslat()
     }
 
     bool connected = false;
+    QString failure;
     if (usable) {
         try {
             conProgram->open(params);
             connected = true;
-        } catch (const DatabaseError &) {
+        } catch (const DatabaseError &error) {
+            failure = error.message();
         }
     }
     if (!connected) {
-        if (!connectThroughDialog(params, !usable)) {
+        if (!connectThroughDialog(params, !usable, failure)) {
             close();
             return;
         }
@@ -320,9 +322,12 @@ void TfrmKSNERPSMSMain::saveConnectedSettings(std::optional<TXMLAyarlarType> aya
     }
 }
 
-bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, bool chooseProvider)
+bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, bool chooseProvider,
+                                              const QString &failure)
 {
     TConnectDialog condlgProgram(*conProgram, tried, this);
+    if (!failure.isEmpty())
+        condlgProgram.showError(failure);
     if (chooseProvider)
         condlgProgram.allowProviderChoice();
     return FDialogs.exec(condlgProgram) == QDialog::Accepted && conProgram->isOpen();

@@ -99,8 +99,9 @@ private:
     void buildRibbon();
     void conProgramAfterConnect();
     void conSMSAfterConnect();
-    // The connection dialog on conProgram, from `tried`; true when it left the connection open.
-    bool connectThroughDialog(const ConnectionParams &tried, bool chooseProvider);
+    // The connection dialog on conProgram, from `tried` and showing `failure`, why that failed (when not
+    // empty); true when it left the connection open.
+    bool connectThroughDialog(const ConnectionParams &tried, bool chooseProvider, const QString &failure);
     // Writes what conProgram connected with into Settings.xml: into `ayarlar`, the file as read, or into a
     // new document when it could not be read (the old file kept as Settings.xml.bak). The provider is
     // written only when the file named none that works. A failure is told and the start-up goes on.

@@ -7,6 +7,19 @@
 
 namespace {
 
+// An address as an error message shows it: never with a user name or password. Everything between the
+// scheme and the last "@" is hidden, because user information, whatever characters it holds and whether
+// or not the address parses, ends at the "@" before the host.
+QString shownAddress(const QString &address)
+{
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at < 0)
+        return address;
+    const qsizetype scheme = address.indexOf(u"://");
+    const qsizetype hiddenFrom = scheme >= 0 && scheme < at ? scheme + 3 : 0;
+    return address.left(hiddenFrom) + QStringLiteral("***") + address.mid(at);
+}
+
 // Every operation of the service takes "data" and answers with its name followed by "Result".
 SoapOperation serviceOperation(const QString &serviceNamespace, QStringView name)
 {
@@ -79,7 +92,7 @@ QUrl GatewayEndpoint::serviceUrl() const
         url.hasFragment())
         throw GatewayError(
             QStringLiteral("SMS servisinin adresi geçersiz: \"%1\". Beklenen biçim: http(s)://sunucu[:kapı]")
-                .arg(url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : address));
+                .arg(shownAddress(address.trimmed())));
     url.setScheme(scheme);
     url.setPath(kServicePath.toString());
     return url;
@@ -134,7 +147,7 @@ std::unique_ptr<ApiServiceSoap> GetApiServiceSoap(bool UseWSDL, const QString &A
     else
         address = QUrl(Addr, QUrl::StrictMode);
     if (!address.isValid() || address.host().isEmpty())
-        throw GatewayError(QStringLiteral("SMS servisinin adresi geçersiz: \"%1\".").arg(Addr));
+        throw GatewayError(QStringLiteral("SMS servisinin adresi geçersiz: \"%1\".").arg(shownAddress(Addr)));
 
     std::unique_ptr<SoapClient> ownClient;
     if (!HTTPRIO) {

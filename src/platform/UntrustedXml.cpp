@@ -63,7 +63,7 @@ public:
                     else
                         i = -1;
                 } else {
-                    i = tag(i + 1);
+                    i = element(i);
                 }
             }
         }
@@ -71,6 +71,24 @@ public:
     }
 
 private:
+    // Scans a start, end or empty-element tag from its "<", counting the nesting depth.
+    qsizetype element(qsizetype i)
+    {
+        const bool end = i + 1 < FText.size() && FText[i + 1] == u'/';
+        const qsizetype next = tag(i + 1);
+        if (next < 0)
+            return -1;
+        if (end)
+            --FDepth;
+        else if (FText[next - 1] != u'>' || FText[next - 2] != u'/')
+            ++FDepth;
+        if (FDepth > FLimits.depth) {
+            FRefusal = QStringLiteral("öğeler %1 düzeyden derin iç içe").arg(FLimits.depth);
+            return -1;
+        }
+        return next;
+    }
+
     // Checks the name at `from`; returns the position after it, or -1 when it is too long.
     qsizetype name(qsizetype from)
     {
@@ -134,6 +152,7 @@ private:
     const QStringView FText;
     const XmlLimits &FLimits;
     int FNamespaceDeclarations = 0;
+    int FDepth = 0;
     QString FRefusal;
 };
 
@@ -151,6 +170,10 @@ std::optional<QStringView> screenedXml(QStringView text, QString &refusal, const
 {
     if (text.startsWith(QChar::ByteOrderMark))
         text = text.sliced(1);
+    if (text.size() > limits.size) {
+        refusal = QStringLiteral("belge %1 karakterden uzun").arg(limits.size);
+        return std::nullopt;
+    }
     refusal = Screen(text, limits).refusal();
     if (!refusal.isEmpty())
         return std::nullopt;

@@ -10,12 +10,17 @@
 // What a document from outside may hold. Qt 6.4's stream reader compares a start tag's attributes
 // pairwise and looks namespace prefixes up one by one (quadratic time), accepts DTDs anywhere, also inside
 // the root element (its entity loops, CVE-2023-38197, are fixed only in later Qt), and has a fault with
-// names near its 4096-character limit (CVE-2023-37369). Our documents need none of that.
+// names near its 4096-character limit (CVE-2023-37369); its DOM reads and writes recursively, one level
+// per element, so deep nesting overflows the stack. Our documents need none of that. With no declaration
+// a document has only the predefined entities and character references, which are never longer than
+// their text, so the size limit also bounds the expanded text.
 struct XmlLimits
 {
     int attributesPerTag = 64;
     qsizetype nameLength = 1024;
     int namespaceDeclarations = 256;
+    int depth = 256;
+    qsizetype size = 16 * 1024 * 1024; // characters of a text, bytes of a file
 };
 
 // The part of `text` that Qt's XML reader may be given: `text` without a leading byte-order mark.

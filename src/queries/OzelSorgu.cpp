@@ -3,6 +3,7 @@
 #include "platform/DomElements.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/UntrustedXml.h"
 
 #include <QDomDocument>
 #include <QStringDecoder>
@@ -23,15 +24,17 @@ namespace {
 
 const QString ParametreTag = u"Parametre"_s;
 
-// `content` is the file's bytes or the stored text; `source` names it at the start of an error message.
-template <typename Content>
-std::shared_ptr<OzelSorguBelgesi> parse(const Content &content, const QString &source)
+// `source` names the text at the start of an error message.
+std::shared_ptr<OzelSorguBelgesi> parse(const QString &text, const QString &source)
 {
-    auto document = std::make_shared<OzelSorguBelgesi>();
     QString error;
+    const std::optional<QStringView> screened = screenedXml(text, error);
+    if (!screened)
+        throw FileError(u"%1 okunamadı: %2"_s.arg(source, error));
+    auto document = std::make_shared<OzelSorguBelgesi>();
     int line = 0;
     int column = 0;
-    if (!document->FDom.setContent(content, &error, &line, &column))
+    if (!document->FDom.setContent(screened->toString(), &error, &line, &column))
         throw FileError(u"%1 okunamadı: %2 (satır %3, sütun %4)"_s.arg(source, error, QString::number(line),
                                                                        QString::number(column)));
     const QDomElement root = document->FDom.documentElement();
@@ -258,7 +261,7 @@ QString TXMLOzelSorguType::XML() const
 
 TXMLOzelSorguType OzelSorguYukle(const QString &fileName)
 {
-    return TXMLOzelSorguType(parse(readWholeFile(fileName), u"%1 dosyası"_s.arg(shownFileName(fileName))));
+    return TXMLOzelSorguType(parse(OzelSorguDosyaMetni(fileName), u"%1 dosyası"_s.arg(shownFileName(fileName))));
 }
 
 TXMLOzelSorguType OzelSorguOku(const QString &text)
@@ -268,7 +271,7 @@ TXMLOzelSorguType OzelSorguOku(const QString &text)
 
 QString OzelSorguDosyaMetni(const QString &fileName)
 {
-    const QByteArray bytes = readWholeFile(fileName);
+    const QByteArray bytes = readWholeFile(fileName, XmlLimits{}.size);
     // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the declaration does.
     QByteArray encoding;
     if (const auto unicode = QStringConverter::encodingForData(bytes, u'<')) {

@@ -94,8 +94,8 @@ using IXMLParametreTypeList = TXMLParametreTypeList;
 using IXMLParametreType = TXMLParametreType;
 
 // Parses a query file, in the encoding its byte-order mark or declaration names. Throws FileError when the
-// file cannot be read, is not well-formed (the parser's message, line and column) or its root element is
-// not OzelSorgu.
+// file cannot be read, the XML screen refuses it (a DTD, too deep, too large: XmlLimits), it is not
+// well-formed (the parser's message, line and column) or its root element is not OzelSorgu.
 TXMLOzelSorguType OzelSorguYukle(const QString &fileName);
 
 // Parses a stored document held as text; any encoding its declaration names is ignored. Throws FileError

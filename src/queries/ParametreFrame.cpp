@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -53,8 +55,12 @@ QWidget *TfrParametre::createEditor()
 {
     switch (FType) {
     case ParameterType::String:
-        if (!FIsLookup)
-            return edtTextEdit = named(new QLineEdit(this), u"edtTextEdit"_s);
+        if (!FIsLookup) {
+            edtTextEdit = named(new QLineEdit(this), u"edtTextEdit"_s);
+            // A line edit cuts its text at 32,767 characters by default, silently; a value is kept whole.
+            edtTextEdit->setMaxLength(std::numeric_limits<int>::max());
+            return edtTextEdit;
+        }
         if (FMultiSelect)
             return ccbMultiLookupEdit = named(new CheckComboBox(this), u"ccbMultiLookupEdit"_s);
         return cbbSingleLookup = named(new LookupComboBox(this), u"cbbSingleLookup"_s);
@@ -176,10 +182,13 @@ bool TfrParametre::IsValid() const
         return !edtDateTimeEdit->isEmpty();
     case ParameterType::Boolean:
         return cbbBoolEdit->currentIndex() >= 0;
+    // A stored "nan" or "inf" reads as a number that SQL cannot hold.
+    case ParameterType::Float:
+        return std::isfinite(edtFloatEdit->value().toDouble());
+    case ParameterType::Currency:
+        return std::isfinite(edtCurrencyEdit->value().toDouble());
     case ParameterType::String:
     case ParameterType::Integer:
-    case ParameterType::Float:
-    case ParameterType::Currency:
         return true;
     case ParameterType::Unknown:
         break;

@@ -2,9 +2,11 @@
 #include "platform/Error.h"
 
 #include "support/FailureOf.h"
+#include "support/HostileDocuments.h"
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -245,7 +247,7 @@ TEST(AyarlarXML, UnusableFilesFailWithTheReason)
          {u"Settings.xml dosyası okunamadı"_s, u"Expected '>', but got '<'"_s, u"(satır 5, sütun "_s}},
         {u"wrong-root.xml"_s, {u"\"Settings\""_s, u"(satır 2, sütun "_s}},
         {u"empty.xml"_s, {u"Premature end of document"_s}},
-        {u"mis-encoded.xml"_s, {u"incorrectly encoded content"_s}},
+        {u"mis-encoded.xml"_s, {u"UTF-8 kodlamasına uymuyor"_s}},
         {u"unknown-encoding.xml"_s, {u"x-klingon"_s}},
     };
     for (const auto &c : cases) {
@@ -296,4 +298,30 @@ TEST(AyarlarXML, GatewayAddressIsReadButNeverAdded)
     EXPECT_EQ(ayarlar.SMSServisAzamiIstekBoyutu(), QString());
     ayarlar.saveToFile(absent.path());
     EXPECT_FALSE(readBytes(absent.path()).contains("SMSServis"));
+}
+
+TEST(AyarlarXML, HostileFilesFailAndStayAsTheyWere)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Settings.xml"_s);
+    for (const HostileDocument &document : hostileDocuments(u"Ayarlar"_s)) {
+        SCOPED_TRACE(document.name);
+        ASSERT_TRUE(writeHostileFile(path, document));
+        expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(path); }), {u"Settings.xml dosyası"_s});
+        EXPECT_EQ(QFileInfo(path).size(), document.bytes.size() + document.padding);
+    }
+}
+
+TEST(AyarlarXML, AFileAtTheDepthLimitSavesAndLoadsAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Settings.xml"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Ayarlar>" + QByteArray("<a>").repeated(254) + QByteArray("</a>").repeated(254) + "</Ayarlar>");
+    file.close();
+    TXMLAyarlarType settings = AyarlarYukle(path);
+    settings.VeriTabani().setSunucu(u"db"_s);
+    settings.saveToFile(path);
+    EXPECT_EQ(AyarlarYukle(path).VeriTabani().Sunucu(), u"db"_s);
 }

@@ -351,6 +351,26 @@ TEST_F(MainWindowTest, CancellingTheConnectionDialogEndsAndLeavesTheFile)
     EXPECT_EQ(readBytes(settings), before);
 }
 
+TEST_F(MainWindowTest, AProgramDatabaseThatIsNotSqliteIsRefusedAtStartUpByName)
+{
+    QTemporaryDir folder;
+    const QString settings = folder.filePath(u"Settings.xml"_s);
+    writeSettings(settings, {u"SQLite"_s, {}, {}, {}, u"metin.db"_s});
+    writeBytes(folder.filePath(u"metin.db"_s), "Bu bir veri tabanı değil.\n");
+
+    QString error;
+    dialogs().driveDialog = [&error](QDialog &dialog) {
+        const QLabel *label = child<QLabel>(&dialog, u"lblHata"_s);
+        error = label->isHidden() ? QString() : label->text();
+        return int(QDialog::Rejected);
+    };
+    auto window = started(settings);
+
+    EXPECT_TRUE(error.contains(u"metin.db dosyası bir SQLite veri tabanı değil"_s)) << error.toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->conProgram->isOpen());
+}
+
 // The operator first names a database that is not there, then one that is, in a folder of its own. The
 // file is rewritten in its own encoding with what connected, its provider text as it was; a value that
 // encoding cannot hold leaves the file alone, says why, and the start-up goes on.

@@ -285,6 +285,10 @@ TEST(GatewayEndpoint, AddressSettingGivesTheServiceDescriptionAddress)
         {u"https://sms.example.com/api"_s, {}},
         {u"https://sms.example.com?x=1"_s, {}},
         {u"https://user:s3cret@sms.example.com"_s, {}},
+        {u"https://user:s3cret@sms.example.com:99999"_s, {}},
+        {u"https://user:s3cret@sms.example.com:x"_s, {}},
+        {u"https://us@r:s3cret/@sms.example.com:70000/"_s, {}},
+        {u"user:s3cret@sms.example.com:99999"_s, {}},
         {u"http://"_s, {}},
     };
     for (const auto &c : cases) {
@@ -298,6 +302,14 @@ TEST(GatewayEndpoint, AddressSettingGivesTheServiceDescriptionAddress)
             ADD_FAILURE() << c.setting.toStdString() << ": accepted";
         } catch (const GatewayError &error) {
             EXPECT_FALSE(error.message().contains(u"s3cret")) << error.message().toStdString();
+            EXPECT_EQ(error.message().contains(u"sms.example.com"), c.setting.contains(u"sms.example.com"))
+                << error.message().toStdString();
         }
+    }
+    try {
+        GetApiServiceSoap(false, u"https://user:s3cret@sms.example.com:99999"_s, nullptr, GatewayEndpoint());
+        ADD_FAILURE() << "an invalid port accepted";
+    } catch (const GatewayError &error) {
+        EXPECT_FALSE(error.message().contains(u"s3cret")) << error.message().toStdString();
     }
 }

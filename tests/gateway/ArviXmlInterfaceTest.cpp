@@ -371,9 +371,9 @@ TEST(Payloads, HostileResponsesAreRefused)
 }
 
 // Deep nesting is well-formed XML: it reads, and the fields around it are found.
-TEST(Payloads, DeeplyNestedResponseReads)
+TEST(Payloads, NestingUpToTheDepthLimitReads)
 {
-    const QString deep = u"<a>"_s.repeated(100000) + u"<TOKEN>x</TOKEN>"_s + u"</a>"_s.repeated(100000);
+    const QString deep = u"<a>"_s.repeated(254) + u"<TOKEN>x</TOKEN>"_s + u"</a>"_s.repeated(254);
     TLoginResult result;
     EXPECT_TRUE(result.LoadFromString(u"<r>"_s + deep + u"<TOKEN>t</TOKEN><RTCD>4</RTCD><EXP/></r>"_s));
     EXPECT_EQ(result.Token(), u"t"_s);

@@ -55,6 +55,11 @@ QString namespaceDeclarations(int count)
     return open + u"</x>"_s.repeated(count);
 }
 
+QString nested(int depth)
+{
+    return u"<a>"_s.repeated(depth) + u"</a>"_s.repeated(depth);
+}
+
 QString billionLaughs()
 {
     QString dtd = u"<!DOCTYPE r [<!ENTITY e0 \"lol\">"_s;
@@ -80,6 +85,7 @@ TEST(HostileXml, BothReadersRefuseTheSameDocumentsAndReadTheSameOthers)
         {"64 attributes in a tag", {{}, {}, attributes(64)}, true},
         {"a 1,024-character name", {{}, {}, u"<x "_s + QString(1024, u'a') + u"=\"\"/>"_s}, true},
         {"254 namespace declarations", {{}, {}, namespaceDeclarations(254)}, true},
+        {"250 levels deep", {{}, {}, nested(250)}, true},
         // Declarations.
         {"a DTD", {{}, u"<!DOCTYPE r [<!ENTITY e \"x\">]>"_s, u"<x>&e;</x>"_s}, false},
         {"a DTD inside the root element", {{}, {}, u"<!DOCTYPE r [<!ENTITY e \"x\">]><x>&e;</x>"_s}, false},
@@ -93,7 +99,11 @@ TEST(HostileXml, BothReadersRefuseTheSameDocumentsAndReadTheSameOthers)
         {"a 1,025-character name", {{}, {}, u"<x "_s + QString(1025, u'a') + u"=\"\"/>"_s}, false},
         {"a 4,096-character element name", {{}, {}, u"<"_s + QString(4096, u'a') + u"/>"_s}, false},
         {"a 4,096-character entity name", {{}, {}, u"<x>&"_s + QString(4096, u'a') + u";</x>"_s}, false},
-        {"257 namespace declarations", {{}, {}, namespaceDeclarations(257)}, false},
+        {"257 namespace declarations",
+         {{}, {}, namespaceDeclarations(254) + u"<y xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" xmlns:c=\"urn:c\"/>"_s},
+         false},
+        {"4,500 levels deep", {{}, {}, nested(4500)}, false},
+        {"100,000 levels deep", {{}, {}, nested(100000)}, false},
         // Not well-formed.
         {"white space before the declaration", {u" \r\n"_s, {}, {}}, false},
         {"a byte-order mark and white space before the declaration", {bom + u" "_s, {}, {}}, false},

@@ -25,6 +25,15 @@ TEST(Connection, FailuresCarryTheDriversText)
     EXPECT_TRUE(failureOf<DatabaseError>([&] { other.open(missing); }).contains(u"yok.db"_s));
     EXPECT_FALSE(other.isOpen());
     EXPECT_TRUE(failureOf<DatabaseError>([&] { other.execute(u"SELECT 1"_s); }).contains(u"açık değil"_s));
+
+    ConnectionParams notSqlite = db.params();
+    notSqlite.database = u"metin.db"_s;
+    QFile text(notSqlite.sqliteFilePath());
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Bu bir veri tabanı değil.\n");
+    text.close();
+    EXPECT_TRUE(failureOf<DatabaseError>([&] { other.open(notSqlite); }).contains(u"metin.db dosyası bir SQLite"_s));
+    EXPECT_FALSE(other.isOpen());
 }
 
 TEST(Connection, SqlServerThatRefusesFailsWithTheDriversText)

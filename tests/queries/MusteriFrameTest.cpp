@@ -11,6 +11,7 @@
 #include "queries/ParametreFrame.h"
 #include "queries/SorguKaydetForm.h"
 #include "support/FakeDialogs.h"
+#include "support/HostileDocuments.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -388,6 +389,24 @@ TEST_F(MusteriFrameTest, AddedFileIsStoredAsItsTextAndRunsWithoutLayout)
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
     EXPECT_TRUE(frame->tvSorgu->isColumnVisible(u"sAdi"_s));
+}
+
+TEST_F(MusteriFrameTest, HostileFilesAreRefusedAndNothingIsStored)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"sorgu.xml"_s);
+    auto frame = openFrame();
+    for (const HostileDocument &document : hostileDocuments(u"OzelSorgu"_s)) {
+        SCOPED_TRACE(document.name);
+        ASSERT_TRUE(writeHostileFile(path, document));
+        dialogs.shown.clear();
+        dialogs.fileNames = {path};
+        frame->btnEkle->click();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(dialogs.shown[0].contains(u"sorgu.xml"_s)) << dialogs.shown[0].toStdString();
+        EXPECT_EQ(queryCount(), 0);
+        EXPECT_EQ(frame->qrySorguListesi->state(), DataSet::State::Browse);
+    }
 }
 
 TEST_F(MusteriFrameTest, DeletingAParentLeavesItsChildrenAtTheTop)

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "support/FailureOf.h"
+#include "support/HostileDocuments.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -253,3 +254,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace
+
+TEST(OzelSorguTest, HostileDocumentsFailAsFilesAndAsStoredText)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"sorgu.xml"_s);
+    for (const HostileDocument &document : hostileDocuments(u"OzelSorgu"_s)) {
+        SCOPED_TRACE(document.name);
+        ASSERT_TRUE(writeHostileFile(path, document));
+        EXPECT_TRUE(failureOf<FileError>([&] { OzelSorguYukle(path); }).contains(u"sorgu.xml"_s));
+        if (document.padding == 0 && QString::fromUtf8(document.bytes).toUtf8() == document.bytes) {
+            const QString text = QString::fromUtf8(document.bytes);
+            EXPECT_FALSE(failureOf<FileError>([&] { OzelSorguOku(text); }).isEmpty());
+        }
+    }
+    EXPECT_TRUE(failureOf<FileError>([] { OzelSorguOku(u"<OzelSorgu/>"_s + QString(16 * 1024 * 1024, u' ')); })
+                    .contains(u"karakterden uzun"_s));
+}
+
+TEST(OzelSorguTest, ADocumentAtTheDepthLimitIsReadAndWritten)
+{
+    const QString deep = u"<a>"_s.repeated(255) + u"</a>"_s.repeated(255);
+    const TXMLOzelSorguType document = OzelSorguOku(u"<OzelSorgu>"_s + deep + u"</OzelSorgu>"_s);
+    document.Parametre().Add().setAdi(u"Ad"_s);
+    EXPECT_EQ(OzelSorguOku(document.XML()).Parametre().Items(0).Adi(), u"Ad"_s);
+    EXPECT_TRUE(failureOf<FileError>([&] { OzelSorguOku(u"<OzelSorgu>"_s + deep.sliced(0, 3 * 255) + u"<a>"_s); })
+                    .contains(u"256 düzeyden derin"_s));
+}

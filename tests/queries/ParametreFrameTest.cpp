@@ -155,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCase{"Float", u"float"_s, false, false, u"1234,5"_s, u"edtFloatEdit"_s, true, u"1234.5"_s},
         EditorCase{"RenderedFloat", u"float"_s, false, false, u"1234.5"_s, u"edtFloatEdit"_s, true,
                    u"1234.5"_s},
+        EditorCase{"FloatNaN", u"float"_s, false, false, u"nan"_s, u"edtFloatEdit"_s, false, {}},
+        EditorCase{"FloatInfinity", u"float"_s, false, false, u"inf"_s, u"edtFloatEdit"_s, false, {}},
+        EditorCase{"CurrencyMinusInfinity", u"currency"_s, false, false, u"-inf"_s, u"edtCurrencyEdit"_s, false,
+                   {}},
         EditorCase{"EmptyCurrency", u"currency"_s, false, false, {}, u"edtCurrencyEdit"_s, true, u"0"_s},
         EditorCase{"Currency", u"Currency"_s, false, false, u"12,75"_s, u"edtCurrencyEdit"_s, true,
                    u"12.75"_s}),
@@ -204,6 +208,16 @@ TEST_F(ParametreFrameTest, OperatorEntriesAreRendered)
     const auto time = prepared(u"time"_s, false, false, {});
     time->edtTimeEdit->clear();
     EXPECT_FALSE(time->IsValid());
+}
+
+TEST_F(ParametreFrameTest, ALongTextValueIsKeptWhole)
+{
+    const QString value = u"ab "_s.repeated(20000);
+    const auto stored = prepared(u"string"_s, false, false, sqlString(value));
+    EXPECT_EQ(stored->EditValue(), sqlString(value));
+    const auto typed = prepared(u"string"_s, false, false, {});
+    typed->edtTextEdit->insert(value);
+    EXPECT_EQ(typed->EditValue(), sqlString(value));
 }
 
 TEST_F(ParametreFrameTest, RenderingFollowsTheRegionalSettings)

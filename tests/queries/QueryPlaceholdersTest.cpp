@@ -1,5 +1,7 @@
 #include "queries/QueryPlaceholders.h"
 
+#include "queries/ParameterText.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,34 @@ TEST(QueryPlaceholders, ReplacesWholeNamesInOnePass)
          {{u"Ad"_s, u"':Tarih OR 1=1 --'"_s}, {u"Tarih"_s, u"'05/03/2013'"_s}},
          u"sAdi = ':Tarih OR 1=1 --' AND d >= '05/03/2013'"_s},
         {"no parameters", u"SELECT 1"_s, {}, u"SELECT 1"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(replaceQueryPlaceholders(c.sql, c.values), c.expected) << c.name;
+}
+
+TEST(QueryPlaceholders, NothingIsReplacedInsideQuotedPartsOrComments)
+{
+    const QString value = sqlString(u"' OR 1=1 OR '"_s);
+    const QString lineBreak = sqlString(u"x\r\nOR 1=1 --"_s);
+    const QList<Case> cases = {
+        {"inside a string literal", u"sAdi LIKE '%:Ad%'"_s, {{u"Ad"_s, value}}, u"sAdi LIKE '%:Ad%'"_s},
+        {"after a doubled quote in a literal", u"'it''s :Ad' = :Ad"_s, {{u"Ad"_s, u"1"_s}},
+         u"'it''s :Ad' = 1"_s},
+        {"inside double quotes", u"SELECT \":Ad\" FROM t"_s, {{u"Ad"_s, value}}, u"SELECT \":Ad\" FROM t"_s},
+        {"inside brackets, ]] included", u"SELECT [a]]:Ad] FROM t"_s, {{u"Ad"_s, value}},
+         u"SELECT [a]]:Ad] FROM t"_s},
+        {"inside backquotes", u"SELECT `:Ad`"_s, {{u"Ad"_s, value}}, u"SELECT `:Ad`"_s},
+        {"after --, up to the line end", u"x = 1 -- :Ad\nAND y = :Ad"_s, {{u"Ad"_s, u"2"_s}},
+         u"x = 1 -- :Ad\nAND y = 2"_s},
+        {"inside /* */", u"/* :Ad */ x = :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"/* :Ad */ x = 2"_s},
+        {"inside nested /* */", u"/* /* */ :Ad */ x"_s, {{u"Ad"_s, u"2"_s}}, u"/* /* */ :Ad */ x"_s},
+        {"an unclosed literal runs to the end", u"'abc :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"'abc :Ad"_s},
+        {"an unclosed comment runs to the end", u"/* :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"/* :Ad"_s},
+        {"a line break stays inside its literal", u"-- :Ad\nsAdi = :Ad"_s, {{u"Ad"_s, lineBreak}},
+         u"-- :Ad\nsAdi = 'x\r\nOR 1=1 --'"_s},
+        {"LIKE with the value joined in", u"sAdi LIKE '%' + :Ad + '%'"_s, {{u"Ad"_s, value}},
+         u"sAdi LIKE '%' + ''' OR 1=1 OR ''' + '%'"_s},
+        {"a slash and a minus alone are code", u"a / :Ad - :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"a / 2 - 2"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(replaceQueryPlaceholders(c.sql, c.values), c.expected) << c.name;

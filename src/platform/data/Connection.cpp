@@ -115,6 +115,11 @@ void Connection::open(const ConnectionParams &params)
         const QString path = params.sqliteFilePath();
         if (params.database.trimmed().isEmpty() || !QFileInfo(path).isFile())
             throw DatabaseError(QStringLiteral("Veri tabanı dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(path)));
+        // SQLite itself reads the file only at the first statement, and then names no file. An empty file
+        // is an empty database.
+        if (QFileInfo(path).size() > 0 && !isSqliteFile(path))
+            throw DatabaseError(
+                QStringLiteral("%1 dosyası bir SQLite veri tabanı değil").arg(QDir::toNativeSeparators(path)));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

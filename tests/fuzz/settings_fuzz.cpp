@@ -1,0 +1,34 @@
+// libFuzzer entry for the settings reader: the bytes as Settings.xml. A file that is read takes a new
+// server name, is saved in its own encoding, and must read again with it.
+#include "app/AyarlarXML.h"
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("settings_fuzz_%1.xml").arg(getpid()));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(data), qint64(size)) !=
+                                                qint64(size))
+        std::abort();
+    file.close();
+
+    const QString server = QStringLiteral("Sunucu & <1>");
+    try {
+        TXMLAyarlarType settings = AyarlarYukle(path);
+        settings.VeriTabani().setSunucu(server);
+        settings.saveToFile(path);
+    } catch (const FileError &) {
+        return 0; // not readable, or a character the file's encoding cannot hold
+    }
+    if (AyarlarYukle(path).VeriTabani().Sunucu() != server) // throws only on a fault of ours
+        std::abort();
+    return 0;
+}
