@@ -1,6 +1,6 @@
 #include "AgentRound.h"
 
-#include "app/AyarlarXML.h"
+#include "settings/AyarlarXML.h"
 #include "gateway/SMSAyarlari.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/BackgroundJob.h"

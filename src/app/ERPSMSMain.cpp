@@ -1,6 +1,6 @@
 #include "ERPSMSMain.h"
 
-#include "AyarlarXML.h"
+#include "settings/AyarlarXML.h"
 #include "ConnectionDialog.h"
 #include "compose/MesajListesiFrame.h"
 #include "compose/SablonListesiForm.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AyarlarXML.h"
+#include "settings/AyarlarXML.h"
 #include "FrameInfo.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/data/ConnectionParams.h"

@@ -1,6 +1,6 @@
 #include "app/ERPSMSMain.h"
 
-#include "app/AyarlarXML.h"
+#include "settings/AyarlarXML.h"
 #include "app/ConnectionDialog.h"
 #include "db/Schema.h"
 #include "platform/Error.h"

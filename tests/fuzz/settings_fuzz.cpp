@@ -1,6 +1,6 @@
 // libFuzzer entry for the settings reader: the bytes as Settings.xml. A file that is read takes a new
 // server name, is saved in its own encoding, and must read again with it.
-#include "app/AyarlarXML.h"
+#include "settings/AyarlarXML.h"
 #include "platform/Error.h"
 
 #include <QDir>

@@ -36,8 +36,9 @@ QByteArray gsfReadAll(GsfInput *input, qint64 limit)
     const gsf_off_t declared = gsf_input_size(input);
     if (declared > limit)
         failCorrupt(QStringLiteral("bir bölüm çok büyük"));
+    // The declared size is only a hint from the file: reserve a bounded part of it.
     if (declared > 0)
-        bytes.reserve(qsizetype(declared));
+        bytes.reserve(qsizetype(std::min<gsf_off_t>(declared, 16 << 20)));
     for (;;) {
         const gsf_off_t left = gsf_input_remaining(input);
         if (left <= 0)

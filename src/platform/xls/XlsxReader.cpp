@@ -16,6 +16,8 @@ namespace {
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
 constexpr qint64 MaxPart = qint64(1) << 30;
+// Parts read whole (workbook, relations, shared strings, styles): a zip bomb must not take the memory.
+constexpr qint64 MaxWholePart = qint64(128) << 20;
 
 struct Sheet
 {
@@ -32,7 +34,7 @@ QByteArray readPart(GsfInfile *zip, const QString &path, bool required)
             failCorrupt(QStringLiteral("%1 yok").arg(path));
         return {};
     }
-    return gsfReadAll(input.get(), MaxPart);
+    return gsfReadAll(input.get(), MaxWholePart);
 }
 
 void checkXml(const QXmlStreamReader &xml, const QString &part)

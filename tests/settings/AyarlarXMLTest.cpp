@@ -1,4 +1,4 @@
-#include "app/AyarlarXML.h"
+#include "settings/AyarlarXML.h"
 #include "platform/Error.h"
 
 #include "support/FailureOf.h"
