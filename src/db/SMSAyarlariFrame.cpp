@@ -4,14 +4,13 @@
 #include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataBinder.h"
+#include "shell/SettingsBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,20 +60,7 @@ TfrSMSAyarlari::TfrSMSAyarlari(const FrameContext &context, QWidget *parent)
     grid->addWidget(label(QStringLiteral("Job Id"), edtJobId, box), 1, 2);
     grid->addWidget(edtJobId, 1, 3);
     grid->setColumnMinimumWidth(2, 60);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSMSAyarlarKaydet);
-    buttons->addWidget(btnSMSAyarlarVazgec);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->addLayout(grid);
-    boxLayout->addLayout(buttons);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(box);
-    row->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addStretch();
+    placeSettingsBox(*this, box, grid, btnSMSAyarlarKaydet, btnSMSAyarlarVazgec);
 
     qrySMSAyarlari->open();
 

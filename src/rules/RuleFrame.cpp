@@ -7,6 +7,7 @@
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/NumberEdits.h"
+#include "shell/SettingsBox.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -69,21 +70,7 @@ RuleFrame::RuleFrame(const FrameContext &context, const RuleFrameNames &names, Q
     FCancel = new QPushButton(u"&Vazgeç"_s, box);
     FCancel->setObjectName(names.cancelButton);
     FBody = new QVBoxLayout;
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FSave);
-    buttons->addWidget(FCancel);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->addLayout(FBody);
-    boxLayout->addSpacing(6);
-    boxLayout->addLayout(buttons);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(box);
-    row->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addStretch();
+    placeSettingsBox(*this, box, FBody, FSave, FCancel);
 
     FRow->setBeforePost([this] { beforePost(); });
     connect(FBinder, &DataBinder::unsavedChangesChanged, this, &RuleFrame::updateButtons);
