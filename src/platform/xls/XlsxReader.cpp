@@ -2,6 +2,7 @@
 
 #include "GsfInput.h"
 #include "SheetBuilder.h"
+#include "XmlScanner.h"
 #include "platform/Error.h"
 
 #include <QDateTime>
@@ -37,6 +38,14 @@ QByteArray readPart(GsfInfile *zip, const QString &path, bool required)
     return gsfReadAll(input.get(), MaxWholePart);
 }
 
+// A package part to be scanned as it is read; throws FileError when it declares more than `limit` bytes.
+GsfRef<GsfInput> streamedPart(GsfRef<GsfInput> input, qint64 limit)
+{
+    if (gsf_input_size(input.get()) > limit)
+        failCorrupt(QStringLiteral("bir bölüm çok büyük"));
+    return input;
+}
+
 void checkXml(const QXmlStreamReader &xml, const QString &part)
 {
     if (xml.hasError())
@@ -60,12 +69,19 @@ QString partPath(const QString &target)
 }
 
 // "BC12" → row 11, column 54; false when it is no cell reference.
-bool cellReference(QStringView ref, qint64 &row, qint64 &column)
+bool cellReference(QByteArrayView ref, qint64 &row, qint64 &column)
 {
     qsizetype i = 0;
     column = 0;
-    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128 && i < 4)
-        column = column * 26 + (ref.at(i++).toUpper().unicode() - u'A' + 1);
+    for (; i < ref.size() && i < 4; ++i) {
+        const char letter = ref.at(i);
+        if (letter >= 'a' && letter <= 'z')
+            column = column * 26 + (letter - 'a' + 1);
+        else if (letter >= 'A' && letter <= 'Z')
+            column = column * 26 + (letter - 'A' + 1);
+        else
+            break;
+    }
     if (i == 0 || i == ref.size())
         return false;
     bool ok = false;
@@ -75,28 +91,53 @@ bool cellReference(QStringView ref, qint64 &row, qint64 &column)
     return ok;
 }
 
-// The text of an element holding <t> runs (a shared string, an inline string), phonetic runs left out.
-QString runText(QXmlStreamReader &xml)
+// At an element holding <t> runs (a shared string, an inline string): their text joined, phonetic runs
+// left out, read up to the element's end.
+QString runText(XmlScanner &xml)
 {
     QString text;
-    const QStringView outer = xml.name();
-    const QString end = outer.toString();
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"rPh")
-                --phonetic;
-            else if (xml.name() == end)
+    int depth = 0;
+    while (xml.next()) {
+        if (!xml.isStart()) {
+            if (depth-- == 0)
                 break;
+        } else if (xml.is("t")) {
+            text += QString::fromUtf8(xml.elementText());
+        } else if (xml.is("rPh")) {
+            xml.skipElement();
+        } else {
+            ++depth;
         }
     }
     return text;
+}
+
+enum class CellType
+{
+    Number,
+    SharedString,
+    InlineString,
+    FormulaString,
+    Boolean,
+    Error,
+    Date
+};
+
+CellType cellType(QByteArrayView type)
+{
+    if (type == "s")
+        return CellType::SharedString;
+    if (type == "inlineStr")
+        return CellType::InlineString;
+    if (type == "str")
+        return CellType::FormulaString;
+    if (type == "b")
+        return CellType::Boolean;
+    if (type == "e")
+        return CellType::Error;
+    if (type == "d")
+        return CellType::Date;
+    return CellType::Number;
 }
 
 } // namespace
@@ -115,7 +156,7 @@ struct XlsxReader::Private
 
     void readWorkbook();
     void readDetails();
-    QVariant cellValue(const QString &type, int style, const QString &raw, const QString &inlineText) const;
+    QVariant cellValue(CellType type, int style, QByteArrayView raw, const QString &inlineText) const;
 };
 
 void XlsxReader::Private::readWorkbook()
@@ -160,12 +201,14 @@ void XlsxReader::Private::readDetails()
     if (detailsRead)
         return;
     const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
-    QXmlStreamReader xml(readPart(zip, stringsPart, false));
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings.append(runText(xml));
+    if (GsfRef<GsfInput> part = gsfChild(zip, stringsPart)) {
+        GsfDevice device(streamedPart(std::move(part), MaxWholePart), MaxWholePart);
+        XmlScanner xml(device, stringsPart);
+        while (xml.next()) {
+            if (xml.isStart() && xml.is("si"))
+                strings.append(runText(xml));
+        }
     }
-    checkXml(xml, stringsPart);
 
     const QString stylesPart = QStringLiteral("xl/styles.xml");
     QHash<int, DateKind> custom;
@@ -192,32 +235,36 @@ void XlsxReader::Private::readDetails()
     detailsRead = true;
 }
 
-QVariant XlsxReader::Private::cellValue(const QString &type, int style, const QString &raw,
+QVariant XlsxReader::Private::cellValue(CellType type, int style, QByteArrayView raw,
                                         const QString &inlineText) const
 {
-    if (type == u"inlineStr")
+    switch (type) {
+    case CellType::InlineString:
         return inlineText;
-    if (type == u"s") {
+    case CellType::SharedString: {
         bool ok = false;
         const qsizetype index = raw.toLongLong(&ok);
         if (!ok || index < 0 || index >= strings.size())
             failCorrupt(QStringLiteral("olmayan bir ortak metin"));
         return strings.at(index);
     }
-    if (type == u"str")
-        return raw;
-    if (type == u"b")
-        return raw.trimmed() == u"1" || raw.trimmed() == u"true";
-    if (type == u"e" || raw.isEmpty())
+    case CellType::FormulaString:
+        return QString::fromUtf8(raw);
+    case CellType::Boolean:
+        return raw.trimmed() == "1" || raw.trimmed() == "true";
+    default:
+        break;
+    }
+    if (type == CellType::Error || raw.isEmpty())
         return {};
-    if (type == u"d") {
-        const QDateTime when = QDateTime::fromString(raw, Qt::ISODateWithMs);
-        return when.isValid() ? QVariant(when) : QVariant(raw);
+    if (type == CellType::Date) {
+        const QDateTime when = QDateTime::fromString(QString::fromUtf8(raw), Qt::ISODateWithMs);
+        return when.isValid() ? QVariant(when) : QVariant(QString::fromUtf8(raw));
     }
     bool ok = false;
-    const double number = raw.trimmed().toDouble(&ok);
+    const double number = raw.toDouble(&ok);
     if (!ok)
-        return raw;
+        return QString::fromUtf8(raw);
     const DateKind kind = style >= 0 && style < xfKinds.size() ? xfKinds.at(style) : DateKind::None;
     return excelDate(number, kind, date1904);
 }
@@ -258,45 +305,46 @@ SheetCells XlsxReader::readSheet(int index)
     if (!input)
         failCorrupt(QStringLiteral("%1 yok").arg(part));
     // Streamed: a sheet's XML is many times its cells.
-    GsfDevice device(std::move(input), MaxPart);
-    QXmlStreamReader xml(&device);
+    GsfDevice device(streamedPart(std::move(input), MaxPart), MaxPart);
+    XmlScanner xml(device, part);
     SheetBuilder cells(MaxRows, MaxColumns);
     qint64 row = -1;
     qint64 column = -1;
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    std::string raw;
+    while (xml.next()) {
+        if (!xml.isStart())
             continue;
-        if (xml.name() == u"row") {
+        if (xml.is("row")) {
             bool ok = false;
-            const qint64 number = xml.attributes().value("r"_L1).toLongLong(&ok);
+            const qint64 number = xml.attribute("r").toLongLong(&ok);
             row = ok ? number - 1 : row + 1;
             column = -1;
-        } else if (xml.name() == u"c") {
-            const QXmlStreamAttributes attributes = xml.attributes();
+        } else if (xml.is("c")) {
             qint64 refRow = 0;
             qint64 refColumn = 0;
-            if (cellReference(attributes.value("r"_L1), refRow, refColumn)) {
+            if (cellReference(xml.attribute("r"), refRow, refColumn)) {
                 row = refRow;
                 column = refColumn;
             } else {
                 ++column;
             }
-            const QString type = attributes.value("t"_L1).toString();
-            const int style = attributes.value("s"_L1).toInt();
-            QString raw;
+            const CellType type = cellType(xml.attribute("t"));
+            const int style = xml.attribute("s").toInt();
+            raw.clear();
             QString inlineText;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
-                    raw = xml.readElementText();
-                else if (xml.name() == u"is")
+            while (xml.next() && xml.isStart()) {
+                if (xml.is("v")) {
+                    const QByteArrayView text = xml.elementText();
+                    raw.assign(text.data(), size_t(text.size()));
+                } else if (xml.is("is")) {
                     inlineText = runText(xml);
-                else
-                    xml.skipCurrentElement();
+                } else {
+                    xml.skipElement();
+                }
             }
-            checkXml(xml, part);
-            cells.add(row, column, d->cellValue(type, style, raw, inlineText));
+            cells.add(row, column, d->cellValue(type, style, QByteArrayView(raw.data(), qsizetype(raw.size())),
+                                                inlineText));
         }
     }
-    checkXml(xml, part);
     return cells.finish();
 }
