@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QXmlStreamReader>
 #include <gsf/gsf-infile-zip.h>
 
 using namespace Qt::StringLiterals;
@@ -16,9 +15,10 @@ namespace {
 
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
-constexpr qint64 MaxPart = qint64(1) << 30;
-// Parts read whole (workbook, relations, shared strings, styles): a zip bomb must not take the memory.
-constexpr qint64 MaxWholePart = qint64(128) << 20;
+// A sheet is streamed; what the other parts hold (relations, workbook, shared strings, styles) is kept,
+// and a zip bomb must not take the memory.
+constexpr qint64 MaxSheetPart = qint64(1) << 30;
+constexpr qint64 MaxOtherPart = qint64(128) << 20;
 
 struct Sheet
 {
@@ -26,30 +26,31 @@ struct Sheet
     QString part;
 };
 
-// Reads a package part as XML; throws FileError when it is missing and `required`.
-QByteArray readPart(GsfInfile *zip, const QString &path, bool required)
+// A package part scanned as it is read, at most `limit` bytes.
+struct Part
+{
+    Part(GsfRef<GsfInput> input, const QString &path, qint64 limit)
+        : device(checkedSize(std::move(input), limit), limit), xml(device, path)
+    {
+    }
+
+    static GsfRef<GsfInput> checkedSize(GsfRef<GsfInput> input, qint64 limit)
+    {
+        if (gsf_input_size(input.get()) > limit)
+            failCorrupt(QStringLiteral("bir bölüm çok büyük"));
+        return input;
+    }
+
+    GsfDevice device;
+    XmlScanner xml;
+};
+
+GsfRef<GsfInput> requiredPart(GsfInfile *zip, const QString &path)
 {
     GsfRef<GsfInput> input = gsfChild(zip, path);
-    if (!input) {
-        if (required)
-            failCorrupt(QStringLiteral("%1 yok").arg(path));
-        return {};
-    }
-    return gsfReadAll(input.get(), MaxWholePart);
-}
-
-// A package part to be scanned as it is read; throws FileError when it declares more than `limit` bytes.
-GsfRef<GsfInput> streamedPart(GsfRef<GsfInput> input, qint64 limit)
-{
-    if (gsf_input_size(input.get()) > limit)
-        failCorrupt(QStringLiteral("bir bölüm çok büyük"));
+    if (!input)
+        failCorrupt(QStringLiteral("%1 yok").arg(path));
     return input;
-}
-
-void checkXml(const QXmlStreamReader &xml, const QString &part)
-{
-    if (xml.hasError())
-        failCorrupt(QStringLiteral("%1: %2").arg(part, xml.errorString()));
 }
 
 // "xl/worksheets/sheet1.xml" for a target relative to xl/ or absolute.
@@ -161,38 +162,32 @@ struct XlsxReader::Private
 
 void XlsxReader::Private::readWorkbook()
 {
-    const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const QString relsPath = QStringLiteral("xl/_rels/workbook.xml.rels");
     QHash<QString, QString> targets;
-    QXmlStreamReader rels(readPart(zip, relsPart, true));
-    while (!rels.atEnd() && !rels.hasError()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
-            targets.insert(rels.attributes().value("Id"_L1).toString(),
-                           rels.attributes().value("Target"_L1).toString());
+    Part rels(requiredPart(zip, relsPath), relsPath, MaxOtherPart);
+    while (rels.xml.next()) {
+        if (rels.xml.isStart() && rels.xml.is("Relationship"))
+            targets.insert(QString::fromUtf8(rels.xml.attribute("Id")),
+                           QString::fromUtf8(rels.xml.attribute("Target")));
     }
-    checkXml(rels, relsPart);
 
-    const QString workbookPart = QStringLiteral("xl/workbook.xml");
-    QXmlStreamReader xml(readPart(zip, workbookPart, true));
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    const QString workbookPath = QStringLiteral("xl/workbook.xml");
+    Part workbook(requiredPart(zip, workbookPath), workbookPath, MaxOtherPart);
+    XmlScanner &xml = workbook.xml;
+    while (xml.next()) {
+        if (!xml.isStart())
             continue;
-        if (xml.name() == u"workbookPr") {
-            const QStringView flag = xml.attributes().value("date1904"_L1);
-            date1904 = flag == u"1" || flag == u"true";
-        } else if (xml.name() == u"sheet") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            QString id;
-            for (const QXmlStreamAttribute &attribute : attributes) {
-                if (attribute.name() == u"id")
-                    id = attribute.value().toString();
-            }
-            const QString target = targets.value(id);
+        if (xml.is("workbookPr")) {
+            const QByteArrayView flag = xml.attribute("date1904");
+            date1904 = flag == "1" || flag == "true";
+        } else if (xml.is("sheet")) {
+            // The relationship's id, r:id.
+            const QString target = targets.value(QString::fromUtf8(xml.attribute("id")));
             if (target.isEmpty())
                 failCorrupt(QStringLiteral("sayfanın bölümü bulunamadı"));
-            sheets.append({attributes.value("name"_L1).toString(), partPath(target)});
+            sheets.append({QString::fromUtf8(xml.attribute("name")), partPath(target)});
         }
     }
-    checkXml(xml, workbookPart);
 }
 
 // Shared strings and number formats, read once for the first sheet.
@@ -200,38 +195,36 @@ void XlsxReader::Private::readDetails()
 {
     if (detailsRead)
         return;
-    const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
-    if (GsfRef<GsfInput> part = gsfChild(zip, stringsPart)) {
-        GsfDevice device(streamedPart(std::move(part), MaxWholePart), MaxWholePart);
-        XmlScanner xml(device, stringsPart);
-        while (xml.next()) {
-            if (xml.isStart() && xml.is("si"))
-                strings.append(runText(xml));
+    const QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
+    if (GsfRef<GsfInput> found = gsfChild(zip, stringsPath)) {
+        Part part(std::move(found), stringsPath, MaxOtherPart);
+        while (part.xml.next()) {
+            if (part.xml.isStart() && part.xml.is("si"))
+                strings.append(runText(part.xml));
         }
     }
 
-    const QString stylesPart = QStringLiteral("xl/styles.xml");
-    QHash<int, DateKind> custom;
-    QXmlStreamReader styles(readPart(zip, stylesPart, false));
-    bool inCellXfs = false;
-    while (!styles.atEnd() && !styles.hasError()) {
-        const auto token = styles.readNext();
-        if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs")
-            inCellXfs = false;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = styles.attributes();
-        if (styles.name() == u"numFmt") {
-            custom.insert(attributes.value("numFmtId"_L1).toInt(),
-                          formatCodeKind(attributes.value("formatCode"_L1).toString()));
-        } else if (styles.name() == u"cellXfs") {
-            inCellXfs = true;
-        } else if (inCellXfs && styles.name() == u"xf") {
-            const int format = attributes.value("numFmtId"_L1).toInt();
-            xfKinds.append(custom.contains(format) ? custom.value(format) : builtInFormatKind(format));
+    const QString stylesPath = QStringLiteral("xl/styles.xml");
+    if (GsfRef<GsfInput> found = gsfChild(zip, stylesPath)) {
+        Part part(std::move(found), stylesPath, MaxOtherPart);
+        XmlScanner &xml = part.xml;
+        QHash<int, DateKind> custom;
+        bool inCellXfs = false;
+        while (xml.next()) {
+            if (!xml.isStart()) {
+                if (xml.is("cellXfs"))
+                    inCellXfs = false;
+            } else if (xml.is("numFmt")) {
+                custom.insert(xml.attribute("numFmtId").toInt(),
+                              formatCodeKind(QString::fromUtf8(xml.attribute("formatCode"))));
+            } else if (xml.is("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.is("xf")) {
+                const int format = xml.attribute("numFmtId").toInt();
+                xfKinds.append(custom.contains(format) ? custom.value(format) : builtInFormatKind(format));
+            }
         }
     }
-    checkXml(styles, stylesPart);
     detailsRead = true;
 }
 
@@ -300,13 +293,9 @@ SheetCells XlsxReader::readSheet(int index)
     if (index < 0 || index >= d->sheets.size())
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
     d->readDetails();
-    const QString part = d->sheets.at(index).part;
-    GsfRef<GsfInput> input = gsfChild(d->zip, part);
-    if (!input)
-        failCorrupt(QStringLiteral("%1 yok").arg(part));
-    // Streamed: a sheet's XML is many times its cells.
-    GsfDevice device(streamedPart(std::move(input), MaxPart), MaxPart);
-    XmlScanner xml(device, part);
+    const QString path = d->sheets.at(index).part;
+    Part part(requiredPart(d->zip, path), path, MaxSheetPart);
+    XmlScanner &xml = part.xml;
     SheetBuilder cells(MaxRows, MaxColumns);
     qint64 row = -1;
     qint64 column = -1;

@@ -147,17 +147,22 @@ bool XmlScanner::next()
 
 bool XmlScanner::is(QByteArrayView localName) const
 {
-    std::string_view name(FBuffer.data() + FName, size_t(FNameEnd - FName));
+    return hasLocalName(FName, FNameEnd, localName);
+}
+
+bool XmlScanner::hasLocalName(qsizetype from, qsizetype to, QByteArrayView localName) const
+{
+    std::string_view name(FBuffer.data() + from, size_t(to - from));
     const size_t colon = name.rfind(':');
     if (colon != std::string_view::npos)
         name.remove_prefix(colon + 1);
     return name == std::string_view(localName.data(), size_t(localName.size()));
 }
 
-QByteArrayView XmlScanner::attribute(QByteArrayView name) const
+QByteArrayView XmlScanner::attribute(QByteArrayView localName) const
 {
     for (const Attribute &attribute : FAttributes) {
-        if (QByteArrayView(FBuffer.data() + attribute.name, attribute.nameEnd - attribute.name) != name)
+        if (!hasLocalName(attribute.name, attribute.nameEnd, localName))
             continue;
         const char *values = attribute.decoded ? FValues.data() : FBuffer.data();
         return QByteArrayView(values + attribute.value, attribute.valueEnd - attribute.value);

@@ -29,9 +29,9 @@ public:
     bool isStart() const { return FStart; }
     // Whether the current tag's name, without its prefix, is `localName`.
     bool is(QByteArrayView localName) const;
-    // The value of the current start tag's attribute of exactly that name, references replaced; empty when
-    // it is missing. Valid until the next call.
-    QByteArrayView attribute(QByteArrayView name) const;
+    // The value of the current start tag's first attribute whose name, without its prefix, is `localName`,
+    // references replaced; empty when there is none. Valid until the next call.
+    QByteArrayView attribute(QByteArrayView localName) const;
     // At a start tag: the element's text, its child elements' text included, reading up to and with its end
     // tag. Valid until the next call.
     QByteArrayView elementText();
@@ -56,6 +56,7 @@ private:
     };
 
     [[noreturn]] void fail(const QString &reason) const;
+    bool hasLocalName(qsizetype from, qsizetype to, QByteArrayView localName) const;
     void detectEncoding();
     void append(const char *bytes, qsizetype size);
     bool fill();
