@@ -82,7 +82,8 @@ void XmlScanner::detectEncoding()
             encoding = QStringConverter::nameForEncoding(*unicode);
     } else if (start.starts_with("<?xml")) {
         const size_t end = start.find("?>");
-        QXmlStreamReader declaration(QByteArray(start.data(), qsizetype(std::min(end + 2, start.size()))));
+        QXmlStreamReader declaration(
+            QByteArray(start.data(), qsizetype(end == std::string_view::npos ? start.size() : end + 2)));
         declaration.readNext();
         encoding = declaration.documentEncoding().toLatin1();
         if (encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare("UTF8", Qt::CaseInsensitive) == 0)
