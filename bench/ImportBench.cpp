@@ -2,6 +2,7 @@
 // ten columns (written by the test workbooks' script) and a 65,536-row .xls of ten columns (written by our
 // writer). Counters: the sheet's cell data (MB of its values as UTF-8 text), the memory the load added at
 // its peak (MB) and that peak over the cell data.
+#include "platform/LocalTimeZone.h"
 #include "platform/data/MemTable.h"
 #include "platform/xls/CellText.h"
 #include "platform/xls/Workbook.h"
@@ -110,13 +111,23 @@ void BM_LoadXls65536Rows(benchmark::State &state)
     load(state, bigXls());
 }
 
+// The reader alone, without the cells' conversion to text.
+void BM_ReadXlsx100000Rows(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorkbookReader::open(bigXlsx())->readSheet(0).values.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadXlsx100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadXls65536Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadXlsx100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    // As the program does: without it every local date-time looks at /etc/localtime again.
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     // Written before the first measurement, so that their memory is not counted as the load's.
     bigXlsx();

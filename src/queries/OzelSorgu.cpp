@@ -256,6 +256,16 @@ QString TXMLOzelSorguType::XML() const
     text.replace(u'\n', u"\r\n"_s);
     if (!text.endsWith(u"\r\n"_s))
         text += u"\r\n"_s;
+    // Indentation makes the text longer than the one read, and values may have grown: what is stored
+    // must still read, or the entry is lost to every later run.
+    QString refusal;
+    if (const qsizetype at = unwritableXmlCharacter(text); at >= 0)
+        refusal = u"U+%1 karakteri XML belgesine yazılamaz"_s.arg(
+            QString::number(text.at(at).unicode(), 16).toUpper().rightJustified(4, u'0'));
+    else if (!screenedXml(text, refusal))
+        refusal.prepend(u"yazılacak "_s);
+    if (!refusal.isEmpty())
+        throw FileError(u"Sorgu belgesi kaydedilemiyor: %1."_s.arg(refusal));
     return text;
 }
 

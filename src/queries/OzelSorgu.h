@@ -78,7 +78,8 @@ public:
     TXMLParametreTypeList Parametre() const;
 
     // The whole document as text, as it is stored: the XML declaration it was read with, every element
-    // (unknown and added ones too), each line ending in CR LF.
+    // (unknown and added ones too), each line ending in CR LF. Throws FileError when that text could not
+    // be read again (a character XML cannot carry, or beyond XmlLimits, as the indentation may take it).
     QString XML() const;
 
 private:

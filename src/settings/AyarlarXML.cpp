@@ -85,6 +85,15 @@ void SettingsDocument::save(const QString &fileName) const
             throw FileError(QStringLiteral("%1 karakteri XML dosyasına yazılamaz").arg(codeOf(c)));
     }
     const QByteArray bytes = encode(text);
+    // Indentation makes the file longer than the one read, and values may have grown: a file the program
+    // then refuses to read would stop the next start.
+    QString refusal;
+    if (!screenedXml(text, refusal))
+        refusal = QStringLiteral("yazılacak ") + refusal;
+    else if (bytes.size() > XmlLimits{}.size)
+        refusal = QStringLiteral("dosya %1 bayttan uzun olurdu").arg(XmlLimits{}.size);
+    if (!refusal.isEmpty())
+        throw FileError(QStringLiteral("%1 dosyası yazılmadı: %2").arg(shownFileName(fileName), refusal));
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

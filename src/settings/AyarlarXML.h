@@ -54,7 +54,8 @@ public:
     // Writes the whole document, elements added by reading included, in the encoding it was read in: the
     // declaration is kept, a byte-order mark is written for UTF-16 and UTF-32 and when the file had one. The
     // old file stays as it was when this fails. Throws FileError, naming the character when one has no byte
-    // in that encoding.
+    // in that encoding, and when the file written could not be read again (beyond XmlLimits, as the
+    // indentation may take it).
     void saveToFile(const QString &fileName) const;
 
 private:

@@ -12,15 +12,46 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-QTreeWidget *columnList(QWidget *parent, const QString &name, const QString &title)
+// What a drag from the data columns and from the links carries: the dragged row, as text.
+const QString DataColumnFormat = QStringLiteral("application/x-arvisms-data-column");
+const QString LinkFormat = QStringLiteral("application/x-arvisms-link");
+
+// A list whose drags carry the dragged row under a format of its own, so that a drop tells by the data
+// which list the row comes from (QDropEvent::source() knows only a drag run by this process).
+class DragList final : public QTreeWidget
 {
-    auto *list = named(new QTreeWidget(parent), name);
+public:
+    DragList(QWidget *parent, const QString &format) : QTreeWidget(parent), FFormat(format)
+    {
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+    }
+
+protected:
+    QStringList mimeTypes() const override { return {FFormat}; }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto *dragged = new QMimeData;
+        dragged->setData(FFormat, QByteArray::number(indexOfTopLevelItem(items.first())));
+        return dragged;
+    }
+
+private:
+    QString FFormat;
+};
+
+QTreeWidget *columnList(QTreeWidget *list, const QString &name, const QString &title)
+{
+    named(list, name);
     list->setHeaderLabels({title});
     list->setRootIsDecorated(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -28,6 +59,16 @@ QTreeWidget *columnList(QWidget *parent, const QString &name, const QString &tit
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(true);
     return list;
+}
+
+// The row of `list` that a drag in `format` carries; -1 when it carries none.
+int draggedRow(const QMimeData *data, const QString &format, const QTreeWidget *list)
+{
+    if (!data || !data->hasFormat(format))
+        return -1;
+    bool ok = false;
+    const int row = data->data(format).toInt(&ok);
+    return ok && row >= 0 && row < list->topLevelItemCount() ? row : -1;
 }
 
 // The selected row of a list; -1 when none is.
@@ -48,9 +89,11 @@ void fill(QTreeWidget *list, const QStringList &captions)
 
 TfrmSutunEsle::TfrmSutunEsle(Dialogs &dialogs, QWidget *parent)
     : QDialog(parent), header(new TfrHeader(this)),
-      lstSource(columnList(this, QStringLiteral("lstSource"), QStringLiteral("Sütun Adı"))),
-      lstDest(columnList(this, QStringLiteral("lstDest"), QStringLiteral("Sütun Adı"))),
-      lstConnection(columnList(this, QStringLiteral("lstConnection"), QStringLiteral("Bağlantı Bilgisi"))),
+      lstSource(columnList(new DragList(this, DataColumnFormat), QStringLiteral("lstSource"),
+                           QStringLiteral("Sütun Adı"))),
+      lstDest(columnList(new QTreeWidget(this), QStringLiteral("lstDest"), QStringLiteral("Sütun Adı"))),
+      lstConnection(columnList(new DragList(this, LinkFormat), QStringLiteral("lstConnection"),
+                               QStringLiteral("Bağlantı Bilgisi"))),
       btnJoin(named(new QPushButton(QStringLiteral("Bağla"), this), QStringLiteral("btnJoin"))),
       btnRemoveLink(named(new QPushButton(QStringLiteral("Sil"), this), QStringLiteral("btnRemoveLink"))),
       btnRemoveAll(named(new QPushButton(QStringLiteral("Hepsini Sil"), this), QStringLiteral("btnRemoveAll"))),
@@ -68,10 +111,6 @@ TfrmSutunEsle::TfrmSutunEsle(Dialogs &dialogs, QWidget *parent)
         QStringLiteral("Lütfen yükleme için gerekli eşleştirmeyi yapınız ve Tamam düğmesine basınız."));
 
     // Data columns and links are dragged; only the SMS list takes drops.
-    for (QTreeWidget *list : {lstSource, lstConnection}) {
-        list->setDragEnabled(true);
-        list->setDragDropMode(QAbstractItemView::DragOnly);
-    }
     lstDest->setAcceptDrops(true);
     lstDest->viewport()->setAcceptDrops(true);
     lstDest->setDragDropMode(QAbstractItemView::DropOnly);
@@ -209,10 +248,12 @@ bool TfrmSutunEsle::eventFilter(QObject *watched, QEvent *event)
 bool TfrmSutunEsle::lstDestDragOver(QEvent *event)
 {
     auto *drag = static_cast<QDropEvent *>(event);
-    // A data column only over an SMS column; a link anywhere.
-    const bool accepted =
-        (drag->source() == lstSource && selectedRow(lstSource) >= 0 && lstDest->itemAt(drag->position().toPoint())) ||
-        (drag->source() == lstConnection && selectedRow(lstConnection) >= 0);
+    const bool dataColumn = draggedRow(drag->mimeData(), DataColumnFormat, lstSource) >= 0;
+    const bool link = draggedRow(drag->mimeData(), LinkFormat, lstConnection) >= 0;
+    // A data column drops only on an SMS column, a link anywhere; the drag is taken in when it enters
+    // anywhere, so that it may still reach an SMS column.
+    const bool accepted = link || (dataColumn && (event->type() == QEvent::DragEnter ||
+                                                  lstDest->itemAt(drag->position().toPoint())));
     drag->setDropAction(Qt::MoveAction);
     drag->setAccepted(accepted);
     return true;
@@ -223,11 +264,12 @@ bool TfrmSutunEsle::lstDestDrop(QEvent *event)
     auto *drop = static_cast<QDropEvent *>(event);
     if (!lstDestDragOver(event) || !drop->isAccepted())
         return true;
-    if (drop->source() == lstSource) {
+    const int source = draggedRow(drop->mimeData(), DataColumnFormat, lstSource);
+    if (source >= 0) {
         QTreeWidgetItem *target = lstDest->itemAt(drop->position().toPoint());
-        FMapping.link(selectedRow(lstSource), lstDest->indexOfTopLevelItem(target));
+        FMapping.link(source, lstDest->indexOfTopLevelItem(target));
     } else {
-        FMapping.removeLink(selectedRow(lstConnection));
+        FMapping.removeLink(draggedRow(drop->mimeData(), LinkFormat, lstConnection));
     }
     drop->acceptProposedAction();
     showMapping();

@@ -21,9 +21,14 @@ void changeAndWriteBack(TXMLOzelSorguType document)
 {
     document.setSorguAdi(kName);
     document.Parametre().Insert(0).setValue(kValue);
-    const TXMLOzelSorguType again = OzelSorguOku(document.XML()); // throws only on a fault of ours
-    if (again.SorguAdi() != kName || again.Parametre().Items(0).Value() != kValue)
+    // A document small enough to fuzz is always written, and reads again.
+    try {
+        const TXMLOzelSorguType again = OzelSorguOku(document.XML());
+        if (again.SorguAdi() != kName || again.Parametre().Items(0).Value() != kValue)
+            std::abort();
+    } catch (const FileError &) {
         std::abort();
+    }
 }
 
 void readFile(const QByteArray &bytes)

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,11 +21,14 @@ namespace {
 
 const QString Python = u"/usr/bin/python3"_s;
 
-// Runs one of the Python helpers in tests/data/xls; its standard output, or a failure.
-QByteArray runPython(const QString &script, const QStringList &arguments)
+// Runs one of the Python helpers in tests/data/xls with `input` on its standard input; its standard
+// output, or a failure.
+QByteArray runPython(const QString &script, const QStringList &arguments, const QByteArray &input = {})
 {
     QProcess python;
     python.start(Python, QStringList{QStringLiteral(ARVISMS_TEST_DATA "/xls/") + script} + arguments);
+    python.write(input);
+    python.closeWriteChannel();
     if (!python.waitForFinished(-1) || python.exitCode() != 0)
         ADD_FAILURE() << script.toStdString() << ": " << python.readAllStandardError().toStdString();
     return python.readAllStandardOutput();
@@ -259,6 +263,158 @@ TEST_F(WorkbookReaderTest, OwnWriterRoundTrip)
     }
     EXPECT_EQ(row, Rows);
     expectSameAsXlrd(path);
+}
+
+// Sheet documents written as other writers may write them: every form of the markup the reader meets.
+TEST(XlsxSyntaxTest, SheetsInEveryFormOfTheMarkupReadTheSame)
+{
+    if (!hasXlwtAndXlrd())
+        GTEST_SKIP() << "/usr/bin/python3 has no xlwt or xlrd";
+    const QString head = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"_s;
+    const QString ns = u"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""_s;
+    const auto sheet = [&](const QString &rows) -> QString { return head + u"<worksheet "_s + ns + u"><sheetData>"_s + rows +
+                                                      u"</sheetData></worksheet>"_s; };
+    const auto inlineCell = [](const QString &content) -> QString {
+        return u"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>"_s + content + u"</is></c></row>"_s;
+    };
+    // Units that fall across the reader's 64 KB blocks at every offset: a reference, CR LF, CDATA.
+    const QString unit = u"ş&amp;\r\n<![CDATA[]]\r\n]]>"_s;
+    QString manyRows;
+    for (int r = 1; r <= 5000; ++r)
+        manyRows += u"<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>0</v></c><c r=\"B%1\"><v>%1</v></c></row>"_s.arg(r);
+    QVariantList manyValues;
+    for (int r = 1; r <= 5000; ++r)
+        manyValues << u"Adı"_s << double(r);
+    const QString strings = u"<sst "_s + ns + u"><si><t>Adı</t></si></sst>"_s;
+    const struct
+    {
+        const char *name;
+        QString sheet;
+        QVariantList values;
+        QString strings = {};
+        QString encoding = {};
+    } cases[] = {
+        {"namespace prefixes",
+         head + u"<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+                "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ön</x:t></x:is></x:c>"
+                "<x:c r=\"B1\" t=\"s\"><x:v>0</x:v></x:c></x:row></x:sheetData></x:worksheet>"_s,
+         {u"ön"_s, u"Soyadı"_s},
+         u"<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:r><x:t>Soy</x:t>"
+         "</x:r><x:r><x:rPr><x:b/></x:rPr><x:t>adı</x:t></x:r><x:rPh sb=\"0\" eb=\"1\"><x:t>ソ</x:t></x:rPh></x:si></x:sst>"_s},
+        {"attributes in any order, either quote, white space",
+         sheet(u"<row\tr = '1' ><c\r\n t = \"s\"  r='B1' ><v>0</v ></c ><c s='1'\nr=\"C1\"><v>45000</v></c></row >"_s),
+         {{}, u"Adı"_s, QDate(2023, 3, 15)}, strings},
+        {"references", sheet(inlineCell(u"<t>a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#351;&#x11F;&#x1F600;</t>"_s)),
+         {u"a & b <c> \"d\" 'e' şğ😀"_s}},
+        {"a reference in an attribute", sheet(u"<row r=\"1\"><c r=\"&#66;1\"><v>7</v></c></row>"_s), {{}, 7.0}},
+        {"CDATA", sheet(inlineCell(u"<t><![CDATA[<b>&amp;</b>]]></t>"_s)), {u"<b>&amp;</b>"_s}},
+        {"comments and processing instructions",
+         sheet(u"<!-- a < b --><?mso x?>"_s + inlineCell(u"<t>ba<!-- değil -->ş<?pi x?>ka</t>"_s)), {u"başka"_s}},
+        {"line breaks", sheet(inlineCell(u"<t xml:space=\"preserve\">bir\r\niki\rüç&#13;</t>"_s)),
+         {u"bir\niki\nüç\r"_s}},
+        {"empty elements",
+         sheet(u"<row r=\"1\"/><row r=\"2\"><c r=\"A2\"/><c r=\"B2\"><v>3</v></c><c r=\"C2\" t=\"inlineStr\"><is/></c></row>"_s),
+         {{}, {}, {}, 3.0}},
+        {"UTF-16", u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet "_s + ns + u"><sheetData>"_s +
+                       inlineCell(u"<t>Çağrı</t>"_s) + u"</sheetData></worksheet>"_s,
+         {u"Çağrı"_s}, {}, u"utf-16"_s},
+        {"text across blocks", sheet(inlineCell(u"<t>"_s + unit.repeated(20000) + u"</t>"_s)),
+         {u"ş&\n]]\n"_s.repeated(20000)}},
+        {"tags across blocks", sheet(manyRows), manyValues, strings},
+    };
+    QTemporaryDir dir;
+    QJsonArray files;
+    for (const auto &c : cases) {
+        QJsonObject file{{u"file"_s, QString(QString::fromLatin1(c.name) + u".xlsx"_s)}, {u"sheet"_s, c.sheet}};
+        if (!c.strings.isEmpty())
+            file.insert(u"strings"_s, c.strings);
+        if (!c.encoding.isEmpty())
+            file.insert(u"encoding"_s, c.encoding);
+        files.append(file);
+    }
+    runPython(u"make_workbooks.py"_s, {u"--cases"_s, dir.path()}, QJsonDocument(files).toJson());
+    for (const auto &c : cases) {
+        try {
+            const SheetCells cells = WorkbookReader::open(dir.filePath(QString::fromLatin1(c.name) + u".xlsx"_s))->readSheet(0);
+            EXPECT_EQ(cells.values, c.values) << c.name;
+        } catch (const FileError &e) {
+            ADD_FAILURE() << c.name << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(XlsxSyntaxTest, BrokenSheetsSayWhy)
+{
+    if (!hasXlwtAndXlrd())
+        GTEST_SKIP() << "/usr/bin/python3 has no xlwt or xlrd";
+    const QString open = u"<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"_s;
+    const QString close = u"</sheetData></worksheet>"_s;
+    const struct
+    {
+        const char *name;
+        QString sheet;
+        const char16_t *reason;
+    } cases[] = {
+        {"crossed tags", open + u"<row><c><v>1</c></v></row>"_s + close, u"etiketler eşleşmiyor"},
+        {"an unknown entity", open + u"<row><c t=\"str\"><v>&nbsp;</v></c></row>"_s + close, u"tanımsız bir varlık"},
+        {"a reference without its end", open + u"<row><c t=\"str\"><v>&amp</v></c></row>"_s + close,
+         u"bitmeyen bir başvuru"},
+        {"a reference to no character", open + u"<row><c t=\"str\"><v>&#0;</v></c></row>"_s + close,
+         u"geçersiz bir karakter başvurusu"},
+        {"a DTD", u"<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"_s + open + close, u"DTD ya da varlık tanımı var"},
+        {"cut short", open + u"<row><c r=\"A1\"><v>1</v></c></row><row r="_s, u"belge yarıda bitiyor"},
+        {"an end tag too many", open + close + u"</x>"_s, {}},
+        {"too deep", open + u"<row>"_s.repeated(300) + u"</row>"_s.repeated(300) + close, u"256 düzeyden derin"},
+        {"a tag longer than the reader holds", open + u"<row><c r=\"A1\" x=\""_s + QString(17 << 20, u'a') +
+                                                   u"\"/></row>"_s + close, u"çok uzun"},
+    };
+    QTemporaryDir dir;
+    QJsonArray files;
+    for (const auto &c : cases)
+        files.append(QJsonObject{{u"file"_s, QString(QString::fromLatin1(c.name) + u".xlsx"_s)}, {u"sheet"_s, c.sheet}});
+    runPython(u"make_workbooks.py"_s, {u"--cases"_s, dir.path()}, QJsonDocument(files).toJson());
+    for (const auto &c : cases) {
+        const QString error = readError(dir.filePath(QString::fromLatin1(c.name) + u".xlsx"_s));
+        if (!c.reason) {
+            EXPECT_TRUE(error.isEmpty()) << c.name << ": " << error.toStdString(); // after the root, unread
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(u"Dosya bozuk (xl/worksheets/sheet1.xml: "_s)) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf16(c.reason))) << c.name << ": " << error.toStdString();
+    }
+}
+
+// Peak memory of this process since the last reset, in MB.
+double peakMemoryMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A small package whose part inflates to hundreds of MB is refused from its declared size, unread.
+TEST(XlsxSyntaxTest, ZipBombsAreRefusedUnread)
+{
+    if (!hasXlwtAndXlrd())
+        GTEST_SKIP() << "/usr/bin/python3 has no xlwt or xlrd";
+    QTemporaryDir dir;
+    for (const QString &part : {u"xl/workbook.xml"_s, u"xl/sharedStrings.xml"_s}) {
+        const QString path = dir.filePath(u"bomba.xlsx"_s);
+        runPython(u"make_workbooks.py"_s, {u"--bomb"_s, path, part, u"300"_s});
+        ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+        QFile clear(u"/proc/self/clear_refs"_s);
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // resets the peak
+        clear.close();
+        const double before = peakMemoryMb();
+        EXPECT_EQ(readError(path), u"Dosya bozuk (bir bölüm çok büyük)."_s) << part.toStdString();
+        EXPECT_LT(peakMemoryMb() - before, 64) << part.toStdString();
+    }
 }
 
 TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)

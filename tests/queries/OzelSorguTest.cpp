@@ -1,6 +1,7 @@
 #include "queries/OzelSorgu.h"
 
 #include "platform/Error.h"
+#include "platform/UntrustedXml.h"
 #include "support/FailureOf.h"
 #include "support/HostileDocuments.h"
 
@@ -280,4 +281,41 @@ TEST(OzelSorguTest, ADocumentAtTheDepthLimitIsReadAndWritten)
     EXPECT_EQ(OzelSorguOku(document.XML()).Parametre().Items(0).Adi(), u"Ad"_s);
     EXPECT_TRUE(failureOf<FileError>([&] { OzelSorguOku(u"<OzelSorgu>"_s + deep.sliced(0, 3 * 255) + u"<a>"_s); })
                     .contains(u"256 düzeyden derin"_s));
+}
+
+// The stored text is longer than the one read (indentation, CR LF) and values may have grown: a text that
+// could not be read again is refused, never returned for storing.
+TEST(OzelSorguTest, ATextThatWouldNotReadAgainIsNeverStored)
+{
+    const qsizetype limit = XmlLimits{}.size;
+    const QString head = u"<OzelSorgu><SorguAdi>x</SorguAdi><Sorgu>"_s;
+    const QString tail = u"</Sorgu></OzelSorgu>"_s;
+    const QString tooLong = u"Sorgu belgesi kaydedilemiyor: yazılacak belge 16777216 karakterden uzun."_s;
+    const struct
+    {
+        const char *name;
+        QString document;
+        QString value; // of a new parameter
+        QString failure;
+    } cases[] = {
+        {"the largest document", head + QString(limit - head.size() - tail.size(), u'x') + tail, {}, tooLong},
+        {"every line indented deep", u"<OzelSorgu>"_s + u"<a>"_s.repeated(250) + u"<b/>"_s.repeated(70000) +
+                                         u"</a>"_s.repeated(250) + u"</OzelSorgu>"_s,
+         {}, tooLong},
+        {"a value that takes it past the limit", head + QString(limit / 2, u'x') + tail, QString(limit / 2, u'y'),
+         tooLong},
+        {"a character XML cannot carry", u"<OzelSorgu/>"_s, u"a\u0001b"_s,
+         u"Sorgu belgesi kaydedilemiyor: U+0001 karakteri XML belgesine yazılamaz."_s},
+        {"a document that still fits", head + QString(limit - head.size() - tail.size() - 100, u'x') + tail, {}, {}},
+    };
+    for (const auto &c : cases) {
+        const TXMLOzelSorguType document = OzelSorguOku(c.document);
+        if (!c.value.isEmpty())
+            document.Parametre().Add().setValue(c.value);
+        QString text;
+        EXPECT_EQ(failureOf<FileError>([&] { text = document.XML(); }), c.failure) << c.name;
+        if (c.failure.isEmpty()) {
+            EXPECT_EQ(OzelSorguOku(text).Sorgu(), document.Sorgu()) << c.name;
+        }
+    }
 }

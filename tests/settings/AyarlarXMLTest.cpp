@@ -1,5 +1,6 @@
 #include "settings/AyarlarXML.h"
 #include "platform/Error.h"
+#include "platform/UntrustedXml.h"
 
 #include "support/FailureOf.h"
 #include "support/HostileDocuments.h"
@@ -324,4 +325,52 @@ TEST(AyarlarXML, AFileAtTheDepthLimitSavesAndLoadsAgain)
     settings.VeriTabani().setSunucu(u"db"_s);
     settings.saveToFile(path);
     EXPECT_EQ(AyarlarYukle(path).VeriTabani().Sunucu(), u"db"_s);
+}
+
+// The written file is longer than the one read (indentation) and values may have grown: a file that could
+// not be loaded again is not written, and the old one stays.
+TEST(AyarlarXML, AFileThatWouldNotLoadAgainIsNeverWritten)
+{
+    const qsizetype limit = XmlLimits{}.size;
+    const QByteArray head = "<Ayarlar><VeriTabani><Sunucu>";
+    const QByteArray tail = "</Sunucu></VeriTabani></Ayarlar>";
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QString server; // set before saving when not empty
+        QString failure;
+    } cases[] = {
+        {"the largest file", head + QByteArray(limit - head.size() - tail.size(), 'x') + tail, {},
+         u"yazılacak belge 16777216 karakterden uzun"_s},
+        {"every line indented deep",
+         "<Ayarlar>" + QByteArray("<a>").repeated(250) + QByteArray("<b/>").repeated(70000) +
+             QByteArray("</a>").repeated(250) + "</Ayarlar>",
+         {}, u"yazılacak belge 16777216 karakterden uzun"_s},
+        {"a value that takes it past the limit", "<Ayarlar><Not>" + QByteArray(limit / 2, 'x') + "</Not></Ayarlar>",
+         QString(limit / 2, u'y'),
+         u"yazılacak belge 16777216 karakterden uzun"_s},
+        {"UTF-16 of the largest size, in bytes",
+         [&]() -> QByteArray {
+             QString text = QString::fromLatin1(head + QByteArray((limit - 2) / 2 - head.size() - tail.size(), 'x') + tail);
+             return QByteArray("\xFF\xFE", 2) +
+                    QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+         }(),
+         {}, u"dosya 16777216 bayttan uzun olurdu"_s},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Settings.xml"_s);
+    for (const auto &c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        const TXMLAyarlarType settings = AyarlarYukle(path);
+        if (!c.server.isEmpty())
+            settings.VeriTabani().setSunucu(c.server);
+        EXPECT_EQ(failureOf<FileError>([&] { settings.saveToFile(path); }),
+                  QString(QDir::toNativeSeparators(path) + u" dosyası yazılmadı: "_s + c.failure))
+            << c.name;
+        EXPECT_TRUE(readBytes(path) == c.file) << c.name;
+    }
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -285,6 +286,71 @@ TEST_F(ExcelImportTest, MappingDialog)
     ASSERT_EQ(dialog.links().size(), 1);
     EXPECT_EQ(dialog.links().at(0).SourceFieldName, u"C"_s);
     EXPECT_EQ(dialog.links().at(0).DestFieldName, u"GSM"_s);
+}
+
+// Drags as Qt delivers them to the SMS list, each carrying what its list puts in a drag: a real QDrag
+// cannot run in a test.
+TEST_F(ExcelImportTest, MappingDialogDragAndDrop)
+{
+    mdtImport.setFields({DataField(u"A"_s, QMetaType::QString), DataField(u"B"_s, QMetaType::QString),
+                         DataField(u"C"_s, QMetaType::QString)});
+    TfrmSutunEsle dialog(FakeDialogs::installed());
+    for (const TSourceInfo &column : ExternalImport::recipientColumns())
+        dialog.AddDest(column.FieldName, column.Description, column.Id);
+    dialog.LoadSourceFields(mdtImport);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *viewport = dialog.lstDest->viewport();
+    const QPoint empty(5, viewport->height() - 5);
+
+    enum From { Data, Link, Text };
+    const struct
+    {
+        const char *step;
+        From from;
+        int row;
+        int target; // an SMS column, or -1 for the empty part of the list
+        bool entered;
+        bool dropped;
+        QStringList links;
+    } steps[] = {
+        {"a data column onto an SMS column", Data, 1, 2, true, true, {u"B -> GSM"_s}},
+        {"a data column onto no SMS column", Data, 0, -1, true, false, {u"B -> GSM"_s}},
+        {"another onto the first SMS column", Data, 1, 0, true, true, {u"B -> GSM"_s, u"C -> Adı"_s}},
+        {"a link anywhere", Link, 0, -1, true, true, {u"C -> Adı"_s}},
+        {"a row the list no longer holds", Link, 1, 0, false, false, {u"C -> Adı"_s}},
+        {"text from elsewhere", Text, 0, 0, false, false, {u"C -> Adı"_s}},
+    };
+    for (const auto &step : steps) {
+        QTreeWidget *list = step.from == Link ? dialog.lstConnection : dialog.lstSource;
+        std::unique_ptr<QMimeData> data;
+        if (step.from == Text) {
+            data = std::make_unique<QMimeData>();
+            data->setText(u"0"_s);
+        } else {
+            // A row past the end stands for one that was removed while the drag ran.
+            const int row = std::min(step.row, list->topLevelItemCount() - 1);
+            data.reset(list->model()->mimeData({list->model()->index(row, 0)}));
+            if (step.row != row)
+                data->setData(data->formats().first(), QByteArray::number(step.row));
+        }
+        const QPoint at = step.target < 0 ? empty
+                                          : dialog.lstDest->visualItemRect(dialog.lstDest->topLevelItem(step.target)).center();
+        // Enters over the empty part, then moves to the target.
+        QDragEnterEvent enter(empty, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        EXPECT_EQ(enter.isAccepted(), step.entered) << step.step;
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(move.isAccepted(), step.dropped) << step.step;
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        EXPECT_EQ(drop.isAccepted(), step.dropped) << step.step;
+        EXPECT_EQ(captions(dialog.lstConnection), step.links) << step.step;
+    }
+    // Every column is in exactly one place.
+    EXPECT_EQ(captions(dialog.lstSource), (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_EQ(captions(dialog.lstDest), (QStringList{u"Soyadı"_s, u"GSM"_s}));
 }
 
 TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)

@@ -2,11 +2,11 @@
 
 #include "GsfInput.h"
 #include "SheetBuilder.h"
+#include "XmlScanner.h"
 #include "platform/Error.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QXmlStreamReader>
 #include <gsf/gsf-infile-zip.h>
 
 using namespace Qt::StringLiterals;
@@ -15,9 +15,10 @@ namespace {
 
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
-constexpr qint64 MaxPart = qint64(1) << 30;
-// Parts read whole (workbook, relations, shared strings, styles): a zip bomb must not take the memory.
-constexpr qint64 MaxWholePart = qint64(128) << 20;
+// A sheet is streamed; what the other parts hold (relations, workbook, shared strings, styles) is kept,
+// and a zip bomb must not take the memory.
+constexpr qint64 MaxSheetPart = qint64(1) << 30;
+constexpr qint64 MaxOtherPart = qint64(128) << 20;
 
 struct Sheet
 {
@@ -25,22 +26,31 @@ struct Sheet
     QString part;
 };
 
-// Reads a package part as XML; throws FileError when it is missing and `required`.
-QByteArray readPart(GsfInfile *zip, const QString &path, bool required)
+// A package part scanned as it is read, at most `limit` bytes.
+struct Part
+{
+    Part(GsfRef<GsfInput> input, const QString &path, qint64 limit)
+        : device(checkedSize(std::move(input), limit), limit), xml(device, path)
+    {
+    }
+
+    static GsfRef<GsfInput> checkedSize(GsfRef<GsfInput> input, qint64 limit)
+    {
+        if (gsf_input_size(input.get()) > limit)
+            failCorrupt(QStringLiteral("bir bölüm çok büyük"));
+        return input;
+    }
+
+    GsfDevice device;
+    XmlScanner xml;
+};
+
+GsfRef<GsfInput> requiredPart(GsfInfile *zip, const QString &path)
 {
     GsfRef<GsfInput> input = gsfChild(zip, path);
-    if (!input) {
-        if (required)
-            failCorrupt(QStringLiteral("%1 yok").arg(path));
-        return {};
-    }
-    return gsfReadAll(input.get(), MaxWholePart);
-}
-
-void checkXml(const QXmlStreamReader &xml, const QString &part)
-{
-    if (xml.hasError())
-        failCorrupt(QStringLiteral("%1: %2").arg(part, xml.errorString()));
+    if (!input)
+        failCorrupt(QStringLiteral("%1 yok").arg(path));
+    return input;
 }
 
 // "xl/worksheets/sheet1.xml" for a target relative to xl/ or absolute.
@@ -60,12 +70,19 @@ QString partPath(const QString &target)
 }
 
 // "BC12" → row 11, column 54; false when it is no cell reference.
-bool cellReference(QStringView ref, qint64 &row, qint64 &column)
+bool cellReference(QByteArrayView ref, qint64 &row, qint64 &column)
 {
     qsizetype i = 0;
     column = 0;
-    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128 && i < 4)
-        column = column * 26 + (ref.at(i++).toUpper().unicode() - u'A' + 1);
+    for (; i < ref.size() && i < 4; ++i) {
+        const char letter = ref.at(i);
+        if (letter >= 'a' && letter <= 'z')
+            column = column * 26 + (letter - 'a' + 1);
+        else if (letter >= 'A' && letter <= 'Z')
+            column = column * 26 + (letter - 'A' + 1);
+        else
+            break;
+    }
     if (i == 0 || i == ref.size())
         return false;
     bool ok = false;
@@ -75,28 +92,53 @@ bool cellReference(QStringView ref, qint64 &row, qint64 &column)
     return ok;
 }
 
-// The text of an element holding <t> runs (a shared string, an inline string), phonetic runs left out.
-QString runText(QXmlStreamReader &xml)
+// At an element holding <t> runs (a shared string, an inline string): their text joined, phonetic runs
+// left out, read up to the element's end.
+QString runText(XmlScanner &xml)
 {
     QString text;
-    const QStringView outer = xml.name();
-    const QString end = outer.toString();
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"rPh")
-                --phonetic;
-            else if (xml.name() == end)
+    int depth = 0;
+    while (xml.next()) {
+        if (!xml.isStart()) {
+            if (depth-- == 0)
                 break;
+        } else if (xml.is("t")) {
+            text += QString::fromUtf8(xml.elementText());
+        } else if (xml.is("rPh")) {
+            xml.skipElement();
+        } else {
+            ++depth;
         }
     }
     return text;
+}
+
+enum class CellType
+{
+    Number,
+    SharedString,
+    InlineString,
+    FormulaString,
+    Boolean,
+    Error,
+    Date
+};
+
+CellType cellType(QByteArrayView type)
+{
+    if (type == "s")
+        return CellType::SharedString;
+    if (type == "inlineStr")
+        return CellType::InlineString;
+    if (type == "str")
+        return CellType::FormulaString;
+    if (type == "b")
+        return CellType::Boolean;
+    if (type == "e")
+        return CellType::Error;
+    if (type == "d")
+        return CellType::Date;
+    return CellType::Number;
 }
 
 } // namespace
@@ -115,43 +157,37 @@ struct XlsxReader::Private
 
     void readWorkbook();
     void readDetails();
-    QVariant cellValue(const QString &type, int style, const QString &raw, const QString &inlineText) const;
+    QVariant cellValue(CellType type, int style, QByteArrayView raw, const QString &inlineText) const;
 };
 
 void XlsxReader::Private::readWorkbook()
 {
-    const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const QString relsPath = QStringLiteral("xl/_rels/workbook.xml.rels");
     QHash<QString, QString> targets;
-    QXmlStreamReader rels(readPart(zip, relsPart, true));
-    while (!rels.atEnd() && !rels.hasError()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
-            targets.insert(rels.attributes().value("Id"_L1).toString(),
-                           rels.attributes().value("Target"_L1).toString());
+    Part rels(requiredPart(zip, relsPath), relsPath, MaxOtherPart);
+    while (rels.xml.next()) {
+        if (rels.xml.isStart() && rels.xml.is("Relationship"))
+            targets.insert(QString::fromUtf8(rels.xml.attribute("Id")),
+                           QString::fromUtf8(rels.xml.attribute("Target")));
     }
-    checkXml(rels, relsPart);
 
-    const QString workbookPart = QStringLiteral("xl/workbook.xml");
-    QXmlStreamReader xml(readPart(zip, workbookPart, true));
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    const QString workbookPath = QStringLiteral("xl/workbook.xml");
+    Part workbook(requiredPart(zip, workbookPath), workbookPath, MaxOtherPart);
+    XmlScanner &xml = workbook.xml;
+    while (xml.next()) {
+        if (!xml.isStart())
             continue;
-        if (xml.name() == u"workbookPr") {
-            const QStringView flag = xml.attributes().value("date1904"_L1);
-            date1904 = flag == u"1" || flag == u"true";
-        } else if (xml.name() == u"sheet") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            QString id;
-            for (const QXmlStreamAttribute &attribute : attributes) {
-                if (attribute.name() == u"id")
-                    id = attribute.value().toString();
-            }
-            const QString target = targets.value(id);
+        if (xml.is("workbookPr")) {
+            const QByteArrayView flag = xml.attribute("date1904");
+            date1904 = flag == "1" || flag == "true";
+        } else if (xml.is("sheet")) {
+            // The relationship's id, r:id.
+            const QString target = targets.value(QString::fromUtf8(xml.attribute("id")));
             if (target.isEmpty())
                 failCorrupt(QStringLiteral("sayfanın bölümü bulunamadı"));
-            sheets.append({attributes.value("name"_L1).toString(), partPath(target)});
+            sheets.append({QString::fromUtf8(xml.attribute("name")), partPath(target)});
         }
     }
-    checkXml(xml, workbookPart);
 }
 
 // Shared strings and number formats, read once for the first sheet.
@@ -159,65 +195,69 @@ void XlsxReader::Private::readDetails()
 {
     if (detailsRead)
         return;
-    const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
-    QXmlStreamReader xml(readPart(zip, stringsPart, false));
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings.append(runText(xml));
-    }
-    checkXml(xml, stringsPart);
-
-    const QString stylesPart = QStringLiteral("xl/styles.xml");
-    QHash<int, DateKind> custom;
-    QXmlStreamReader styles(readPart(zip, stylesPart, false));
-    bool inCellXfs = false;
-    while (!styles.atEnd() && !styles.hasError()) {
-        const auto token = styles.readNext();
-        if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs")
-            inCellXfs = false;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = styles.attributes();
-        if (styles.name() == u"numFmt") {
-            custom.insert(attributes.value("numFmtId"_L1).toInt(),
-                          formatCodeKind(attributes.value("formatCode"_L1).toString()));
-        } else if (styles.name() == u"cellXfs") {
-            inCellXfs = true;
-        } else if (inCellXfs && styles.name() == u"xf") {
-            const int format = attributes.value("numFmtId"_L1).toInt();
-            xfKinds.append(custom.contains(format) ? custom.value(format) : builtInFormatKind(format));
+    const QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
+    if (GsfRef<GsfInput> found = gsfChild(zip, stringsPath)) {
+        Part part(std::move(found), stringsPath, MaxOtherPart);
+        while (part.xml.next()) {
+            if (part.xml.isStart() && part.xml.is("si"))
+                strings.append(runText(part.xml));
         }
     }
-    checkXml(styles, stylesPart);
+
+    const QString stylesPath = QStringLiteral("xl/styles.xml");
+    if (GsfRef<GsfInput> found = gsfChild(zip, stylesPath)) {
+        Part part(std::move(found), stylesPath, MaxOtherPart);
+        XmlScanner &xml = part.xml;
+        QHash<int, DateKind> custom;
+        bool inCellXfs = false;
+        while (xml.next()) {
+            if (!xml.isStart()) {
+                if (xml.is("cellXfs"))
+                    inCellXfs = false;
+            } else if (xml.is("numFmt")) {
+                custom.insert(xml.attribute("numFmtId").toInt(),
+                              formatCodeKind(QString::fromUtf8(xml.attribute("formatCode"))));
+            } else if (xml.is("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.is("xf")) {
+                const int format = xml.attribute("numFmtId").toInt();
+                xfKinds.append(custom.contains(format) ? custom.value(format) : builtInFormatKind(format));
+            }
+        }
+    }
     detailsRead = true;
 }
 
-QVariant XlsxReader::Private::cellValue(const QString &type, int style, const QString &raw,
+QVariant XlsxReader::Private::cellValue(CellType type, int style, QByteArrayView raw,
                                         const QString &inlineText) const
 {
-    if (type == u"inlineStr")
+    switch (type) {
+    case CellType::InlineString:
         return inlineText;
-    if (type == u"s") {
+    case CellType::SharedString: {
         bool ok = false;
         const qsizetype index = raw.toLongLong(&ok);
         if (!ok || index < 0 || index >= strings.size())
             failCorrupt(QStringLiteral("olmayan bir ortak metin"));
         return strings.at(index);
     }
-    if (type == u"str")
-        return raw;
-    if (type == u"b")
-        return raw.trimmed() == u"1" || raw.trimmed() == u"true";
-    if (type == u"e" || raw.isEmpty())
+    case CellType::FormulaString:
+        return QString::fromUtf8(raw);
+    case CellType::Boolean:
+        return raw.trimmed() == "1" || raw.trimmed() == "true";
+    default:
+        break;
+    }
+    if (type == CellType::Error || raw.isEmpty())
         return {};
-    if (type == u"d") {
-        const QDateTime when = QDateTime::fromString(raw, Qt::ISODateWithMs);
-        return when.isValid() ? QVariant(when) : QVariant(raw);
+    if (type == CellType::Date) {
+        const QDateTime when = QDateTime::fromString(QString::fromUtf8(raw), Qt::ISODateWithMs);
+        return when.isValid() ? QVariant(when) : QVariant(QString::fromUtf8(raw));
     }
     bool ok = false;
-    const double number = raw.trimmed().toDouble(&ok);
+    const double number = raw.toDouble(&ok);
     if (!ok)
-        return raw;
+        return QString::fromUtf8(raw);
     const DateKind kind = style >= 0 && style < xfKinds.size() ? xfKinds.at(style) : DateKind::None;
     return excelDate(number, kind, date1904);
 }
@@ -253,50 +293,47 @@ SheetCells XlsxReader::readSheet(int index)
     if (index < 0 || index >= d->sheets.size())
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
     d->readDetails();
-    const QString part = d->sheets.at(index).part;
-    GsfRef<GsfInput> input = gsfChild(d->zip, part);
-    if (!input)
-        failCorrupt(QStringLiteral("%1 yok").arg(part));
-    // Streamed: a sheet's XML is many times its cells.
-    GsfDevice device(std::move(input), MaxPart);
-    QXmlStreamReader xml(&device);
+    const QString path = d->sheets.at(index).part;
+    Part part(requiredPart(d->zip, path), path, MaxSheetPart);
+    XmlScanner &xml = part.xml;
     SheetBuilder cells(MaxRows, MaxColumns);
     qint64 row = -1;
     qint64 column = -1;
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    std::string raw;
+    while (xml.next()) {
+        if (!xml.isStart())
             continue;
-        if (xml.name() == u"row") {
+        if (xml.is("row")) {
             bool ok = false;
-            const qint64 number = xml.attributes().value("r"_L1).toLongLong(&ok);
+            const qint64 number = xml.attribute("r").toLongLong(&ok);
             row = ok ? number - 1 : row + 1;
             column = -1;
-        } else if (xml.name() == u"c") {
-            const QXmlStreamAttributes attributes = xml.attributes();
+        } else if (xml.is("c")) {
             qint64 refRow = 0;
             qint64 refColumn = 0;
-            if (cellReference(attributes.value("r"_L1), refRow, refColumn)) {
+            if (cellReference(xml.attribute("r"), refRow, refColumn)) {
                 row = refRow;
                 column = refColumn;
             } else {
                 ++column;
             }
-            const QString type = attributes.value("t"_L1).toString();
-            const int style = attributes.value("s"_L1).toInt();
-            QString raw;
+            const CellType type = cellType(xml.attribute("t"));
+            const int style = xml.attribute("s").toInt();
+            raw.clear();
             QString inlineText;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
-                    raw = xml.readElementText();
-                else if (xml.name() == u"is")
+            while (xml.next() && xml.isStart()) {
+                if (xml.is("v")) {
+                    const QByteArrayView text = xml.elementText();
+                    raw.assign(text.data(), size_t(text.size()));
+                } else if (xml.is("is")) {
                     inlineText = runText(xml);
-                else
-                    xml.skipCurrentElement();
+                } else {
+                    xml.skipElement();
+                }
             }
-            checkXml(xml, part);
-            cells.add(row, column, d->cellValue(type, style, raw, inlineText));
+            cells.add(row, column, d->cellValue(type, style, QByteArrayView(raw.data(), qsizetype(raw.size())),
+                                                inlineText));
         }
     }
-    checkXml(xml, part);
     return cells.finish();
 }

@@ -2,6 +2,8 @@
 
   make_workbooks.py FOLDER
   make_workbooks.py --big FILE ROWS     one sheet of ROWS customers in ten columns (.xlsx)
+  make_workbooks.py --cases FOLDER      one-sheet .xlsx files from whole documents given as JSON on stdin
+  make_workbooks.py --bomb FILE PART MB a small .xlsx whose PART inflates to MB megabytes
 
 xlwt.xls      written by xlwt: text, numbers, dates, booleans, blanks, a hidden sheet
 formula.xls   raw BIFF8: formulas with a cached number, string, boolean and error; a LABEL cell
@@ -15,6 +17,7 @@ date1904.xlsx the 1904 date system
 encrypted.xlsx an OLE2 container holding EncryptedPackage
 """
 import datetime
+import json
 import os
 import struct
 import sys
@@ -153,31 +156,64 @@ ROOT_RELS = """<?xml version="1.0" encoding="UTF-8"?>
 NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
 
 
-def write_xlsx(path, sheets, strings, date1904=False):
-    """`sheets`: (name, sheetData xml, hidden); stored in reverse part order to test the workbook order."""
+def xlsx_parts(sheets, strings, date1904=False):
+    """The parts of a package: `sheets` are (name, sheetData xml, hidden), stored in reverse part order to
+    test the workbook order."""
+    parts = {"[Content_Types].xml": XLSX_TYPES, "_rels/.rels": ROOT_RELS}
+    rels = ['<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">']
+    entries = []
+    for i, (name, data, hidden) in enumerate(sheets):
+        part = len(sheets) - i
+        rels.append('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="%s"/>'
+                    % (part + 10, ("/xl/worksheets/sheet%d.xml" if i else "worksheets/sheet%d.xml") % part))
+        entries.append('<sheet name="%s" sheetId="%d"%s r:id="rId%d"/>' % (name, i + 1, ' state="hidden"' if hidden else "", part + 10))
+        parts["xl/worksheets/sheet%d.xml" % part] = \
+            '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><sheetData>%s</sheetData></worksheet>' % (NS, data)
+    rels.append('<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>')
+    rels.append('<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>')
+    rels.append("</Relationships>")
+    parts["xl/_rels/workbook.xml.rels"] = "".join(rels)
+    parts["xl/workbook.xml"] = '<?xml version="1.0" encoding="UTF-8"?><workbook %s><workbookPr%s/><sheets>%s</sheets></workbook>' \
+        % (NS, ' date1904="1"' if date1904 else "", "".join(entries))
+    parts["xl/styles.xml"] = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s>'
+                              '<numFmts count="2"><numFmt numFmtId="164" formatCode="dd/mm/yyyy\\ hh:mm"/><numFmt numFmtId="165" formatCode="0.0%%"/></numFmts>'
+                              '<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="11"/></cellXfs></styleSheet>' % NS)
+    parts["xl/sharedStrings.xml"] = '<?xml version="1.0" encoding="UTF-8"?><sst %s>%s</sst>' % (NS, "".join("<si>%s</si>" % s for s in strings))
+    return parts
+
+
+def save_zip(path, parts):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("[Content_Types].xml", XLSX_TYPES)
-        z.writestr("_rels/.rels", ROOT_RELS)
-        rels = ['<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">']
-        entries = []
-        for i, (name, data, hidden) in enumerate(sheets):
-            part = len(sheets) - i
-            rels.append('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="%s"/>'
-                        % (part + 10, ("/xl/worksheets/sheet%d.xml" if i else "worksheets/sheet%d.xml") % part))
-            entries.append('<sheet name="%s" sheetId="%d"%s r:id="rId%d"/>' % (name, i + 1, ' state="hidden"' if hidden else "", part + 10))
-            z.writestr("xl/worksheets/sheet%d.xml" % part,
-                       '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><sheetData>%s</sheetData></worksheet>' % (NS, data))
-        rels.append('<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>')
-        rels.append('<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>')
-        rels.append("</Relationships>")
-        z.writestr("xl/_rels/workbook.xml.rels", "".join(rels))
-        z.writestr("xl/workbook.xml", '<?xml version="1.0" encoding="UTF-8"?><workbook %s><workbookPr%s/><sheets>%s</sheets></workbook>'
-                   % (NS, ' date1904="1"' if date1904 else "", "".join(entries)))
-        z.writestr("xl/styles.xml", '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s>'
-                   '<numFmts count="2"><numFmt numFmtId="164" formatCode="dd/mm/yyyy\\ hh:mm"/><numFmt numFmtId="165" formatCode="0.0%%"/></numFmts>'
-                   '<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="11"/></cellXfs></styleSheet>' % NS)
-        z.writestr("xl/sharedStrings.xml", '<?xml version="1.0" encoding="UTF-8"?><sst %s>%s</sst>'
-                   % (NS, "".join("<si>%s</si>" % s for s in strings)))
+        for name, content in parts.items():
+            z.writestr(name, content)
+
+
+def write_xlsx(path, sheets, strings, date1904=False):
+    save_zip(path, xlsx_parts(sheets, strings, date1904))
+
+
+def write_cases(folder, cases):
+    """One-sheet workbooks whose sheet (and shared strings) documents are given whole: a JSON list of
+    {"file", "sheet", "strings" (optional), "encoding" (optional, of the sheet)} on standard input."""
+    for case in cases:
+        parts = xlsx_parts([("Sayfa1", "", False)], [])
+        parts["xl/worksheets/sheet1.xml"] = case["sheet"].encode(case.get("encoding", "utf-8"))
+        if "strings" in case:
+            parts["xl/sharedStrings.xml"] = case["strings"]
+        save_zip(os.path.join(folder, case["file"]), parts)
+
+
+def write_bomb(path, part, megabytes):
+    """A small package whose `part` inflates to `megabytes` MB of spaces."""
+    parts = xlsx_parts([("Sayfa1", '<row r="1"><c r="A1"><v>1</v></c></row>', False)], [])
+    del parts[part]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, content in parts.items():
+            z.writestr(name, content)
+        with z.open(part, "w", force_zip64=True) as bomb:
+            block = b" " * (1 << 20)
+            for _ in range(megabytes):
+                bomb.write(block)
 
 
 def write_xlsxs(folder):
@@ -216,6 +252,12 @@ def write_big_xlsx(path, rows):
 if __name__ == "__main__":
     if sys.argv[1] == "--big":
         write_big_xlsx(sys.argv[2], int(sys.argv[3]))
+        sys.exit(0)
+    if sys.argv[1] == "--cases":
+        write_cases(sys.argv[2], json.load(sys.stdin))
+        sys.exit(0)
+    if sys.argv[1] == "--bomb":
+        write_bomb(sys.argv[2], sys.argv[3], int(sys.argv[4]))
         sys.exit(0)
     out = sys.argv[1]
     write_xls(out)
