@@ -1,0 +1,366 @@
+#include "OdbcConnection.h"
+
+#include "platform/BackgroundJob.h"
+#include "platform/Error.h"
+
+#include <QDateTime>
+#include <sqlucode.h>
+
+namespace {
+
+// Rows between two progress reports.
+constexpr int ProgressStep = 1000;
+
+QString fromWide(const SQLWCHAR *text, qsizetype capacity)
+{
+    // The length a driver manager reports for converted text may count bytes; the terminator does not lie.
+    qsizetype length = 0;
+    while (length < capacity && text[length] != 0)
+        ++length;
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);
+}
+
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    QStringList messages;
+    SQLWCHAR state[6];
+    SQLWCHAR message[1024];
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT record = 1;
+         SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &nativeError, message,
+                                      SQLSMALLINT(std::size(message)), &length));
+         ++record)
+        messages << fromWide(message, qsizetype(std::size(message)));
+    return messages.join(u'\n');
+}
+
+[[noreturn]] void fail(const QString &prefix, SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    const QString detail = diagnostics(handleType, handle);
+    throw DatabaseError(detail.isEmpty() ? prefix : prefix + u": " + detail);
+}
+
+QByteArray narrow(const QString &text)
+{
+    // unixODBC looks data sources up by the bytes of its UTF-8 ini files.
+    return text.toUtf8();
+}
+
+std::u16string wide(const QString &text)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+}
+
+SQLWCHAR *wideArgument(std::u16string &text)
+{
+    return reinterpret_cast<SQLWCHAR *>(text.data());
+}
+
+class Statement
+{
+public:
+    explicit Statement(SQLHDBC connection)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &FHandle))) {
+            FHandle = SQL_NULL_HSTMT;
+            fail(QStringLiteral("ODBC komutu hazırlanamadı"), SQL_HANDLE_DBC, connection);
+        }
+    }
+    ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, FHandle); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    SQLHSTMT handle() const { return FHandle; }
+    void check(SQLRETURN result, const QString &what) const
+    {
+        if (!SQL_SUCCEEDED(result))
+            fail(what, SQL_HANDLE_STMT, FHandle);
+    }
+
+private:
+    SQLHSTMT FHandle = SQL_NULL_HSTMT;
+};
+
+// How a column's values are fetched and what they become.
+enum class ColumnKind { Integer, Double, Date, Time, DateTime, Decimal, Text };
+
+ColumnKind columnKind(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return ColumnKind::Integer;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return ColumnKind::Double;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return ColumnKind::Date;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+        return ColumnKind::Time;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        return ColumnKind::DateTime;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        return ColumnKind::Decimal;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+QMetaType::Type fieldType(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Integer:
+        return QMetaType::LongLong;
+    case ColumnKind::Double:
+        return QMetaType::Double;
+    case ColumnKind::Date:
+        return QMetaType::QDate;
+    case ColumnKind::Time:
+        return QMetaType::QTime;
+    case ColumnKind::DateTime:
+        return QMetaType::QDateTime;
+    case ColumnKind::Decimal:
+    case ColumnKind::Text:
+        break;
+    }
+    return QMetaType::QString;
+}
+
+// Reads the values of the current row of a result, one column after the other.
+class CellReader
+{
+public:
+    explicit CellReader(const Statement &statement) : FStatement(statement) {}
+
+    QVariant read(SQLUSMALLINT column, ColumnKind kind)
+    {
+        switch (kind) {
+        case ColumnKind::Integer: {
+            // Through text, as the driver writes the number: some drivers turn any text into a number
+            // without an error (SQLite keeps any text in any column, "0532..." reads as octal).
+            const QVariant value = text(column);
+            bool ok = false;
+            const qlonglong number = value.toString().toLongLong(&ok);
+            return ok && QString::number(number) == value.toString() ? QVariant(number) : value;
+        }
+        case ColumnKind::Double: {
+            double value = 0;
+            if (get(column, SQL_C_DOUBLE, &value, sizeof value))
+                return FNull ? QVariant() : QVariant(value);
+            return text(column);
+        }
+        case ColumnKind::Date: {
+            SQL_DATE_STRUCT value{};
+            if (get(column, SQL_C_TYPE_DATE, &value, sizeof value))
+                return FNull ? QVariant() : QVariant(QDate(value.year, value.month, value.day));
+            return text(column);
+        }
+        case ColumnKind::Time: {
+            SQL_TIME_STRUCT value{};
+            if (get(column, SQL_C_TYPE_TIME, &value, sizeof value))
+                return FNull ? QVariant() : QVariant(QTime(value.hour, value.minute, value.second));
+            return text(column);
+        }
+        case ColumnKind::DateTime: {
+            SQL_TIMESTAMP_STRUCT value{};
+            if (get(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value))
+                return FNull ? QVariant()
+                             : QVariant(QDateTime(QDate(value.year, value.month, value.day),
+                                                  QTime(value.hour, value.minute, value.second,
+                                                        int(value.fraction / 1000000))));
+            return text(column);
+        }
+        case ColumnKind::Decimal: {
+            QVariant value = text(column);
+            QString digits = value.toString();
+            // Some drivers write 0.5 as ".5".
+            if (digits.startsWith(u'.') || digits.startsWith(u"-.")) {
+                digits.insert(digits.indexOf(u'.'), u'0');
+                value = digits;
+            }
+            return value;
+        }
+        case ColumnKind::Text:
+            break;
+        }
+        return text(column);
+    }
+
+private:
+    // False when the driver cannot give the value in that type.
+    bool get(SQLUSMALLINT column, SQLSMALLINT type, void *value, SQLLEN size)
+    {
+        SQLLEN indicator = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(FStatement.handle(), column, type, value, size, &indicator)))
+            return false;
+        FNull = indicator == SQL_NULL_DATA;
+        return true;
+    }
+
+    QVariant text(SQLUSMALLINT column)
+    {
+        QString result;
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN ret =
+                SQLGetData(FStatement.handle(), column, SQL_C_WCHAR, FBuffer, sizeof FBuffer, &indicator);
+            if (ret == SQL_NO_DATA)
+                break; // the last part was read
+            FStatement.check(ret, QStringLiteral("Değer okunamadı"));
+            if (indicator == SQL_NULL_DATA)
+                return {};
+            const bool more = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof FBuffer);
+            const SQLLEN units = more ? BufferUnits - 1 : indicator / SQLLEN(sizeof(SQLWCHAR));
+            result.append(QStringView(reinterpret_cast<const char16_t *>(FBuffer), units));
+            if (!more)
+                break;
+        }
+        return result;
+    }
+
+    const Statement &FStatement;
+    static constexpr SQLLEN BufferUnits = 1024;
+    SQLWCHAR FBuffer[BufferUnits];
+    bool FNull = false;
+};
+
+} // namespace
+
+OdbcConnection::OdbcConnection()
+{
+    if (!FEnvironment || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, FEnvironment.handle(), &FHandle)))
+        FHandle = SQL_NULL_HDBC;
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    disconnect();
+    if (FHandle != SQL_NULL_HDBC)
+        SQLFreeHandle(SQL_HANDLE_DBC, FHandle);
+}
+
+void OdbcConnection::connect(const QString &dsn, const QString &user, const QString &password,
+                             int loginTimeoutSeconds)
+{
+    disconnect();
+    if (FHandle == SQL_NULL_HDBC)
+        throw DatabaseError(QStringLiteral("ODBC sürücü yöneticisi kullanılamıyor"));
+    SQLSetConnectAttr(FHandle, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(loginTimeoutSeconds, 1))), 0);
+    QByteArray dsnBytes = narrow(dsn);
+    QByteArray userBytes = narrow(user);
+    QByteArray passwordBytes = narrow(password);
+    const SQLRETURN result =
+        SQLConnect(FHandle, reinterpret_cast<SQLCHAR *>(dsnBytes.data()), SQL_NTS,
+                   reinterpret_cast<SQLCHAR *>(userBytes.data()), SQL_NTS,
+                   reinterpret_cast<SQLCHAR *>(passwordBytes.data()), SQL_NTS);
+    passwordBytes.fill('\0');
+    if (!SQL_SUCCEEDED(result))
+        fail(QStringLiteral("Bağlantı kurulamadı"), SQL_HANDLE_DBC, FHandle);
+    FConnected = true;
+}
+
+void OdbcConnection::disconnect()
+{
+    if (FConnected)
+        SQLDisconnect(FHandle);
+    FConnected = false;
+}
+
+QList<OdbcTable> OdbcConnection::tables()
+{
+    const Statement statement(FHandle);
+    std::u16string types = u"TABLE,VIEW";
+    statement.check(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, wideArgument(types),
+                               SQL_NTS),
+                    QStringLiteral("Tablo listesi okunamadı"));
+    QList<OdbcTable> result;
+    CellReader cells(statement);
+    SQLRETURN fetched;
+    while (SQL_SUCCEEDED(fetched = SQLFetch(statement.handle())))
+        result.append({cells.read(1, ColumnKind::Text).toString(), cells.read(2, ColumnKind::Text).toString(),
+                       cells.read(3, ColumnKind::Text).toString()});
+    if (fetched != SQL_NO_DATA)
+        statement.check(fetched, QStringLiteral("Tablo listesi okunamadı"));
+    return result;
+}
+
+QString OdbcConnection::info(SQLUSMALLINT type)
+{
+    SQLWCHAR value[64] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(FHandle, type, value, sizeof value, &length)))
+        return {};
+    return fromWide(value, qsizetype(std::size(value)));
+}
+
+QString OdbcConnection::quotedName(const OdbcTable &table)
+{
+    QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR);
+    if (quote.trimmed().isEmpty())
+        quote.clear(); // the driver has no quoted identifiers
+    const auto quoted = [&quote](const QString &part) -> QString {
+        return quote + QString(part).replace(quote, quote + quote) + quote;
+    };
+    QString name = quoted(table.name);
+    if (!table.schema.isEmpty())
+        name = quoted(table.schema) + u'.' + name;
+    if (!table.catalog.isEmpty()) {
+        QString separator = info(SQL_CATALOG_NAME_SEPARATOR);
+        if (separator.isEmpty())
+            separator = QStringLiteral(".");
+        name = quoted(table.catalog) + separator + name;
+    }
+    return name;
+}
+
+std::optional<OdbcTableRows> OdbcConnection::readTable(const OdbcTable &table, JobControl &control)
+{
+    const Statement statement(FHandle);
+    const QString failure = QStringLiteral("Tablo okunamadı (%1)").arg(table.displayName());
+    std::u16string sql = wide(QStringLiteral("SELECT * FROM ") + quotedName(table));
+    statement.check(SQLExecDirectW(statement.handle(), wideArgument(sql), SQL_NTS), failure);
+
+    SQLSMALLINT columnCount = 0;
+    statement.check(SQLNumResultCols(statement.handle(), &columnCount), failure);
+    OdbcTableRows rows;
+    QList<ColumnKind> kinds;
+    for (SQLUSMALLINT column = 1; column <= columnCount; ++column) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT sqlType = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        statement.check(SQLDescribeColW(statement.handle(), column, name, SQLSMALLINT(std::size(name)),
+                                        &nameLength, &sqlType, &size, &digits, &nullable),
+                        failure);
+        kinds.append(columnKind(sqlType));
+        rows.fields.append(DataField(fromWide(name, qsizetype(std::size(name))), fieldType(kinds.last())));
+    }
+
+    CellReader cells(statement);
+    qint64 rowCount = 0;
+    SQLRETURN fetched;
+    while (SQL_SUCCEEDED(fetched = SQLFetch(statement.handle()))) {
+        for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
+            rows.values.append(cells.read(column, kinds.at(column - 1)));
+        if (++rowCount % ProgressStep == 0)
+            control.progress(rowCount, 0);
+        if (control.isCancelled())
+            return std::nullopt;
+    }
+    if (fetched != SQL_NO_DATA)
+        statement.check(fetched, failure);
+    control.progress(rowCount, 0);
+    return rows;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Where a data source is defined: the user's odbc.ini ($ODBCINI or ~/.odbc.ini) or the machine's
+// ($ODBCSYSINI/odbc.ini or /etc/odbc.ini).
+enum class OdbcScope { User, System };
+
+struct OdbcDataSource
+{
+    QString name;
+    QString driver;
+};
+
+// The data sources of one scope, in the order the driver manager lists them.
+QList<OdbcDataSource> odbcDataSources(OdbcScope scope);
