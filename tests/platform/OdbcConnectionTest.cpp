@@ -151,8 +151,7 @@ TEST_F(OdbcConnectionTest, UserAndPasswordCannotAddConnectionAttributes)
 TEST_F(OdbcConnectionTest, ConnectionFailuresCarryTheDriverManagersText)
 {
     const QString error = errorOf([this] { con.connect(u"Yok"_s, u"kullanici"_s, u"parola"_s); });
-    EXPECT_EQ(error, u"Bağlantı kurulamadı: [unixODBC][Driver Manager]Data source name not found and no default "
-                     u"driver specified"_s);
+    EXPECT_EQ(error, u"[unixODBC][Driver Manager]Data source name not found and no default driver specified"_s);
     EXPECT_FALSE(con.isConnected());
 }
 
@@ -163,7 +162,7 @@ TEST_F(OdbcConnectionTest, ASilentServerEndsTheLoginAtTheTimeOut)
     odbc.addDataSource(OdbcScope::User, u"Sessiz"_s, u"FreeTDS"_s,
                        {u"Server=127.0.0.1"_s, u"Port=%1"_s.arg(silent.serverPort()), u"TDS_Version=7.4"_s});
     const QString error = errorOf([this] { con.connect(u"Sessiz"_s, u"sa"_s, u"parola"_s, 1); });
-    EXPECT_TRUE(error.startsWith(u"Bağlantı kurulamadı: "_s)) << error.toStdString();
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(con.isConnected());
 }
 

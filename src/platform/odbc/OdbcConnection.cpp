@@ -35,10 +35,12 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
     return messages.join(u'\n');
 }
 
-[[noreturn]] void fail(const QString &prefix, SQLSMALLINT handleType, SQLHANDLE handle)
+// `what`: the failed step; it prefixes the driver's own text, or stands alone when `alone` or the driver said
+// nothing.
+[[noreturn]] void fail(const QString &what, SQLSMALLINT handleType, SQLHANDLE handle, bool alone = false)
 {
     const QString detail = diagnostics(handleType, handle);
-    throw DatabaseError(detail.isEmpty() ? prefix : prefix + u": " + detail);
+    throw DatabaseError(detail.isEmpty() ? what : alone ? detail : what + u": " + detail);
 }
 
 QByteArray narrow(const QString &text)
@@ -265,7 +267,7 @@ void OdbcConnection::connect(const QString &dsn, const QString &user, const QStr
                    reinterpret_cast<SQLCHAR *>(passwordBytes.data()), SQL_NTS);
     passwordBytes.fill('\0');
     if (!SQL_SUCCEEDED(result))
-        fail(QStringLiteral("Bağlantı kurulamadı"), SQL_HANDLE_DBC, FHandle);
+        fail(QStringLiteral("Bağlantı kurulamadı"), SQL_HANDLE_DBC, FHandle, true);
     FConnected = true;
 }
 
