@@ -89,7 +89,7 @@ TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
                             {{u"long"_s, longText}});
     db.connection().execute(u"INSERT INTO [Müşteri Listesi] VALUES (-9223372036854775807, NULL, -12345678901234.5, "
                             u"NULL, NULL, NULL, NULL, '')"_s);
-    // SQLite keeps any text in any column: it comes back as text.
+    // SQLite keeps text that is no number in any column: it comes back as text.
     db.connection().execute(u"INSERT INTO [Müşteri Listesi] (no) VALUES ('0532 111 22 33')"_s);
     con.connect(u"Dükkan Verisi"_s, {}, {});
 

@@ -43,6 +43,22 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
     throw DatabaseError(detail.isEmpty() ? what : alone ? detail : what + u": " + detail);
 }
 
+// The number that `text` writes in the one way a driver writes it (no sign but "-", no leading zero, no
+// space); none for any other text, which then stays text.
+std::optional<qlonglong> canonicalInteger(QStringView text)
+{
+    const QStringView digits = text.startsWith(u'-') ? text.mid(1) : text;
+    if (digits.isEmpty() || (digits.front() == u'0' && text.size() > 1))
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
 QByteArray narrow(const QString &text)
 {
     // unixODBC looks data sources up by the bytes of its UTF-8 ini files.
@@ -149,10 +165,12 @@ public:
         case ColumnKind::Integer: {
             // Through text, as the driver writes the number: some drivers turn any text into a number
             // without an error (SQLite keeps any text in any column, "0532..." reads as octal).
-            const QVariant value = text(column);
-            bool ok = false;
-            const qlonglong number = value.toString().toLongLong(&ok);
-            return ok && QString::number(number) == value.toString() ? QVariant(number) : value;
+            const std::optional<QStringView> value = wideText(column);
+            if (!value)
+                return {};
+            if (const std::optional<qlonglong> number = canonicalInteger(*value))
+                return *number;
+            return value->toString();
         }
         case ColumnKind::Double: {
             double value = 0;
@@ -210,28 +228,38 @@ private:
 
     QVariant text(SQLUSMALLINT column)
     {
-        QString result;
+        const std::optional<QStringView> value = wideText(column);
+        return value ? QVariant(value->toString()) : QVariant();
+    }
+
+    // The value as UTF-16 text, none for NULL. The view is valid until the next read.
+    std::optional<QStringView> wideText(SQLUSMALLINT column)
+    {
+        FLongText.clear();
         for (;;) {
             SQLLEN indicator = 0;
             const SQLRETURN ret =
                 SQLGetData(FStatement.handle(), column, SQL_C_WCHAR, FBuffer, sizeof FBuffer, &indicator);
             if (ret == SQL_NO_DATA)
-                break; // the last part was read
+                return QStringView(FLongText); // the last part was read
             FStatement.check(ret, QStringLiteral("Değer okunamadı"));
             if (indicator == SQL_NULL_DATA)
-                return {};
+                return std::nullopt;
             const bool more = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof FBuffer);
             const SQLLEN units = more ? BufferUnits - 1 : indicator / SQLLEN(sizeof(SQLWCHAR));
-            result.append(QStringView(reinterpret_cast<const char16_t *>(FBuffer), units));
+            const QStringView part(reinterpret_cast<const char16_t *>(FBuffer), units);
+            if (!more && FLongText.isEmpty())
+                return part; // the whole value fitted in the buffer
+            FLongText.append(part);
             if (!more)
-                break;
+                return QStringView(FLongText);
         }
-        return result;
     }
 
     const Statement &FStatement;
     static constexpr SQLLEN BufferUnits = 1024;
     SQLWCHAR FBuffer[BufferUnits];
+    QString FLongText; // a value longer than the buffer, put together
     bool FNull = false;
 };
 
