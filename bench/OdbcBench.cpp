@@ -4,6 +4,7 @@
 // time over the bare loop's in this run (processor time, as the machine may be shared).
 #include "platform/BackgroundJob.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/Utf8Locale.h"
 #include "platform/data/MemTable.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "sources/ExternalImport.h"
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
 {
     pinLocalTimeZone(); // as the program does at start-up
     QCoreApplication app(argc, argv);
+    useUtf8CharacterType();
     const QTemporaryDir folder;
     prepare(folder);
     benchmark::Initialize(&argc, argv);

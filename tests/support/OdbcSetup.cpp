@@ -1,5 +1,7 @@
 #include "OdbcSetup.h"
 
+#include "platform/Utf8Locale.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ void write(const QString &path, const QString &text, QIODevice::OpenMode mode)
 
 OdbcSetup::OdbcSetup()
 {
+    useUtf8CharacterType(); // as the program does at start-up
     qputenv("ODBCINI", QFile::encodeName(dataSourceFile(OdbcScope::User)));
     qputenv("ODBCSYSINI", QFile::encodeName(QFileInfo(dataSourceFile(OdbcScope::System)).path()));
     write(configFile(QStringLiteral("odbcinst.ini")),
