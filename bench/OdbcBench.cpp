@@ -15,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <ctime>
 #include <sql.h>
 #include <sqlext.h>
@@ -35,13 +34,15 @@ void prepare(const QTemporaryDir &folder)
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE [Müşteri Listesi] (no INTEGER, adi TEXT, soyadi TEXT, gsm INTEGER, "
-                              "sehir TEXT, dogum DATE, kayit TIMESTAMP, puan DOUBLE, tutar DECIMAL(12,2), notlar TEXT)"));
+        q.exec(QStringLiteral(
+            "CREATE TABLE [Müşteri Listesi] (no INTEGER, adi TEXT, soyadi TEXT, gsm INTEGER, "
+            "sehir TEXT, dogum DATE, kayit TIMESTAMP, puan DOUBLE, tutar DECIMAL(12,2), notlar TEXT)"));
         q.exec(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
             "INSERT INTO [Müşteri Listesi] SELECT i, 'Müşteri ' || i, 'Öztürk', 905320000000 + i, "
             "CASE i % 3 WHEN 0 THEN 'İstanbul' WHEN 1 THEN 'Ankara' ELSE 'İzmir' END, "
-            "date('1970-01-01', '+' || (i % 15000) || ' days'), datetime('2024-01-01', '+' || i || ' minutes'), "
+            "date('1970-01-01', '+' || (i % 15000) || ' days'), datetime('2024-01-01', '+' || i || ' "
+            "minutes'), "
             "i * 1.25, (i % 1000) / 4.0, 'not ' || i FROM n"));
         db.close();
     }

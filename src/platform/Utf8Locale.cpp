@@ -1,7 +1,6 @@
 #include "Utf8Locale.h"
 
 #include <QByteArray>
-
 #include <clocale>
 #include <langinfo.h>
 

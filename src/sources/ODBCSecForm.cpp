@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <algorithm>
 #include <functional>
 
@@ -52,7 +51,8 @@ private:
 } // namespace
 
 TfrmODBCSec::TfrmODBCSec(Dialogs &dialogs, QWidget *parent)
-    : QDialog(parent), header(new TfrHeader(this)), cbbODBC(named(new QComboBox(this), QStringLiteral("cbbODBC"))),
+    : QDialog(parent), header(new TfrHeader(this)),
+      cbbODBC(named(new QComboBox(this), QStringLiteral("cbbODBC"))),
       edtKullaniciAdi(named(new QLineEdit(this), QStringLiteral("edtKullaniciAdi"))),
       edtParola(named(new QLineEdit(this), QStringLiteral("edtParola"))),
       cbbTabloListesi(named(new TableComboBox([this] { cbbTabloListesiEnter(); },

@@ -4,7 +4,6 @@
 #include "platform/odbc/OdbcDataSources.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class Dialogs;

@@ -1,6 +1,7 @@
+#include "platform/odbc/OdbcConnection.h"
+
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
-#include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcDataSources.h"
 #include "support/OdbcSetup.h"
 #include "support/TestDatabase.h"
@@ -82,13 +83,16 @@ TEST_F(OdbcConnectionTest, DataSourcesOfEachScopeWithTheirDrivers)
 TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
 {
     const QString longText = QString(u"Çağrı "_s).repeated(400);
-    db.connection().execute(u"CREATE TABLE [Müşteri Listesi] (no INTEGER, adi VARCHAR(40), tutar DECIMAL(12,2), "
-                            u"tarih DATE, zaman TIMESTAMP, oran DOUBLE, saat TIME, notlar TEXT)"_s);
-    db.connection().execute(u"INSERT INTO [Müşteri Listesi] VALUES (905321234567, 'Ayşe Işık', 0.50, '2024-02-29', "
-                            u"'2024-02-29 13:45:10.250', 1.5, '08:30:00', :long)"_s,
-                            {{u"long"_s, longText}});
-    db.connection().execute(u"INSERT INTO [Müşteri Listesi] VALUES (-9223372036854775807, NULL, -12345678901234.5, "
-                            u"NULL, NULL, NULL, NULL, '')"_s);
+    db.connection().execute(
+        u"CREATE TABLE [Müşteri Listesi] (no INTEGER, adi VARCHAR(40), tutar DECIMAL(12,2), "
+        u"tarih DATE, zaman TIMESTAMP, oran DOUBLE, saat TIME, notlar TEXT)"_s);
+    db.connection().execute(
+        u"INSERT INTO [Müşteri Listesi] VALUES (905321234567, 'Ayşe Işık', 0.50, '2024-02-29', "
+        u"'2024-02-29 13:45:10.250', 1.5, '08:30:00', :long)"_s,
+        {{u"long"_s, longText}});
+    db.connection().execute(
+        u"INSERT INTO [Müşteri Listesi] VALUES (-9223372036854775807, NULL, -12345678901234.5, "
+        u"NULL, NULL, NULL, NULL, '')"_s);
     // SQLite keeps text that is no number in any column: it comes back as text.
     db.connection().execute(u"INSERT INTO [Müşteri Listesi] (no) VALUES ('0532 111 22 33')"_s);
     con.connect(u"Dükkan Verisi"_s, {}, {});
@@ -97,12 +101,14 @@ TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
     QStringList fields;
     for (const DataField &field : rows.fields)
         fields << field.name + u':' + QString::fromLatin1(QMetaType(field.type).name());
-    EXPECT_EQ(fields, (QStringList{u"no:qlonglong"_s, u"adi:QString"_s, u"tutar:QString"_s, u"tarih:QDate"_s,
-                                   u"zaman:QDateTime"_s, u"oran:double"_s, u"saat:QTime"_s, u"notlar:QString"_s}));
+    EXPECT_EQ(fields,
+              (QStringList{u"no:qlonglong"_s, u"adi:QString"_s, u"tutar:QString"_s, u"tarih:QDate"_s,
+                           u"zaman:QDateTime"_s, u"oran:double"_s, u"saat:QTime"_s, u"notlar:QString"_s}));
     ASSERT_EQ(rows.values.size(), 3 * 8);
-    EXPECT_EQ(rows.values.mid(0, 8),
-              (QVariantList{905321234567LL, u"Ayşe Işık"_s, u"0.5"_s, QDate(2024, 2, 29),
-                            QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)), 1.5, QTime(8, 30), longText}));
+    EXPECT_EQ(
+        rows.values.mid(0, 8),
+        (QVariantList{905321234567LL, u"Ayşe Işık"_s, u"0.5"_s, QDate(2024, 2, 29),
+                      QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)), 1.5, QTime(8, 30), longText}));
     EXPECT_EQ(rows.values.at(8), QVariant(-9223372036854775807LL));
     EXPECT_EQ(rows.values.at(10), QVariant(u"-12345678901234.5"_s));
     for (int column : {9, 11, 12, 13, 14})
@@ -114,16 +120,17 @@ TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
 
 TEST_F(OdbcConnectionTest, TablesAndViewsAreListedAndReadByTheirQuotedNames)
 {
-    for (const QString &sql : {u"CREATE TABLE [Müşteri Listesi] (gsm TEXT)"_s, u"CREATE TABLE [select] (gsm TEXT)"_s,
-                               u"CREATE TABLE [a\"b] (gsm TEXT)"_s, u"CREATE TABLE Liste (gsm TEXT)"_s,
-                               u"CREATE VIEW [Güncel Görünüm] AS SELECT gsm || '!' AS gsm FROM Liste"_s,
-                               u"INSERT INTO [Müşteri Listesi] VALUES ('1')"_s, u"INSERT INTO [select] VALUES ('2')"_s,
-                               u"INSERT INTO [a\"b] VALUES ('3')"_s, u"INSERT INTO Liste VALUES ('4')"_s})
+    for (const QString &sql :
+         {u"CREATE TABLE [Müşteri Listesi] (gsm TEXT)"_s, u"CREATE TABLE [select] (gsm TEXT)"_s,
+          u"CREATE TABLE [a\"b] (gsm TEXT)"_s, u"CREATE TABLE Liste (gsm TEXT)"_s,
+          u"CREATE VIEW [Güncel Görünüm] AS SELECT gsm || '!' AS gsm FROM Liste"_s,
+          u"INSERT INTO [Müşteri Listesi] VALUES ('1')"_s, u"INSERT INTO [select] VALUES ('2')"_s,
+          u"INSERT INTO [a\"b] VALUES ('3')"_s, u"INSERT INTO Liste VALUES ('4')"_s})
         db.connection().execute(sql);
     con.connect(u"Dükkan Verisi"_s, {}, {});
     const QList<OdbcTable> tables = con.tables();
-    EXPECT_EQ(displayNames(tables), (QStringList{u"Müşteri Listesi"_s, u"select"_s, u"a\"b"_s, u"Liste"_s,
-                                                 u"Güncel Görünüm"_s}));
+    EXPECT_EQ(displayNames(tables),
+              (QStringList{u"Müşteri Listesi"_s, u"select"_s, u"a\"b"_s, u"Liste"_s, u"Güncel Görünüm"_s}));
     EXPECT_EQ(con.quotedName({{}, {}, u"a\"b"_s}), u"\"a\"\"b\""_s);
     EXPECT_EQ(con.quotedName({u"Kat"_s, u"dbo"_s, u"Liste"_s}), u"\"Kat\".\"dbo\".\"Liste\""_s);
     QStringList values;
@@ -151,7 +158,8 @@ TEST_F(OdbcConnectionTest, UserAndPasswordCannotAddConnectionAttributes)
 TEST_F(OdbcConnectionTest, ConnectionFailuresCarryTheDriverManagersText)
 {
     const QString error = errorOf([this] { con.connect(u"Yok"_s, u"kullanici"_s, u"parola"_s); });
-    EXPECT_EQ(error, u"[unixODBC][Driver Manager]Data source name not found and no default driver specified"_s);
+    EXPECT_EQ(error,
+              u"[unixODBC][Driver Manager]Data source name not found and no default driver specified"_s);
     EXPECT_FALSE(con.isConnected());
 }
 
@@ -169,8 +177,9 @@ TEST_F(OdbcConnectionTest, ASilentServerEndsTheLoginAtTheTimeOut)
 TEST_F(OdbcConnectionTest, ProgressIsReportedAndACancelStopsTheRead)
 {
     db.connection().execute(u"CREATE TABLE Liste (no INTEGER, gsm TEXT)"_s);
-    db.connection().execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                            u"INSERT INTO Liste SELECT i, '905' || (320000000 + i) FROM n"_s);
+    db.connection().execute(
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        u"INSERT INTO Liste SELECT i, '905' || (320000000 + i) FROM n"_s);
     con.connect(u"Dükkan Verisi"_s, {}, {});
 
     QList<qint64> reports;

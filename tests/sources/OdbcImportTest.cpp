@@ -32,9 +32,9 @@ static void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-const QString NoSuchSource =
-    u"information: Veri tabanı bağlantısı yapılamadı: [unixODBC][Driver Manager]Data source name not found and "
-    u"no default driver specified"_s;
+const QString NoSuchSource = u"information: Veri tabanı bağlantısı yapılamadı: [unixODBC][Driver "
+                             u"Manager]Data source name not found and "
+                             u"no default driver specified"_s;
 
 QStringList shown()
 {
@@ -59,7 +59,8 @@ protected:
         ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
         context.gateway.address = sim.baseUrl().toString();
         mdtHariciSMS.setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString),
-                                DataField(u"Soyadi"_s, QMetaType::QString), DataField(u"GSM"_s, QMetaType::QString)});
+                                DataField(u"Soyadi"_s, QMetaType::QString),
+                                DataField(u"GSM"_s, QMetaType::QString)});
         odbc.addSqlite(OdbcScope::System, u"Dükkan Verisi"_s, source.folder() + u"/kaynak.db"_s);
         for (const QString &sql :
              {u"CREATE TABLE [Müşteri Listesi] (Adı TEXT, Soyadı TEXT, Doğum DATE, GSM INTEGER)"_s,
@@ -138,7 +139,8 @@ TEST_F(OdbcImportTest, DataSourcesOfBothScopesSortedWithoutRegardToCase)
         QString filter;
         QStringList names;
     } cases[] = {
-        {OdbcScope::User | OdbcScope::System, {},
+        {OdbcScope::User | OdbcScope::System,
+         {},
          {u"arşiv"_s, u"Dükkan Verisi"_s, u"Dükkan Verisi"_s, u"Merkez"_s, u"şube"_s}},
         {OdbcScope::User, {}, {u"Dükkan Verisi"_s, u"Merkez"_s, u"şube"_s}},
         {OdbcScope::System, {}, {u"arşiv"_s, u"Dükkan Verisi"_s}},
@@ -246,10 +248,12 @@ TEST_F(OdbcImportTest, ATableThatCannotBeReadEndsTheCommandAndChangesNothing)
         return dialog.result();
     };
     try {
-        ImportPipeline::importFromOdbc(context, nullptr, mdtImport, mdtHariciSMS, [] { return TSMSAyarlari(); });
+        ImportPipeline::importFromOdbc(context, nullptr, mdtImport, mdtHariciSMS,
+                                       [] { return TSMSAyarlari(); });
         ADD_FAILURE() << "no error";
     } catch (const DatabaseError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"Tablo okunamadı (Müşteri Listesi): "_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(u"Tablo okunamadı (Müşteri Listesi): "_s))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(mdtImport.isActive());
     EXPECT_EQ(mdtHariciSMS.rowCount(), 1);

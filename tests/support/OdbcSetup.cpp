@@ -16,7 +16,8 @@ QString configFile(const QString &name)
 
 QString dataSourceFile(OdbcScope scope)
 {
-    return configFile(scope == OdbcScope::User ? QStringLiteral("user-odbc.ini") : QStringLiteral("odbc.ini"));
+    return configFile(scope == OdbcScope::User ? QStringLiteral("user-odbc.ini")
+                                               : QStringLiteral("odbc.ini"));
 }
 
 void write(const QString &path, const QString &text, QIODevice::OpenMode mode)

@@ -101,7 +101,16 @@ private:
 };
 
 // How a column's values are fetched and what they become.
-enum class ColumnKind { Integer, Double, Date, Time, DateTime, Decimal, Text };
+enum class ColumnKind
+{
+    Integer,
+    Double,
+    Date,
+    Time,
+    DateTime,
+    Decimal,
+    Text
+};
 
 ColumnKind columnKind(SQLSMALLINT sqlType)
 {
@@ -289,10 +298,9 @@ void OdbcConnection::connect(const QString &dsn, const QString &user, const QStr
     QByteArray dsnBytes = narrow(dsn);
     QByteArray userBytes = narrow(user);
     QByteArray passwordBytes = narrow(password);
-    const SQLRETURN result =
-        SQLConnect(FHandle, reinterpret_cast<SQLCHAR *>(dsnBytes.data()), SQL_NTS,
-                   reinterpret_cast<SQLCHAR *>(userBytes.data()), SQL_NTS,
-                   reinterpret_cast<SQLCHAR *>(passwordBytes.data()), SQL_NTS);
+    const SQLRETURN result = SQLConnect(FHandle, reinterpret_cast<SQLCHAR *>(dsnBytes.data()), SQL_NTS,
+                                        reinterpret_cast<SQLCHAR *>(userBytes.data()), SQL_NTS,
+                                        reinterpret_cast<SQLCHAR *>(passwordBytes.data()), SQL_NTS);
     passwordBytes.fill('\0');
     if (!SQL_SUCCEEDED(result))
         fail(QStringLiteral("Bağlantı kurulamadı"), SQL_HANDLE_DBC, FHandle, true);
@@ -310,9 +318,9 @@ QList<OdbcTable> OdbcConnection::tables()
 {
     const Statement statement(FHandle);
     std::u16string types = u"TABLE,VIEW";
-    statement.check(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, wideArgument(types),
-                               SQL_NTS),
-                    QStringLiteral("Tablo listesi okunamadı"));
+    statement.check(
+        SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, wideArgument(types), SQL_NTS),
+        QStringLiteral("Tablo listesi okunamadı"));
     QList<OdbcTable> result;
     CellReader cells(statement);
     SQLRETURN fetched;

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 class JobControl;
@@ -43,7 +42,8 @@ public:
     // Connects to the data source `dsn` with the user name and password as separate arguments, so no
     // text of theirs can add connection attributes; waits at most `loginTimeoutSeconds` for the login. The
     // error's message is the driver's text alone.
-    void connect(const QString &dsn, const QString &user, const QString &password, int loginTimeoutSeconds = 15);
+    void connect(const QString &dsn, const QString &user, const QString &password,
+                 int loginTimeoutSeconds = 15);
     void disconnect();
     bool isConnected() const { return FConnected; }
 

@@ -6,7 +6,11 @@
 
 // Where a data source is defined: the user's odbc.ini ($ODBCINI or ~/.odbc.ini) or the machine's
 // ($ODBCSYSINI/odbc.ini or /etc/odbc.ini).
-enum class OdbcScope { User = 0x1, System = 0x2 };
+enum class OdbcScope
+{
+    User = 0x1,
+    System = 0x2
+};
 Q_DECLARE_FLAGS(OdbcScopes, OdbcScope)
 Q_DECLARE_OPERATORS_FOR_FLAGS(OdbcScopes)
 
