@@ -93,8 +93,9 @@ TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
     db.connection().execute(
         u"INSERT INTO [Müşteri Listesi] VALUES (-9223372036854775807, NULL, -12345678901234.5, "
         u"NULL, NULL, NULL, NULL, '')"_s);
-    // SQLite keeps text that is no number in any column: it comes back as text.
-    db.connection().execute(u"INSERT INTO [Müşteri Listesi] (no) VALUES ('0532 111 22 33')"_s);
+    // SQLite keeps text that is no number or date in any column: it comes back as text.
+    db.connection().execute(u"INSERT INTO [Müşteri Listesi] (no, tarih, zaman, oran, saat) "
+                            u"VALUES ('0532 111 22 33', '29.02.2024', 'dün', 'çok', 'öğlen')"_s);
     con.connect(u"Dükkan Verisi"_s, {}, {});
 
     const OdbcTableRows rows = read({{}, {}, u"Müşteri Listesi"_s});
@@ -115,7 +116,8 @@ TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
         EXPECT_TRUE(rows.values.at(column).isNull()) << column;
     EXPECT_EQ(rows.values.at(15), QVariant(u""_s));
     EXPECT_FALSE(rows.values.at(15).isNull());
-    EXPECT_EQ(rows.values.at(16), QVariant(u"0532 111 22 33"_s));
+    EXPECT_EQ(rows.values.mid(16, 7),
+              (QVariantList{u"0532 111 22 33"_s, {}, {}, u"29.02.2024"_s, u"dün"_s, u"çok"_s, u"öğlen"_s}));
 }
 
 TEST_F(OdbcConnectionTest, TablesAndViewsAreListedAndReadByTheirQuotedNames)

@@ -100,7 +100,8 @@ private:
     SQLHSTMT FHandle = SQL_NULL_HSTMT;
 };
 
-// How a column's values are fetched and what they become.
+// How a column's values are fetched and what they become. Decimals, and whatever else, are the driver's
+// text of them, which is exact.
 enum class ColumnKind
 {
     Integer,
@@ -108,7 +109,6 @@ enum class ColumnKind
     Date,
     Time,
     DateTime,
-    Decimal,
     Text
 };
 
@@ -134,9 +134,6 @@ ColumnKind columnKind(SQLSMALLINT sqlType)
     case SQL_TYPE_TIMESTAMP:
     case SQL_TIMESTAMP:
         return ColumnKind::DateTime;
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        return ColumnKind::Decimal;
     default:
         return ColumnKind::Text;
     }
@@ -155,7 +152,6 @@ QMetaType::Type fieldType(ColumnKind kind)
         return QMetaType::QTime;
     case ColumnKind::DateTime:
         return QMetaType::QDateTime;
-    case ColumnKind::Decimal:
     case ColumnKind::Text:
         break;
     }
@@ -181,43 +177,23 @@ public:
                 return *number;
             return value->toString();
         }
-        case ColumnKind::Double: {
-            double value = 0;
-            if (get(column, SQL_C_DOUBLE, &value, sizeof value))
-                return FNull ? QVariant() : QVariant(value);
-            return text(column);
-        }
-        case ColumnKind::Date: {
-            SQL_DATE_STRUCT value{};
-            if (get(column, SQL_C_TYPE_DATE, &value, sizeof value))
-                return FNull ? QVariant() : QVariant(QDate(value.year, value.month, value.day));
-            return text(column);
-        }
-        case ColumnKind::Time: {
-            SQL_TIME_STRUCT value{};
-            if (get(column, SQL_C_TYPE_TIME, &value, sizeof value))
-                return FNull ? QVariant() : QVariant(QTime(value.hour, value.minute, value.second));
-            return text(column);
-        }
-        case ColumnKind::DateTime: {
-            SQL_TIMESTAMP_STRUCT value{};
-            if (get(column, SQL_C_TYPE_TIMESTAMP, &value, sizeof value))
-                return FNull ? QVariant()
-                             : QVariant(QDateTime(QDate(value.year, value.month, value.day),
-                                                  QTime(value.hour, value.minute, value.second,
-                                                        int(value.fraction / 1000000))));
-            return text(column);
-        }
-        case ColumnKind::Decimal: {
-            QVariant value = text(column);
-            QString digits = value.toString();
-            // Some drivers write 0.5 as ".5".
-            if (digits.startsWith(u'.') || digits.startsWith(u"-.")) {
-                digits.insert(digits.indexOf(u'.'), u'0');
-                value = digits;
-            }
-            return value;
-        }
+        case ColumnKind::Double:
+            return typed<double>(column, SQL_C_DOUBLE, [](double value) { return QVariant(value); });
+        case ColumnKind::Date:
+            return typed<SQL_DATE_STRUCT>(column, SQL_C_TYPE_DATE, [](const SQL_DATE_STRUCT &value) {
+                return QVariant(QDate(value.year, value.month, value.day));
+            });
+        case ColumnKind::Time:
+            return typed<SQL_TIME_STRUCT>(column, SQL_C_TYPE_TIME, [](const SQL_TIME_STRUCT &value) {
+                return QVariant(QTime(value.hour, value.minute, value.second));
+            });
+        case ColumnKind::DateTime:
+            return typed<SQL_TIMESTAMP_STRUCT>(
+                column, SQL_C_TYPE_TIMESTAMP, [](const SQL_TIMESTAMP_STRUCT &value) {
+                    return QVariant(QDateTime(
+                        QDate(value.year, value.month, value.day),
+                        QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000))));
+                });
         case ColumnKind::Text:
             break;
         }
@@ -225,14 +201,17 @@ public:
     }
 
 private:
-    // False when the driver cannot give the value in that type.
-    bool get(SQLUSMALLINT column, SQLSMALLINT type, void *value, SQLLEN size)
+    // The value fetched as `type` and made a QVariant by `make`. What the driver cannot give so, or gives
+    // as NULL, is read again as text: SQLite keeps any text in any column, and its driver gives text that is
+    // no date in a date column as NULL. A real NULL stays one: a column read already has no more data.
+    template <class T, class Make> QVariant typed(SQLUSMALLINT column, SQLSMALLINT type, Make make)
     {
+        T value{};
         SQLLEN indicator = 0;
-        if (!SQL_SUCCEEDED(SQLGetData(FStatement.handle(), column, type, value, size, &indicator)))
-            return false;
-        FNull = indicator == SQL_NULL_DATA;
-        return true;
+        const SQLRETURN ret = SQLGetData(FStatement.handle(), column, type, &value, sizeof value, &indicator);
+        if (SQL_SUCCEEDED(ret) && indicator != SQL_NULL_DATA)
+            return make(value);
+        return text(column);
     }
 
     QVariant text(SQLUSMALLINT column)
@@ -245,12 +224,12 @@ private:
     std::optional<QStringView> wideText(SQLUSMALLINT column)
     {
         FLongText.clear();
-        for (;;) {
+        for (bool first = true;; first = false) {
             SQLLEN indicator = 0;
             const SQLRETURN ret =
                 SQLGetData(FStatement.handle(), column, SQL_C_WCHAR, FBuffer, sizeof FBuffer, &indicator);
-            if (ret == SQL_NO_DATA)
-                return QStringView(FLongText); // the last part was read
+            if (ret == SQL_NO_DATA) // nothing (more) to read
+                return first ? std::nullopt : std::optional(QStringView(FLongText));
             FStatement.check(ret, QStringLiteral("Değer okunamadı"));
             if (indicator == SQL_NULL_DATA)
                 return std::nullopt;
@@ -269,7 +248,6 @@ private:
     static constexpr SQLLEN BufferUnits = 1024;
     SQLWCHAR FBuffer[BufferUnits];
     QString FLongText; // a value longer than the buffer, put together
-    bool FNull = false;
 };
 
 } // namespace
