@@ -1,6 +1,7 @@
 #include "app/ERPSMSMain.h"
 #include "platform/CommandLine.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/Utf8Locale.h"
 #include "platform/ui/AppStyle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Translator.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
         qputenv("LC_TIME", "tr_TR.UTF-8");
     const QString settings = settingsFromCommandLine(argc, argv);
     Application app(argc, argv);
+    useUtf8CharacterType();
     if (turkish)
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     applyAppStyle(app);

@@ -511,8 +511,7 @@ void TfrmKSNERPSMSMain::btnExcelClick()
 
 void TfrmKSNERPSMSMain::btnODBCClick()
 {
-    // The ODBC import dialogs and then the external list dialog, all modal, come here with the ODBC source;
-    // until then the command opens nothing.
+    ImportPipeline::importFromOdbc(FContext, this, *mdtImport, *mdtHariciSMS, [this] { return SMSAyarlariGetir(); });
 }
 
 void TfrmKSNERPSMSMain::btnMusterilereMesajGonderClick()

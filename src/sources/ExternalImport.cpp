@@ -1,6 +1,7 @@
 #include "ExternalImport.h"
 
 #include "platform/data/MemTable.h"
+#include "platform/odbc/OdbcConnection.h"
 #include "platform/xls/CellText.h"
 #include "platform/xls/Workbook.h"
 
@@ -28,6 +29,12 @@ void loadSheet(MemTable &mdtImport, SheetCells cells)
         value = cellText(value);
     mdtImport.setFields(std::move(fields));
     mdtImport.setValues(std::move(values));
+}
+
+void loadTable(MemTable &mdtImport, OdbcTableRows rows)
+{
+    mdtImport.setFields(std::move(rows.fields));
+    mdtImport.setValues(std::move(rows.values));
 }
 
 void fillRecipients(const DataSet &source, const QList<TLinkInfo> &links, MemTable &mdtHariciSMS)

@@ -6,6 +6,7 @@
 
 class DataSet;
 class MemTable;
+struct OdbcTableRows;
 struct SheetCells;
 
 // The steps of the external recipient import that need no window.
@@ -19,6 +20,9 @@ QList<TSourceInfo> recipientColumns();
 // headers stay separate columns; an empty header is shown as its field name. Every value becomes text as
 // a person reads the cell.
 void loadSheet(MemTable &mdtImport, SheetCells cells);
+
+// Rebuilds `mdtImport` from a table read whole: its columns become the fields, by their names.
+void loadTable(MemTable &mdtImport, OdbcTableRows rows);
 
 // Replaces the rows of `mdtHariciSMS` with one row per row of `source`: each link copies the text of its
 // source field into its destination field; fields no link fills stay null.

@@ -3,7 +3,9 @@
 #include "ExcelImportForm.h"
 #include "ExternalImport.h"
 #include "HariciSMSForm.h"
+#include "ODBCSecForm.h"
 #include "SutunEsleForm.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/Dialogs.h"
@@ -26,6 +28,24 @@ void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtI
             context.dialogs.information(QStringLiteral("Excel dosyası okunamadı: ") + e.message());
             return;
         }
+    }
+    mapAndShowRecipients(context, owner, mdtImport, mdtHariciSMS, accountSettings);
+}
+
+void importFromOdbc(const FrameContext &context, QWidget *owner, MemTable &mdtImport, MemTable &mdtHariciSMS,
+                    const AccountSettings &accountSettings)
+{
+    {
+        // The dialog closes its connection when it goes, on every way out of this block.
+        TfrmODBCSec source(context.dialogs, owner);
+        if (context.dialogs.exec(source) != QDialog::Accepted)
+            return;
+        const WaitCursor wait;
+        JobControl control;
+        std::optional<OdbcTableRows> rows = source.conODBC.readTable(source.selectedTable().value(), control);
+        if (!rows)
+            return;
+        ExternalImport::loadTable(mdtImport, std::move(*rows));
     }
     mapAndShowRecipients(context, owner, mdtImport, mdtHariciSMS, accountSettings);
 }

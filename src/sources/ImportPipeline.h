@@ -18,6 +18,11 @@ using AccountSettings = std::function<TSMSAyarlari()>;
 void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtImport, MemTable &mdtHariciSMS,
                      const AccountSettings &accountSettings);
 
+// A table of an ODBC data source picked by the operator goes into `mdtImport`, then on as
+// mapAndShowRecipients. A table that cannot be read ends the command with the error; nothing changes then.
+void importFromOdbc(const FrameContext &context, QWidget *owner, MemTable &mdtImport, MemTable &mdtHariciSMS,
+                    const AccountSettings &accountSettings);
+
 // The operator pairs the columns of `mdtImport` with the recipient columns; once confirmed, the mapped
 // rows replace `mdtHariciSMS` and the external list opens over it.
 void mapAndShowRecipients(const FrameContext &context, QWidget *owner, const MemTable &mdtImport,

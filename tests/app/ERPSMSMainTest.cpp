@@ -619,6 +619,24 @@ TEST_F(MainWindowTest, ClosingATabFreesItsFrameAndTheNextOpeningMakesAFreshOne)
     EXPECT_TRUE(window->FrameList().empty());
 }
 
+TEST_F(MainWindowTest, ExternalSourceCommandsOpenTheirSourceDialogs)
+{
+    Installation installation;
+    auto window = started(installation.settingsPath());
+    window->setAktifVeriTabaniId(1);
+    for (const auto &[button, dialogName] : {std::pair(u"btnExcel"_s, u"frmExcelSayfaSec"_s),
+                                             std::pair(u"btnODBC"_s, u"frmODBCSec"_s)}) {
+        QStringList opened;
+        dialogs().driveDialog = [&opened](QDialog &dialog) {
+            opened << dialog.objectName();
+            return int(QDialog::Rejected);
+        };
+        press(*window, button);
+        EXPECT_EQ(opened, QStringList{dialogName}) << button.toStdString();
+    }
+    EXPECT_EQ(pages(*window)->count(), 0);
+}
+
 TEST_F(MainWindowTest, FrameThatFailsToConstructLeavesNoTab)
 {
     Installation installation;
