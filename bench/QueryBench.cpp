@@ -2,7 +2,8 @@
 // QSqlQuery loop (the values dropped, or kept as a list per row), and run by the customer query frame into
 // its result grid ("&Sorgula": rows read, columns made afresh and sized to their content, the first paint).
 // The second is meant to stay within 1.5 times the first. A third takes the same way step by step; its
-// counters tell where the time goes.
+// counters tell where the time goes. The last is the same query as an automatic run of the agent: read,
+// a message filled for every row, the run recorded and the 200,000 messages queued.
 #include "db/Schema.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/data/Connection.h"
@@ -10,7 +11,9 @@
 #include "platform/data/Statement.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "gateway/SMSSenderUnit.h"
 #include "queries/MusteriFrame.h"
+#include "queries/QuerySchedule.h"
 #include "shell/FrameContext.h"
 
 #include <QApplication>
@@ -218,12 +221,38 @@ void BM_QueryIntoGridStepByStep(benchmark::State &state)
     }
 }
 
+void BM_ScheduledRun(benchmark::State &state)
+{
+    Connection &con = database();
+    QuerySchedule schedule;
+    schedule.period = 1;
+    schedule.saat = QTime(0, 0);
+    schedule.phoneField = u"sCepTelefonu"_s;
+    schedule.xml = u"<OzelSorgu><Sorgu>"_s + Select + u"</Sorgu></OzelSorgu>"_s;
+    schedule.mesaj = u"Sayın {{sAdi}} {{sSoyadi}}, {{lBakiye}} TL bakiyeniz {{dteDogumTarihi}} doğum gününüzde "
+                     "iki katına çıkıyor!"_s;
+    con.execute(u"INSERT INTO tbKSNSorguListesi (adi, otomatik_calistir, period, period_birim) "
+                "VALUES ('Zamanlı', 1, 1, 1)"_s);
+    schedule.id = con.scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
+    TSMSGonder sender(con, TSMSAyarlari());
+    qint64 queued = 0;
+    for (auto _ : state) {
+        queued = queueScheduledRun(sender, schedule, QDateTime::currentDateTime(), QLocale()).value_or(-1);
+        state.PauseTiming();
+        con.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = NULL"_s);
+        con.execute(u"DELETE FROM tbKSNListe"_s);
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = double(queued);
+}
+
 } // namespace
 
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareQueryKeptRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CustomerQueryFrameRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QueryIntoGridStepByStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScheduledRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

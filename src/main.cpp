@@ -1,6 +1,7 @@
 #include "app/ERPSMSMain.h"
 #include "platform/CommandLine.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/RegionalSettings.h"
 #include "platform/Utf8Locale.h"
 #include "platform/ui/AppStyle.h"
 #include "platform/ui/Application.h"
@@ -15,17 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Whether the process runs without regional settings of its own, for its dates: the C or POSIX locale.
-bool withoutRegionalSettings()
-{
-    for (const char *name : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty())
-            return value == "C" || value == "POSIX" || value.startsWith("C.");
-    }
-    return true;
-}
 
 // Settings.xml named on the command line, made absolute; empty when none is named.
 QString settingsFromCommandLine(int argc, char *argv[])

@@ -6,11 +6,15 @@
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
+#include "queries/QuerySchedule.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 #include <atomic>
+#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +72,27 @@ QString queueLine(const TSendResult &result)
     return line;
 }
 
+// The due automatic queries of one database, a log line for each: their messages are queued for the queue
+// job that follows. A schedule that fails is not recorded as run, so it is tried again the next round.
+void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &control,
+                       const std::function<void(const QString &)> &write)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QuerySchedule &schedule : automaticQueries(sender.connection())) {
+        if (control.isCancelled())
+            return;
+        if (!schedule.isDue(now))
+            continue;
+        const QString name = database + u" schedule %1 (%2): "_s.arg(schedule.id).arg(schedule.adi.simplified());
+        try {
+            const std::optional<int> queued = queueScheduledRun(sender, schedule, now, QLocale());
+            write(name + (queued ? u"%1 messages queued"_s.arg(*queued) : u"already run by another sender"_s));
+        } catch (const Error &error) {
+            write(name + u"not run: "_s + error.message().simplified());
+        }
+    }
+}
+
 } // namespace
 
 bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream &log)
@@ -116,6 +141,11 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
         }
         try {
             TSMSGonder sender(erp, readGatewayAccount(erp), endpoint);
+            try {
+                queueDueSchedules(sender, describe(database), control, write);
+            } catch (const Error &error) {
+                write(describe(database) + u" schedules: "_s + error.message());
+            }
             write(describe(database) + u' ' + queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
         } catch (const Error &error) {
             write(describe(database) + u" queue: "_s + error.message());

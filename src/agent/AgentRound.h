@@ -12,8 +12,10 @@ struct AgentOptions
 };
 
 // One round of the agent: connects the program database named by the settings file and, for every
-// registered ERP database marked active (or the one asked for), sends its due pending messages with the
-// account stored in it. Writes one line per database and job to `log`, never a password or a message text.
+// registered ERP database marked active (or the one asked for), queues the messages of its due automatic
+// queries, then sends its due pending messages with the account stored in it. Writes one line per database
+// and job, and per schedule run, to `log`, never a password or a message text. Dates, times and numbers in
+// the queries and messages follow the default QLocale.
 // Stops after the batch in flight when `control` is cancelled. False when the program database or an ERP
 // database could not be reached.
 bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream &log);

@@ -1,15 +1,18 @@
-// arvi-sms-agent: sends the due pending messages of the registered ERP databases, once or every interval.
+// arvi-sms-agent: runs the due automatic queries and sends the due pending messages of the registered ERP
+// databases, once or every interval.
 
 #include "AgentRound.h"
 #include "StopSignals.h"
 #include "platform/BackgroundJob.h"
 #include "platform/CommandLine.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/RegionalSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 #include <QThread>
 
@@ -20,11 +23,14 @@ int main(int argc, char **argv)
     pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"arvi-sms-agent"_s);
+    // Saved queries' values and the messages' dates and numbers are read and written as the panel does.
+    if (withoutRegionalSettings())
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"Sends the pending messages whose time has come, for every active registered ERP database. "
-        "SIGTERM or SIGINT ends it after the batch in flight."_s);
+        u"Runs the saved queries whose automatic run is due and sends the pending messages whose time has "
+        "come, for every active registered ERP database. SIGTERM or SIGINT ends it after the batch in flight."_s);
     parser.addOptions({
         {u"settings"_s, u"The panel's settings file (Settings.xml)."_s, u"PATH"_s},
         {u"once"_s, u"Run once and exit (for cron or a systemd timer)."_s},

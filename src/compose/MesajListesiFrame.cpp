@@ -1,12 +1,12 @@
 #include "MesajListesiFrame.h"
 
 #include "SMSGondermeBilgileriForm.h"
+#include "platform/DisplayText.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DataSetModel.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Icons.h"
@@ -154,7 +154,7 @@ void TfrMesajListesi::setUpGrid()
     grid->setFooterVisible(true);
 
     // Each column is wide enough for its caption and for a typical value.
-    const QString dateTime = DataSetModel::formatValue(QDateTime(QDate(2013, 12, 28), QTime(23, 59)));
+    const QString dateTime = displayText(QDateTime(QDate(2013, 12, 28), QTime(23, 59)));
     const struct
     {
         const char16_t *field;

@@ -36,46 +36,59 @@ TSendResult TSMSGonder::send(const TSMSItemList &ASMSItemList, bool AOneToMany, 
 {
     Q_UNUSED(AOneToMany); // every message travels with its own text
     FEndpoint.checkChunkLimits();
-    std::vector<Outgoing> messages;
-    messages.reserve(ASMSItemList.size());
     QDateTime plannedDate;
+    std::vector<Outgoing> messages;
     {
         // The whole list is queued, or none of it. Its rows read 4 from the start: they are this send's,
         // and no other sender may take them.
-        const QStringList columns = {QStringLiteral("mesaj_grubu"),
-                                     QStringLiteral("gsm"),
-                                     QStringLiteral("mesaj"),
-                                     QStringLiteral("durum"),
-                                     QStringLiteral("aciklama"),
-                                     QStringLiteral("hemen_gonder"),
-                                     QStringLiteral("gonderme_baslangic"),
-                                     QStringLiteral("kayit_tarihi"),
-                                     QStringLiteral("gonderme_tarihi")};
         Transaction transaction(FConnection);
-        Statement insert(FConnection, FConnection.dialect().insertReturning(QStringLiteral("tbKSNListe"),
-                                                                            columns, QStringLiteral("id")));
-        for (const TSMSItem &item : ASMSItemList) {
-            const QVariant id = insert.scalar({
-                {QStringLiteral("mesaj_grubu"), int(item.MesajGrubu)},
-                {QStringLiteral("gsm"), item.GSM},
-                {QStringLiteral("mesaj"), item.Mesaj},
-                {QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
-                {QStringLiteral("aciklama"), kQueued},
-                {QStringLiteral("hemen_gonder"), item.HemenGonder ? 1 : 0},
-                {QStringLiteral("gonderme_baslangic"), item.HemenGonder
-                                                           ? QVariant(QMetaType::fromType<QDateTime>())
-                                                           : QVariant(item.GondermeBaslangic)},
-                {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
-                {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()},
-            });
-            // With several deferred messages the last one's time is the send's.
-            if (!item.HemenGonder)
-                plannedDate = item.GondermeBaslangic;
-            messages.push_back({id.toLongLong(), item.GSM, item.Mesaj});
-        }
+        messages = insertRows(ASMSItemList, mdSonucuBilinmiyor, plannedDate);
         transaction.commit();
     }
     return submit(messages, plannedDate, AControl);
+}
+
+void TSMSGonder::queue(const TSMSItemList &ASMSItemList)
+{
+    QDateTime plannedDate;
+    insertRows(ASMSItemList, mdBeklemede, plannedDate);
+}
+
+std::vector<TSMSGonder::Outgoing> TSMSGonder::insertRows(const TSMSItemList &items, TMesajDurumu durum,
+                                                        QDateTime &plannedDate)
+{
+    const QStringList columns = {QStringLiteral("mesaj_grubu"),
+                                 QStringLiteral("gsm"),
+                                 QStringLiteral("mesaj"),
+                                 QStringLiteral("durum"),
+                                 QStringLiteral("aciklama"),
+                                 QStringLiteral("hemen_gonder"),
+                                 QStringLiteral("gonderme_baslangic"),
+                                 QStringLiteral("kayit_tarihi"),
+                                 QStringLiteral("gonderme_tarihi")};
+    Statement insert(FConnection, FConnection.dialect().insertReturning(QStringLiteral("tbKSNListe"), columns,
+                                                                        QStringLiteral("id")));
+    std::vector<Outgoing> messages;
+    messages.reserve(items.size());
+    for (const TSMSItem &item : items) {
+        const QVariant id = insert.scalar({
+            {QStringLiteral("mesaj_grubu"), int(item.MesajGrubu)},
+            {QStringLiteral("gsm"), item.GSM},
+            {QStringLiteral("mesaj"), item.Mesaj},
+            {QStringLiteral("durum"), int(durum)},
+            {QStringLiteral("aciklama"), kQueued},
+            {QStringLiteral("hemen_gonder"), item.HemenGonder ? 1 : 0},
+            {QStringLiteral("gonderme_baslangic"), item.HemenGonder ? QVariant(QMetaType::fromType<QDateTime>())
+                                                                    : QVariant(item.GondermeBaslangic)},
+            {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
+            {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()},
+        });
+        // With several deferred messages the last one's time is the send's.
+        if (!item.HemenGonder)
+            plannedDate = item.GondermeBaslangic;
+        messages.push_back({id.toLongLong(), item.GSM, item.Mesaj});
+    }
+    return messages;
 }
 
 bool TSMSGonder::SMSItemListesiGonder(const TSMSItemList &ASMSItemList, bool AOneToMany, int &Toplam,

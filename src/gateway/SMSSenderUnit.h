@@ -69,6 +69,9 @@ public:
     // that are no usable setting, are thrown; what the gateway did is in the result.
     TSendResult send(const TSMSItemList &ASMSItemList, bool AOneToMany, JobControl *AControl = nullptr);
 
+    // Queues every message as pending (status 0), in the caller's transaction, for sendDue to submit.
+    void queue(const TSMSItemList &ASMSItemList);
+
     // send() with its counters: true when the list was empty or every message was answered.
     bool SMSItemListesiGonder(const TSMSItemList &ASMSItemList, bool AOneToMany, int &Toplam, int &Basarili,
                               int &Basarisiz);
@@ -91,6 +94,9 @@ private:
         QString gsm;
         QString mesaj;
     };
+    // Inserts a row per item with status `durum`, in the caller's transaction; `plannedDate` becomes the last
+    // deferred item's delivery time.
+    std::vector<Outgoing> insertRows(const TSMSItemList &items, TMesajDurumu durum, QDateTime &plannedDate);
     // The rows of status 0 that also meet `condition` (the rest of the WHERE clause and the order).
     std::vector<Outgoing> pendingRows(const QString &condition, const QVariantMap &params = {});
     // Turns the rows [from, ...) of `pending` from 0 to 4 until `limit` are taken or the list ends, in one

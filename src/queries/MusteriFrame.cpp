@@ -3,9 +3,9 @@
 #include "OzelSorgu.h"
 #include "ParametreFrame.h"
 #include "QueryPlaceholders.h"
+#include "ResultMessages.h"
 #include "SorguKaydetForm.h"
 #include "compose/TopluSMSGonderForm.h"
-#include "gateway/SMSConstV2.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/QueryDataSet.h"
@@ -28,14 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-// Result columns that only carry values for the message placeholders: handed on, never shown.
-bool isPlaceholderColumn(const QString &field)
-{
-    const QList<MessagePlaceholder> &placeholders = messagePlaceholders();
-    return std::any_of(placeholders.cbegin(), placeholders.cend(),
-                       [&field](const MessagePlaceholder &placeholder) { return placeholder.text == field; });
-}
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString ResultCaption = QStringLiteral("Sorgu Sonucu");
@@ -200,9 +192,10 @@ void TfrMusteri::SorguGoster()
     const int count = document.Parametre().Count();
     for (int i = 0; i < count; ++i) {
         TXMLParametreType parametre = document.Parametre().Items(i);
-        auto *frame = new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(),
-                                       !parametre.LookupSQL().isEmpty(),
-                                       parametre.MultiSelect().compare(u"true", Qt::CaseInsensitive) == 0);
+        const ParameterKind kind =
+            parameterKind(parametre.VeriTipi(), parametre.LookupSQL(), parametre.MultiSelect());
+        auto *frame =
+            new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(), kind.lookup, kind.multiSelect);
         frame->setObjectName(u"Param" + QString::number(i));
         frame->lblAciklama->setText(parametre.Aciklama());
         FParameterLayout->insertWidget(i, frame);

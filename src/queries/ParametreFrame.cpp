@@ -1,10 +1,8 @@
 #include "ParametreFrame.h"
 
-#include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
-#include "platform/data/SqlDialect.h"
 #include "platform/ui/CheckComboBox.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
@@ -15,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -34,7 +31,7 @@ TfrParametre::TfrParametre(Connection &conSMS, QWidget *AOwner, const QString &A
                            bool AMultiSelect)
     : QFrame(AOwner), lblAciklama(named(new QLabel(u"Açıklama"_s, this), u"lblAciklama"_s)),
       qryLookup(named(new QueryDataSet(conSMS, this), u"qryLookup"_s)), FConnection(conSMS), FParamType(AParamType),
-      FType(parameterType(AParamType)), FIsLookup(AIsLookup), FMultiSelect(AMultiSelect)
+      FKind{parameterType(AParamType), AIsLookup, AMultiSelect}
 {
     setFixedHeight(FrameHeight);
     auto *layout = new QHBoxLayout(this);
@@ -53,15 +50,15 @@ TfrParametre::TfrParametre(Connection &conSMS, QWidget *AOwner, const QString &A
 
 QWidget *TfrParametre::createEditor()
 {
-    switch (FType) {
+    switch (FKind.type) {
     case ParameterType::String:
-        if (!FIsLookup) {
+        if (!FKind.lookup) {
             edtTextEdit = named(new QLineEdit(this), u"edtTextEdit"_s);
             // A line edit cuts its text at 32,767 characters by default, silently; a value is kept whole.
             edtTextEdit->setMaxLength(std::numeric_limits<int>::max());
             return edtTextEdit;
         }
-        if (FMultiSelect)
+        if (FKind.multiSelect)
             return ccbMultiLookupEdit = named(new CheckComboBox(this), u"ccbMultiLookupEdit"_s);
         return cbbSingleLookup = named(new LookupComboBox(this), u"cbbSingleLookup"_s);
     case ParameterType::Date:
@@ -92,7 +89,7 @@ QWidget *TfrParametre::createEditor()
 void TfrParametre::Prepare()
 {
     setFixedHeight(FrameHeight);
-    if (FIsLookup)
+    if (FKind.lookup)
         fillLookup();
     readValue();
 }
@@ -116,145 +113,62 @@ void TfrParametre::fillLookup()
 
 void TfrParametre::readValue()
 {
+    QStringList lookupKeys;
     if (ccbMultiLookupEdit) {
-        QStringList keys;
         for (int i = 0; i < ccbMultiLookupEdit->count(); ++i)
-            keys << ccbMultiLookupEdit->key(i);
-        ccbMultiLookupEdit->setCheckedKeys(keysInList(keys, FValue));
+            lookupKeys << ccbMultiLookupEdit->key(i);
     } else if (cbbSingleLookup) {
-        cbbSingleLookup->setValue(unquoteSqlString(FValue));
-    } else if (edtTextEdit) {
-        edtTextEdit->setText(unquoteSqlString(FValue));
-    } else if (cbbBoolEdit) {
-        // Letter case is ignored; a text that names neither item selects none.
-        cbbBoolEdit->setCurrentIndex(cbbBoolEdit->findText(FValue, Qt::MatchFixedString));
-    } else if (auto *edit = qobject_cast<NullableEdit *>(FEditor); edit && !FValue.trimmed().isEmpty()) {
-        // No value leaves the editor as it starts; only a value that does not convert is worth a line.
-        const QVariant value = storedValue();
-        if (value.isValid())
-            edit->setValue(value);
-        else
-            qDebug().noquote() << u"'%1' %2 veri tipine çevrilemedi"_s.arg(FValue, FParamType);
+        for (int i = 0; i < cbbSingleLookup->count(); ++i) {
+            if (const QVariant key = cbbSingleLookup->itemData(i); !key.isNull())
+                lookupKeys << key.toString();
+        }
     }
+    const StoredEntry stored = storedEntry(FKind, FValue, lookupKeys, QLocale());
+    setEntry(stored.entry);
+    if (!stored.converted)
+        qDebug().noquote() << u"'%1' %2 veri tipine çevrilemedi"_s.arg(FValue, FParamType);
 }
 
-QVariant TfrParametre::storedValue() const
+QVariant TfrParametre::entry() const
 {
-    // A query saved from a run holds the rendered SQL text, one added from a file the regional form.
-    QVariant value = regionalValue(FValue);
-    if (!value.isValid())
-        value = regionalValue(regionalFromRendered(FValue, FType, QLocale()));
-    return value;
-}
-
-QVariant TfrParametre::regionalValue(const QString &text) const
-{
-    const QLocale locale;
-    const auto variant = [](const auto &read) { return read ? QVariant::fromValue(*read) : QVariant(); };
-    switch (FType) {
-    case ParameterType::Date:
-        return variant(readDate(text, locale));
-    case ParameterType::Time:
-        return variant(readTime(text, locale));
-    case ParameterType::DateTime:
-        return variant(readDateTime(text, locale));
-    case ParameterType::Integer:
-        return variant(readInteger(text));
-    case ParameterType::Float:
-    case ParameterType::Currency:
-        return variant(readNumber(text, locale));
-    case ParameterType::String:
-    case ParameterType::Boolean:
-    case ParameterType::Unknown:
-        break;
-    }
+    if (ccbMultiLookupEdit)
+        return ccbMultiLookupEdit->checkedKeys();
+    if (cbbSingleLookup)
+        return cbbSingleLookup->value();
+    if (edtTextEdit)
+        return edtTextEdit->text();
+    if (cbbBoolEdit)
+        return cbbBoolEdit->currentIndex() < 0 ? QVariant() : QVariant(cbbBoolEdit->currentText());
+    if (const auto *edit = qobject_cast<const NullableEdit *>(FEditor))
+        return edit->value();
     return {};
+}
+
+void TfrParametre::setEntry(const QVariant &entry)
+{
+    if (ccbMultiLookupEdit)
+        ccbMultiLookupEdit->setCheckedKeys(entry.toStringList());
+    else if (cbbSingleLookup)
+        cbbSingleLookup->setValue(entry);
+    else if (edtTextEdit)
+        edtTextEdit->setText(entry.toString());
+    else if (cbbBoolEdit)
+        cbbBoolEdit->setCurrentIndex(entry.isNull() ? -1 : cbbBoolEdit->findText(entry.toString()));
+    else if (auto *edit = qobject_cast<NullableEdit *>(FEditor))
+        edit->setValue(entry);
 }
 
 bool TfrParametre::IsValid() const
 {
-    switch (FType) {
-    case ParameterType::Date:
-        return !edtDateEdit->isEmpty();
-    case ParameterType::Time:
-        return !edtTimeEdit->isEmpty();
-    case ParameterType::DateTime:
-        return !edtDateTimeEdit->isEmpty();
-    case ParameterType::Boolean:
-        return cbbBoolEdit->currentIndex() >= 0;
-    // A stored "nan" or "inf" reads as a number that SQL cannot hold.
-    case ParameterType::Float:
-        return std::isfinite(edtFloatEdit->value().toDouble());
-    case ParameterType::Currency:
-        return std::isfinite(edtCurrencyEdit->value().toDouble());
-    case ParameterType::String:
-    case ParameterType::Integer:
-        return true;
-    case ParameterType::Unknown:
-        break;
-    }
-    throw Error(u"Bilinmeyen veri tipi"_s);
+    return entryIsValid(FKind.type, entry());
 }
 
 QString TfrParametre::EditValue() const
 {
-    try {
-        return render();
-    } catch (const std::exception &) {
-        return {};
-    }
+    return renderedEntry(FKind, entry(), QLocale());
 }
 
 QString TfrParametre::SqlValue() const
 {
-    const QString rendered = EditValue();
-    if (rendered.isEmpty())
-        return rendered;
-    // A time alone stands for that time on 1 January 1900, as SQL Server reads '09:05'.
-    QDateTime moment;
-    switch (FType) {
-    case ParameterType::Date:
-        moment = edtDateEdit->value().toDate().startOfDay();
-        break;
-    case ParameterType::Time:
-        moment = QDateTime(QDate(1900, 1, 1), edtTimeEdit->value().toTime());
-        break;
-    case ParameterType::DateTime:
-        moment = edtDateTimeEdit->value().toDateTime();
-        break;
-    default:
-        return rendered;
-    }
-    return FConnection.dialect().queryDateLiteral(moment, rendered);
-}
-
-QString TfrParametre::render() const
-{
-    const QLocale locale;
-    switch (FType) {
-    case ParameterType::String:
-        if (ccbMultiLookupEdit)
-            return sqlStringList(ccbMultiLookupEdit->checkedKeys());
-        if (cbbSingleLookup)
-            return sqlString(cbbSingleLookup->value().toString());
-        return sqlString(edtTextEdit->text());
-    case ParameterType::Date:
-        return sqlDate(edtDateEdit->value().toDate(), locale);
-    case ParameterType::Boolean:
-        return cbbBoolEdit->currentText();
-    case ParameterType::Integer:
-        // An empty editor counts as 0.
-        return QString::number(edtIntEdit->value().toInt());
-    case ParameterType::Float:
-        return sqlNumber(edtFloatEdit->value().toDouble());
-    case ParameterType::Currency:
-        return sqlNumber(edtCurrencyEdit->value().toDouble());
-    case ParameterType::Time:
-        return sqlTime(edtTimeEdit->value().toTime(), locale);
-    case ParameterType::DateTime:
-        return sqlDateTime(edtDateTimeEdit->value().toDateTime(), locale);
-    case ParameterType::Unknown:
-        break;
-    }
-    return {};
+    return entrySql(FKind, entry(), FConnection.dialect(), QLocale());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterText.h"
+#include "ParameterEntry.h"
 
 #include <QFrame>
 
@@ -30,8 +30,8 @@ public:
                  bool AMultiSelect);
 
     QString ParamType() const { return FParamType; }
-    bool IsLookup() const { return FIsLookup; }
-    bool MultiSelect() const { return FMultiSelect; }
+    bool IsLookup() const { return FKind.lookup; }
+    bool MultiSelect() const { return FKind.multiSelect; }
     QString LookupSQL() const { return FLookupSQL; }
     void setLookupSQL(const QString &value) { FLookupSQL = value; }
     QString LookupKey() const { return FLookupKey; }
@@ -72,17 +72,13 @@ private:
     QWidget *createEditor();
     void fillLookup();
     void readValue();
-    // The stored value read for a date, time or number editor; invalid when it does not convert.
-    QVariant storedValue() const;
-    // `text` read in the regional form of the editor's type; invalid when it does not convert.
-    QVariant regionalValue(const QString &text) const;
-    QString render() const;
+    // The operator's entry as a value (ParameterEntry.h), and the editor set to one.
+    QVariant entry() const;
+    void setEntry(const QVariant &entry);
 
     Connection &FConnection;
     const QString FParamType;
-    const ParameterType FType;
-    const bool FIsLookup;
-    const bool FMultiSelect;
+    const ParameterKind FKind;
     QString FLookupSQL;
     QString FLookupKey;
     QString FLookupDisplay;

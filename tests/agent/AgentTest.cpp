@@ -1,9 +1,11 @@
 // The headless sender: only due rows go, a deferred row goes when its time comes, two agents on one database
-// send each message once, and SIGTERM ends it after the batch in flight.
+// send each message once, and SIGTERM ends it after the batch in flight. A due automatic query runs once,
+// also with two agents; one whose query fails is not recorded as run.
 #include "GatewaySim.h"
 #include "db/Schema.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/data/Connection.h"
+#include "platform/data/SqliteDateTime.h"
 #include "platform/data/Statement.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@ namespace {
 
 const QString kPassword = u"gizli-parola"_s;
 const QString kText = u"Sayın müşterimiz, indirim sizi bekliyor"_s;
+const QString kScheduledText = u"Sayın {{Adı}}, hafta sonu indirimi başladı"_s;
 
 // A program database with one active ERP database (erp.db) and one inactive one that does not exist, the
 // settings file naming them, and the simulator as the gateway.
@@ -88,6 +91,28 @@ protected:
         for (int i = 0; i < count; ++i)
             queue(u"0532%1"_s.arg(i, 7, 10, QLatin1Char('0')));
         transaction.commit();
+    }
+
+    // Customers 0 to count - 1, and a saved query to them run every day from midnight, never run yet.
+    int scheduleCustomers(int count, const QString &sql = u"SELECT adi AS \"Adı\", gsm AS \"Cep\" FROM tbMusteri"_s)
+    {
+        erp.execute(u"CREATE TABLE IF NOT EXISTS tbMusteri (adi varchar(30), gsm varchar(20))"_s);
+        Transaction transaction(erp);
+        for (int i = 0; i < count; ++i)
+            erp.execute(u"INSERT INTO tbMusteri VALUES (:adi, :gsm)"_s,
+                        {{u"adi"_s, u"Müşteri %1"_s.arg(i)}, {u"gsm"_s, u"0533%1"_s.arg(i, 7, 10, QLatin1Char('0'))}});
+        erp.execute(u"INSERT INTO tbKSNSorguListesi (adi, xml, otomatik_calistir, period, period_birim, saat, mesaj, "
+                    "cep_telefonu_alani) VALUES ('Herkes', :xml, 1, 1, 1, '1899-12-30 00:00:00.000', :mesaj, 'Cep')"_s,
+                    {{u"xml"_s, QString(u"<OzelSorgu><Sorgu>"_s + sql.toHtmlEscaped() + u"</Sorgu></OzelSorgu>"_s)},
+                     {u"mesaj"_s, kScheduledText}});
+        transaction.commit();
+        return erp.scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
+    }
+
+    QVariant lastRun(int schedule)
+    {
+        return erp.scalar(u"SELECT son_gonderme_tarihi FROM tbKSNSorguListesi WHERE id = :id"_s,
+                          {{u"id"_s, schedule}});
     }
 
     QMap<QString, int> receivedPerNumber() const
@@ -215,5 +240,50 @@ TEST_F(AgentTest, AnUnreachableDatabaseMakesTheExitCodeNonZero)
         finish(agent);
         EXPECT_EQ(agent.exitCode(), 1) << id.toStdString();
     }
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(AgentTest, TwoAgentsRunADueScheduleOnce)
+{
+    constexpr int kCustomers = 300;
+    const int schedule = scheduleCustomers(kCustomers);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QProcess first, second;
+    start(first, {u"--once"_s});
+    start(second, {u"--once"_s});
+    finish(first);
+    finish(second);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const QMap<QString, int> received = receivedPerNumber();
+    EXPECT_EQ(received.size(), kCustomers);
+    for (auto it = received.cbegin(); it != received.cend(); ++it)
+        ASSERT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = 1 AND mesaj_grubu = 2 AND "
+                         "mesaj = 'Sayın Müşteri 7, hafta sonu indirimi başladı'"_s)
+                  .toInt(),
+              1);
+    EXPECT_GE(lastRun(schedule).toString(), SqliteDateTime::format(before));
+
+    // One run, one line for it; the other agent found it run or not due. No message text in the log.
+    const QString log = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
+    EXPECT_EQ(log.count(u"schedule %1 (Herkes): %2 messages queued"_s.arg(schedule).arg(kCustomers)), 1)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(u"indirim"_s));
+}
+
+TEST_F(AgentTest, AScheduleWhoseQueryFailsIsNotRecordedAsRun)
+{
+    const int schedule = scheduleCustomers(3, u"SELECT adi, gsm AS Cep FROM tbYok"_s);
+    QProcess agent;
+    start(agent, {u"--once"_s});
+    finish(agent);
+    const QString log = QString::fromUtf8(agent.readAllStandardOutput());
+    EXPECT_EQ(agent.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"schedule %1 (Herkes): not run: "_s.arg(schedule))) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"tbYok"_s));
+    EXPECT_TRUE(lastRun(schedule).isNull());
+    EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(), 0);
     EXPECT_TRUE(sim.requests().isEmpty());
 }

@@ -6,6 +6,8 @@
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/NumberEdits.h"
+#include "queries/OzelSorgu.h"
+#include "queries/StoredQuery.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -93,6 +95,23 @@ struct EditorCase
 
 class ParametreEditorTest : public ParametreFrameTest, public ::testing::WithParamInterface<EditorCase>
 {
+protected:
+    // "SELECT :P" with the case's parameter stored in its document, as a query is run without its editors.
+    QString storedSql(const EditorCase &c)
+    {
+        const TXMLOzelSorguType document = OzelSorguOku(u"<OzelSorgu><Sorgu>SELECT :P</Sorgu></OzelSorgu>"_s);
+        TXMLParametreType parametre = document.Parametre().Add();
+        parametre.setAdi(u"P"_s);
+        parametre.setVeriTipi(c.type);
+        parametre.setValue(c.value);
+        parametre.setMultiSelect(c.multi ? u"True"_s : u"false"_s);
+        if (c.lookup) {
+            parametre.setLookupSQL(CitySql);
+            parametre.setLookupKey(u"kod"_s);
+            parametre.setLookupDisplay(u"ad"_s);
+        }
+        return storedQuerySql(erp.connection(), document, QLocale());
+    }
 };
 
 TEST_P(ParametreEditorTest, ChoosesReadsValidatesAndRenders)
@@ -104,6 +123,12 @@ TEST_P(ParametreEditorTest, ChoosesReadsValidatesAndRenders)
     EXPECT_EQ(editorNames(*frame), QStringList{c.editor});
     EXPECT_EQ(frame->IsValid(), c.valid);
     EXPECT_EQ(frame->EditValue().toStdString(), c.rendered.toStdString());
+
+    // Without the editor, the stored value goes into the query as the frame puts it there.
+    if (c.valid)
+        EXPECT_EQ(storedSql(c), u"SELECT "_s + frame->SqlValue());
+    else
+        EXPECT_THROW(storedSql(c), Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "GridHeaderMenu.h"
 #include "GridRowsModel.h"
 #include "GridView.h"
+#include "platform/DisplayText.h"
 #include "platform/data/DataSet.h"
 
 #include <QGuiApplication>
@@ -397,7 +398,7 @@ QString DataGrid::displayText(int row, const QString &field) const
     if (column >= 0)
         return FModel->displayText(row, column);
     const int index = dataSet() ? dataSet()->fieldIndex(field) : -1;
-    return index < 0 ? QString() : DataSetModel::formatValue(dataSet()->value(row, index));
+    return index < 0 ? QString() : ::displayText(dataSet()->value(row, index));
 }
 
 void DataGrid::postEdits()

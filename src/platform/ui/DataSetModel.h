@@ -37,10 +37,8 @@ public:
 
     // The stored value; null for an unbound column.
     QVariant value(int row, int column) const;
+    // The value as the program shows values (platform/DisplayText.h).
     QString displayText(int row, int column) const;
-    // A value as a grid shows it: numbers and dates by the program's locale, numbers without digit
-    // grouping, null as an empty text.
-    static QString formatValue(const QVariant &value);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
