@@ -130,7 +130,7 @@ QString deliveryRates(const SqlDialect &dialect, const ReportPeriod &period)
     // Accepted messages are counted inside the groups, so the period alone picks the rows.
     const QString accepted = QStringLiteral("SUM(CASE WHEN tbKSNListe.durum IN (1, 3) THEN 1 ELSE 0 END)");
     return u"SELECT " + groupLabels(dialect, QStringLiteral("oran.mesaj_grubu")) +
-           u", oran.gonderilen, oran.iletilen, 100.0 * oran.iletilen / oran.gonderilen AS iletim_orani "
+           u", oran.gonderilen, oran.iletilen, ROUND(100.0 * oran.iletilen / oran.gonderilen, 1) AS iletim_orani "
            u"FROM (SELECT " +
            GroupCode + u" AS mesaj_grubu, " + accepted +
            u" AS gonderilen, SUM(CASE WHEN rapor.sonuc = 1 THEN 1 ELSE 0 END) AS iletilen " + MessagesWithReport +

@@ -45,7 +45,7 @@ QString messageCount(const ReportPeriod &period);
 QString daily(const SqlDialect &dialect, const ReportPeriod &period);
 
 // Per message group of the messages the gateway accepted: how many (gonderilen), how many were delivered
-// (iletilen) and the share delivered in percent (iletim_orani).
+// (iletilen) and the share delivered in percent to one decimal (iletim_orani).
 QString deliveryRates(const SqlDialect &dialect, const ReportPeriod &period);
 
 // The `rows` most common reasons (hata_nedeni) of the messages the gateway refused or that were not sent,

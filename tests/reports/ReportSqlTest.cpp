@@ -235,7 +235,7 @@ TEST_F(ReportSqlTest, DailyCountsRateAndReasons)
         rates.insert(row[0].toString(), row.mid(1));
     EXPECT_EQ(rates.value(u"Müşteri"_s).value(0).toInt(), 3);
     EXPECT_EQ(rates.value(u"Müşteri"_s).value(1).toInt(), 1);
-    EXPECT_NEAR(rates.value(u"Müşteri"_s).value(2).toDouble(), 100.0 / 3, 0.01);
+    EXPECT_DOUBLE_EQ(rates.value(u"Müşteri"_s).value(2).toDouble(), 33.3);
     EXPECT_DOUBLE_EQ(rates.value(u"Alışveriş Sonrası"_s).value(2).toDouble(), 100.0);
     EXPECT_FALSE(rates.contains(u"Dış Veri"_s)); // none accepted
 
