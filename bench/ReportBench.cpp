@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -82,7 +83,8 @@ public:
 
 // Opens the frame on `kind`, then measures "Güncelle" up to a painted grid.
 template <class TFrame>
-void measure(benchmark::State &state, ReportToolBar *TFrame::*bar, DataGrid *TFrame::*grid, QueryDataSet *TFrame::*rows)
+void measure(benchmark::State &state, ReportToolBar *const TFrame::*bar, DataGrid *const TFrame::*grid,
+             QueryDataSet *const TFrame::*rows)
 {
     NoDialogs dialogs;
     const FrameContext context{database().connection(), database().connection(), dialogs};
