@@ -19,6 +19,8 @@
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
 #include "queries/MusteriFrame.h"
+#include "reports/DetayRaporFrame.h"
+#include "reports/OzetRaporFrame.h"
 #include "rules/AlisVerisFrame.h"
 #include "rules/GecikmisOdemeFrame.h"
 #include "rules/OnOdemeliSiparisFrame.h"
@@ -59,14 +61,6 @@ Connection *newConnection(const QString &component, QObject *parent)
     auto *connection = new Connection(connectionName(component), parent);
     connection->setObjectName(component);
     return connection;
-}
-
-// Stands in the tab of a frame that comes with a later version of the program.
-QWidget *plannedFrameWidget(const FrameContext &, QWidget *tabSheet)
-{
-    auto *label = new QLabel(u"Bu bölüm henüz hazır değil."_s, tabSheet);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 } // namespace
@@ -496,13 +490,7 @@ TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
     return ayarlar;
 }
 
-void TfrmKSNERPSMSMain::plannedFrame(const QString &className, const QString &caption)
-{
-    FrameAc(className, caption, plannedFrameWidget);
-}
-
-// Commands. Each frame command opens its frame class in a tab: FrameAc<TfrX>(tab caption). Until a frame
-// class is part of the program, its tab is kept under the class name it will have.
+// Commands. Each frame command opens its frame class in a tab: FrameAc<TfrX>(tab caption).
 
 void TfrmKSNERPSMSMain::btnExcelClick()
 {
@@ -531,12 +519,12 @@ void TfrmKSNERPSMSMain::btnSMSListeleriClick()
 
 void TfrmKSNERPSMSMain::btnOzetRaporClick()
 {
-    plannedFrame(u"TfrOzetRapor"_s, u"Özet Rapor"_s);
+    FrameAc<TfrOzetRapor>(u"Özet Rapor"_s);
 }
 
 void TfrmKSNERPSMSMain::btnDetayRaporClick()
 {
-    plannedFrame(u"TfrDetayRapor"_s, u"Detay Rapor"_s);
+    FrameAc<TfrDetayRapor>(u"Detay Rapor"_s);
 }
 
 void TfrmKSNERPSMSMain::btnVeriTabaniSecClick()

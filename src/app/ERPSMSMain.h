@@ -112,8 +112,6 @@ private:
     void pcMainCanClose(int index);
     void fillPageMenu();
     void pagesChanged();
-    // A frame that a later version brings; its tab is keyed by the class name it will have.
-    void plannedFrame(const QString &className, const QString &caption);
 
     void btnExcelClick();
     void btnODBCClick();

@@ -15,7 +15,7 @@ SqlScript scrptVeriTabani(Provider provider);
 // Creates every table of an ERP database with its indexes; one object per batch.
 SqlScript scrptTablo(Provider provider);
 // Brings the tables of an older ERP database up to date (tbKSNAlisverisGonderilen, the wider
-// tbKSNSMSAyarlari.parola).
+// tbKSNSMSAyarlari.parola, the index on tbKSNListe.kayit_tarihi).
 SqlScript scrptUpdate1(Provider provider);
 // The widening of tbKSNSMSAyarlari.parola on its own; empty where the provider needs none (SQLite).
 QString passwordWideningStatement(Provider provider);

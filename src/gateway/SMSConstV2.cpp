@@ -20,6 +20,7 @@ constexpr QStringView GroupListLabels[] = {
 constexpr QStringView GroupReportLabels[] = {
     u"Bilinmiyor", u"Dış Veri", u"Müşteri", u"Perakende", u"Doğumgünü", u"Evlilik Yıldönümü",
     u"Çocukların Doğumgünü", u"Taksit Hatırlatma", u"Alışveriş Sonrası", u"Gecikmiş Ödeme Uyarısı",
+    u"Ön Ödemeli Sipariş",
 };
 
 constexpr QStringView StatusButtonCaptions[] = {
@@ -46,7 +47,7 @@ QString groupListLabel(int mesajGrubu)
 
 QString groupReportLabel(int mesajGrubu)
 {
-    return labelOf(GroupReportLabels, mesajGrubu);
+    return labelOf(GroupReportLabels, mesajGrubu, QStringLiteral("Bilinmiyor"));
 }
 
 QString statusButtonCaption(int durum)

@@ -33,7 +33,7 @@ enum TMesajDurumu : int {
 
 // The message group as the message list shows it; any other code (mgOnOdemeliSiparis too) is "Bilimiyor".
 QString groupListLabel(int mesajGrubu);
-// The message group as the reports show it.
+// The message group as the reports show it; any other code is "Bilinmiyor".
 QString groupReportLabel(int mesajGrubu);
 // The caption of the message list button that lists a status.
 QString statusButtonCaption(int durum);

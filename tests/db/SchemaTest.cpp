@@ -139,7 +139,8 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
         {"VeriTabaniTablosuOlustur", VeriTabaniTablosuOlustur, {u"tbKSNVeriTabani"_s}, {},
          {u"INSERT INTO tbKSNVeriTabani (sunucu, parola, aktif) VALUES ('srv\\ERP', 'gizli', 1)"_s}},
         {"TablolariOlustur", TablolariOlustur, ErpTables,
-         {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_rapor"_s, u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s},
+         {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi"_s, u"tbKSNListe_idx_rapor"_s,
+          u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s},
          {u"INSERT INTO tbKSNListe (gsm, mesaj, mesaj_grubu) VALUES ('905321234567', 'Merhaba', 2)"_s,
           u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, sms_tipi) VALUES ('arvi', 'parola', 1)"_s,
           u"INSERT INTO tbKSNAlisverisGonderilen (AlisVerisId) VALUES ('A-1')"_s,
@@ -347,7 +348,9 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
           u"table tbKSNYetkiliKullaniciDepo"_s,
           u"table tbKSNOnOdemeliSiparis"_s,
           u"table tbKSNOnOdemeliSiparisGonderilen"_s}},
-        {"scrptUpdate1", Schema::scrptUpdate1(Provider::SqlServer), {u"table tbKSNAlisverisGonderilen"_s, WideningSql}},
+        {"scrptUpdate1", Schema::scrptUpdate1(Provider::SqlServer), 
+         {u"table tbKSNAlisverisGonderilen"_s, WideningSql,
+          u"index tbKSNListe_idx_kayit_tarihi on tbKSNListe (kayit_tarihi)"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);
@@ -414,8 +417,8 @@ TEST(SqlServerLive, CreatesTheTablesWithTheirNamedObjects)
                       u"DF__tbKSNList__mesaj__633CDD53"_s, u"DF__tbKSNList__sms_s__6248B91A"_s}));
     EXPECT_EQ(sorted(firstColumn(con, u"SELECT name FROM sys.indexes WHERE type_desc = 'NONCLUSTERED' AND "
                                       "object_id IN (OBJECT_ID('dbo.tbKSNListe'), OBJECT_ID('dbo.tbKSNRapor'))"_s)),
-              sorted({u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_rapor"_s, u"tbKSNRapor_idx_rapor"_s,
-                      u"tbKSNRapor_idx_sonuc"_s}));
+              sorted({u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi"_s, u"tbKSNListe_idx_rapor"_s,
+                      u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s}));
     EXPECT_EQ(con.scalar(u"SELECT name FROM sys.key_constraints "
                          "WHERE parent_object_id = OBJECT_ID('dbo.tbKSNAlisverisGonderilen')"_s)
                   .toString(),

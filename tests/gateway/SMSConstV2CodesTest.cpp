@@ -38,8 +38,9 @@ TEST(SMSConstV2, CodeLabels)
         {"report", groupReportLabel, mgTaksit, u"Taksit Hatırlatma"_s},
         {"report", groupReportLabel, mgAlisVeris, u"Alışveriş Sonrası"_s},
         {"report", groupReportLabel, mgGecikmisOdeme, u"Gecikmiş Ödeme Uyarısı"_s},
-        {"report", groupReportLabel, mgOnOdemeliSiparis, {}},
-        {"report", groupReportLabel, 11, {}},
+        {"report", groupReportLabel, mgOnOdemeliSiparis, u"Ön Ödemeli Sipariş"_s},
+        {"report", groupReportLabel, 11, u"Bilinmiyor"_s},
+        {"report", groupReportLabel, -1, u"Bilinmiyor"_s},
         // Message statuses: the list's buttons and the detail report.
         {"button", statusButtonCaption, mdBeklemede, u"&Gönderilecek SMS"_s},
         {"button", statusButtonCaption, mdGonderildi, u"Gönderile&n SMS"_s},

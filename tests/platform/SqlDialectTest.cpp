@@ -46,6 +46,8 @@ TEST(SqlDialect, SqlServerTexts)
         {sqlServer().dateTimeLiteral(QDateTime(QDate(2013, 3, 5), QTime(14, 30))), u"'2013-03-05T14:30:00.000'"_s},
         {sqlServer().quoteIdentifier(u"a]b"_s), u"[a]]b]"_s},
         {sqlServer().dayMonthYearStatement(), u"SET DATEFORMAT dmy"_s},
+        {sqlServer().textLiteral(u"Arvi'ye İletildi"_s), u"N'Arvi''ye İletildi'"_s},
+        {sqlServer().dayOf(u"kayit_tarihi"_s), u"CAST(kayit_tarihi AS date)"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -61,6 +63,8 @@ TEST(SqlDialect, SqlServerTextsParseAsTSql)
         sqlServer().deleteByKey(u"tbKSNListe"_s, u"id"_s),
         sqlServer().selectTop(5000, u"id FROM tbKSNListe WHERE kayit_tarihi > "_s + sqlServer().daysAgo(60)),
         u"SELECT "_s + sqlServer().dateTimeLiteral(QDateTime::currentDateTime()),
+        u"SELECT "_s + sqlServer().textLiteral(u"Çocukların Doğumgünü'"_s) + u", "_s +
+            sqlServer().dayOf(u"kayit_tarihi"_s) + u" FROM tbKSNListe"_s,
         sqlServer().listDatabasesSql(),
         // Not here: "SET DATEFORMAT dmy", a plain T-SQL SET option that sqlfluff 1.4.5's grammar lacks.
     };
@@ -79,6 +83,8 @@ TEST(SqlDialect, SqliteTexts)
     EXPECT_EQ(sqlite().selectTop(5000, u"id FROM t ORDER BY id"_s), u"SELECT id FROM t ORDER BY id LIMIT 5000"_s);
     EXPECT_EQ(sqlite().quoteIdentifier(u"Sayfa 1\""_s), u"\"Sayfa 1\"\"\""_s);
     EXPECT_TRUE(sqlite().dayMonthYearStatement().isEmpty());
+    EXPECT_EQ(sqlite().textLiteral(u"Arvi'ye İletildi"_s), u"'Arvi''ye İletildi'"_s);
+    EXPECT_EQ(sqlite().dayOf(u"kayit_tarihi"_s), u"substr(kayit_tarihi, 1, 10)"_s);
 }
 
 TEST(SqlDialect, InsertIntoEmptyAddsOnlyTheFirstRow)

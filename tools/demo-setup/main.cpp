@@ -3,6 +3,7 @@
 // customer queries and a gateway account for the substitute gateway.
 //   arvi-demo-setup [--force] FOLDER [GATEWAY_ADDRESS]
 #include "DemoData.h"
+#include "DemoHistory.h"
 #include "DemoQueries.h"
 #include "db/Schema.h"
 #include "platform/CommandLine.h"
@@ -38,7 +39,7 @@ Connection &openSqlite(Connection &connection, const QString &folder, const QStr
     return connection;
 }
 
-void prepare(const QString &folder, const QString &gatewayAddress)
+void prepare(const QString &folder, const QString &gatewayAddress, bool withHistory)
 {
     const QString settings = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -67,6 +68,8 @@ void prepare(const QString &folder, const QString &gatewayAddress)
     TablolariOlustur(erp);
     createDemoErpTables(erp);
     addDemoQueries(erp);
+    if (withHistory)
+        addMessageHistory(erp, 4000, 90, QDateTime::currentDateTime());
     erp.execute(QStringLiteral("INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, "
                                "originator, sms_tipi) VALUES ('demo', 'demo', 'DEMO', '1.0', 'DEMO', 'ARVI', 1)"));
 }
@@ -100,6 +103,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Replace the demo's files in a folder that is not empty."));
     parser.addOption(force);
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Also record three months of sent messages with their delivery reports, for the reports."));
+    parser.addOption(history);
     processCommandLine(parser, QCoreApplication::arguments());
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty() || args.size() > 2)
@@ -128,7 +135,7 @@ int main(int argc, char *argv[])
     try {
         if (!staging.isValid())
             throw FileError(QStringLiteral("%1 içinde geçici klasör oluşturulamadı").arg(parent));
-        prepare(staging.path(), gatewayAddress);
+        prepare(staging.path(), gatewayAddress, parser.isSet(history));
         moveInto(staging.path(), folder);
     } catch (const Error &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));

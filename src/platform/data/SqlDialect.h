@@ -25,6 +25,10 @@ public:
     virtual QString now() const = 0;
     virtual QString daysAgo(int days) const = 0;
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
+    // A text literal that keeps every Unicode letter whatever the column or database collation.
+    virtual QString textLiteral(const QString &text) const = 0;
+    // The calendar day of a date-time expression, for grouping by day.
+    virtual QString dayOf(const QString &expression) const = 0;
     // A date, time or date-time parameter of a saved query in its SQL text. `dayMonthYear` is the quoted text
     // the queries write ('05/03/2013', '09:05', '05.03.2013 14:30'), which SQL Server reads under SET
     // DATEFORMAT dmy; where date-times are stored as ISO text, `value` comes in that form instead.

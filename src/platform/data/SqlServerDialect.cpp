@@ -32,6 +32,17 @@ QString SqlServerDialect::dateTimeLiteral(const QDateTime &value) const
     return u'\'' + value.toString(u"yyyy-MM-ddTHH:mm:ss.zzz") + u'\'';
 }
 
+QString SqlServerDialect::textLiteral(const QString &text) const
+{
+    // Without N a literal takes the database's code page, which loses letters such as "ı" and "ş".
+    return u"N'" + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString SqlServerDialect::dayOf(const QString &expression) const
+{
+    return QStringLiteral("CAST(%1 AS date)").arg(expression);
+}
+
 QString SqlServerDialect::queryDateLiteral(const QDateTime &, const QString &dayMonthYear) const
 {
     return dayMonthYear;

@@ -36,6 +36,17 @@ QString SqliteDialect::dateTimeLiteral(const QDateTime &value) const
     return u'\'' + SqliteDateTime::format(value) + u'\'';
 }
 
+QString SqliteDialect::textLiteral(const QString &text) const
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString SqliteDialect::dayOf(const QString &expression) const
+{
+    // Date-times are ISO text: the day is its first ten characters.
+    return QStringLiteral("substr(%1, 1, 10)").arg(expression);
+}
+
 QString SqliteDialect::queryDateLiteral(const QDateTime &value, const QString &) const
 {
     return dateTimeLiteral(value);

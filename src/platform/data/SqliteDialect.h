@@ -11,6 +11,8 @@ public:
     QString now() const override;
     QString daysAgo(int days) const override;
     QString dateTimeLiteral(const QDateTime &value) const override;
+    QString textLiteral(const QString &text) const override;
+    QString dayOf(const QString &expression) const override;
     QString queryDateLiteral(const QDateTime &value, const QString &dayMonthYear) const override;
     QString insertReturning(const QString &table, const QStringList &columns,
                             const QString &identity) const override;

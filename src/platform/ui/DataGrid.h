@@ -135,8 +135,10 @@ public:
     void copySettingsFrom(const DataGrid &other);
 
     // Writes every data row in display order, groups expanded, to an Excel 97-2003 workbook: the visible
-    // columns' captions, then the values in their own types. Throws FileError.
-    void exportToXls(const QString &path);
+    // columns' captions, then the values in their own types. A sheet has no group rows, so with
+    // GroupingAndVisible the grouping columns, hidden or not, lead. Throws FileError.
+    enum class ExportColumns { Visible, GroupingAndVisible };
+    void exportToXls(const QString &path, ExportColumns which = ExportColumns::Visible);
 
     // The view of the rows, for key and mouse events.
     QTreeView *view() const;

@@ -109,12 +109,16 @@ void DataGrid::copySettingsFrom(const DataGrid &other)
     restoreLayout(other.saveLayout());
 }
 
-void DataGrid::exportToXls(const QString &path)
+void DataGrid::exportToXls(const QString &path, ExportColumns which)
 {
     QList<int> columns;
+    if (which == ExportColumns::GroupingAndVisible) {
+        for (const QString &field : groupedBy())
+            columns << columnOf(field);
+    }
     for (int visual = 0; visual < FHeader->count(); ++visual) {
         const int column = FHeader->logicalIndex(visual);
-        if (!FHeader->isSectionHidden(column))
+        if (!FHeader->isSectionHidden(column) && !columns.contains(column))
             columns << column;
     }
     exportGridToXls(path, *FModel, columns, dataRows(true));

@@ -5,3 +5,5 @@ CREATE TABLE tbKSNAlisverisGonderilen (
     CONSTRAINT tbKSNAlisverisGonderilen_pk PRIMARY KEY (AlisVerisId)
 )
 GO
+CREATE INDEX tbKSNListe_idx_kayit_tarihi ON tbKSNListe (kayit_tarihi)
+GO

@@ -1,0 +1,149 @@
+#include "ReportSql.h"
+
+#include "gateway/SMSConstV2.h"
+#include "platform/data/SqlDialect.h"
+
+#include <QStringList>
+
+namespace {
+
+// The group code, codes outside the table counted as group 0.
+const QString GroupCode = QStringLiteral(
+    "CASE WHEN tbKSNListe.mesaj_grubu BETWEEN 1 AND 10 THEN tbKSNListe.mesaj_grubu ELSE 0 END");
+
+// Each message with its latest delivery report, only when the gateway accepted it: refused messages share
+// the gateway's negative ids, and a report may come more than once.
+const QString MessagesWithReport = QStringLiteral(
+    "FROM tbKSNListe LEFT JOIN tbKSNRapor rapor ON tbKSNListe.durum IN (1, 3) "
+    "AND rapor.id = (SELECT MAX(son.id) FROM tbKSNRapor son WHERE son.rapor_id = tbKSNListe.rapor_id)");
+
+// RaporSonucu of a row of MessagesWithReport.
+const QString Outcome = QStringLiteral(
+    "CASE WHEN rapor.id IS NOT NULL THEN CASE WHEN rapor.sonuc BETWEEN 0 AND 3 THEN rapor.sonuc ELSE 7 END "
+    "WHEN tbKSNListe.durum = 0 THEN 0 WHEN tbKSNListe.durum = 1 THEN 4 WHEN tbKSNListe.durum = 2 THEN 2 "
+    "WHEN tbKSNListe.durum = 3 THEN 5 WHEN tbKSNListe.durum = 4 THEN 6 ELSE 7 END");
+
+// "CASE expression WHEN code THEN 'label' ... END AS alias" over the codes first..last that have a label.
+QString labelsOf(const SqlDialect &dialect, const QString &expression, int first, int last,
+                 QString (*label)(int), const QString &alias)
+{
+    QString text = u"CASE " + expression;
+    for (int code = first; code <= last; ++code) {
+        if (const QString value = label(code); !value.isEmpty())
+            text += QStringLiteral(" WHEN %1 THEN ").arg(code) + dialect.textLiteral(value);
+    }
+    return text + u" END AS " + alias;
+}
+
+QString groupLabels(const SqlDialect &dialect, const QString &code)
+{
+    return labelsOf(dialect, code, mgNone, mgOnOdemeliSiparis, groupReportLabel,
+                    QStringLiteral("mesaj_grubu_aciklama"));
+}
+
+// " WHERE a AND b", or nothing without conditions.
+QString where(const QStringList &conditions, const ReportPeriod &period)
+{
+    QStringList all;
+    if (period.from.isValid())
+        all << QStringLiteral("tbKSNListe.kayit_tarihi >= :baslangic");
+    if (period.to.isValid())
+        all << QStringLiteral("tbKSNListe.kayit_tarihi < :bitis");
+    all << conditions;
+    return all.isEmpty() ? QString() : u" WHERE " + all.join(u" AND ");
+}
+
+} // namespace
+
+QString raporSonucuLabel(int sonuc)
+{
+    switch (sonuc) {
+    case rsBeklemede:
+    case rsIletildi:
+    case rsSistemHatasi:
+    case rsZamanAsimi:
+        return deliveryResultLabel(sonuc);
+    case rsArviyeIletildi:
+        return statusReportLabel(mdGonderildi);
+    case rsRaporAlindi:
+        return statusReportLabel(mdRaporAlindi);
+    case rsSonucuBilinmiyor:
+        return statusReportLabel(mdSonucuBilinmiyor);
+    default:
+        return QStringLiteral("Bilinmiyor");
+    }
+}
+
+namespace ReportSql {
+
+QVariantMap periodParams(const ReportPeriod &period)
+{
+    QVariantMap params;
+    if (period.from.isValid())
+        params.insert(QStringLiteral("baslangic"), period.from);
+    if (period.to.isValid())
+        params.insert(QStringLiteral("bitis"), period.to);
+    return params;
+}
+
+QString summary(const SqlDialect &dialect, const ReportPeriod &period)
+{
+    return u"SELECT " + groupLabels(dialect, QStringLiteral("ozet.mesaj_grubu")) + u", " +
+           labelsOf(dialect, QStringLiteral("ozet.sonuc"), 0, RaporSonucuCount - 1, raporSonucuLabel,
+                    QStringLiteral("sonuc_aciklama")) +
+           u", ozet.sonuc_sayisi, ozet.mesaj_grubu, ozet.sonuc FROM (SELECT " + GroupCode +
+           u" AS mesaj_grubu, " + Outcome + u" AS sonuc, COUNT(*) AS sonuc_sayisi " + MessagesWithReport +
+           where({}, period) + u" GROUP BY " + GroupCode + u", " + Outcome + u") ozet";
+}
+
+QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRows, bool oneCell)
+{
+    const QString columns =
+        labelsOf(dialect, QStringLiteral("tbKSNListe.durum"), mdBeklemede, mdSonucuBilinmiyor,
+                 statusReportLabel, QStringLiteral("sonuc_aciklama")) +
+        u", tbKSNListe.gsm, tbKSNListe.mesaj, tbKSNListe.kayit_tarihi, tbKSNListe.gonderme_baslangic, "
+        u"tbKSNListe.gonderme_bitis, tbKSNListe.gonderme_tarihi AS velkorae_gonderme_tarihi, "
+        u"tbKSNListe.originator, " +
+        labelsOf(dialect, QStringLiteral("tbKSNListe.sms_tipi"), 1, 2, smsTypeLabel, QStringLiteral("sms_tipi")) +
+        u", tbKSNListe.sms_sayisi, " + groupLabels(dialect, GroupCode) +
+        u", tbKSNListe.aciklama AS rapor_aciklama ";
+    const QString rows =
+        oneCell ? QString(MessagesWithReport + where({GroupCode + u" = :mesaj_grubu", Outcome + u" = :sonuc"}, period))
+                : QString(u"FROM tbKSNListe" + where({}, period));
+    return dialect.selectTop(maxRows, columns + rows + u" ORDER BY tbKSNListe.kayit_tarihi DESC");
+}
+
+QString messageCount(const ReportPeriod &period)
+{
+    return u"SELECT COUNT(*) FROM tbKSNListe" + where({}, period);
+}
+
+QString daily(const SqlDialect &dialect, const ReportPeriod &period)
+{
+    const QString day = dialect.dayOf(QStringLiteral("tbKSNListe.kayit_tarihi"));
+    return u"SELECT " + day + u" AS gun, " + Outcome + u" AS sonuc, COUNT(*) AS sayi " + MessagesWithReport +
+           where({}, period) + u" GROUP BY " + day + u", " + Outcome;
+}
+
+QString deliveryRates(const SqlDialect &dialect, const ReportPeriod &period)
+{
+    // Accepted messages are counted inside the groups, so the period alone picks the rows.
+    const QString accepted = QStringLiteral("SUM(CASE WHEN tbKSNListe.durum IN (1, 3) THEN 1 ELSE 0 END)");
+    return u"SELECT " + groupLabels(dialect, QStringLiteral("oran.mesaj_grubu")) +
+           u", oran.gonderilen, oran.iletilen, ROUND(100.0 * oran.iletilen / oran.gonderilen, 1) AS iletim_orani "
+           u"FROM (SELECT " +
+           GroupCode + u" AS mesaj_grubu, " + accepted +
+           u" AS gonderilen, SUM(CASE WHEN rapor.sonuc = 1 THEN 1 ELSE 0 END) AS iletilen " + MessagesWithReport +
+           where({}, period) + u" GROUP BY " + GroupCode + u" HAVING " + accepted + u" > 0) oran";
+}
+
+QString failureReasons(const SqlDialect &dialect, const ReportPeriod &period, int rows)
+{
+    // The text column cannot be grouped on SQL Server; its first 400 characters can.
+    const QString reason = QStringLiteral("CAST(tbKSNListe.aciklama AS nvarchar(400))");
+    return dialect.selectTop(rows, reason + u" AS hata_nedeni, COUNT(*) AS sayi FROM tbKSNListe" +
+                                       where({QStringLiteral("tbKSNListe.durum = 2")}, period) + u" GROUP BY " +
+                                       reason + u" ORDER BY COUNT(*) DESC, " + reason);
+}
+
+} // namespace ReportSql
