@@ -2,11 +2,11 @@
 
 #include "ReportSql.h"
 #include "ReportToolBar.h"
+#include "platform/DisplayText.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -56,7 +56,7 @@ void TfrDetayRapor::setUpColumns(DataGrid &grid)
     grid.setReadOnly(true);
     grid.setMemoLines(2);
     // Each column is wide enough for its caption and for a typical value.
-    const QString dateTime = DataSetModel::formatValue(QDateTime(QDate(2013, 12, 28), QTime(23, 59)));
+    const QString dateTime = displayText(QDateTime(QDate(2013, 12, 28), QTime(23, 59)));
     const struct
     {
         const char16_t *field;
