@@ -99,6 +99,20 @@ QString MesajMetniHazirla(const QString &AMesaj, const QString &AMusteriAdi, con
     return text;
 }
 
+QString readableMessage(const QString &AMesaj)
+{
+    if (!AMesaj.contains(u'&'))
+        return AMesaj;
+    QString text = AMesaj;
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    // Last, so that "&amp;lt;" gives back "&lt;".
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
 QString TelefonFiltrele(const QString &ATelefon)
 {
     QString result;
