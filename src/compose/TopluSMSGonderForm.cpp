@@ -2,6 +2,7 @@
 
 #include "ColumnTemplates.h"
 #include "SendReport.h"
+#include "SendReviewPanel.h"
 #include "SmsLength.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/BackgroundJob.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "shell/HeaderFrame.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +37,9 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
       tsAliciListesi(named(new QWidget(this), QStringLiteral("tsAliciListesi"))),
       tvAlici(new DataGrid(context.dialogs, QStringLiteral("tvAlici"), tsAliciListesi)),
       pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
+      FPages(new QTabWidget(this)),
+      tsOnizle(named(new SendReviewPanel(context.dialogs, this), QStringLiteral("tsOnizle"))),
+      btnOnizle(named(new QPushButton(QStringLiteral("Önizle"), this), QStringLiteral("btnOnizle"))),
       btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
       btnIptal(named(new QPushButton(QStringLiteral("İptal"), this), QStringLiteral("btnIptal"))),
       btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
@@ -73,9 +78,13 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     auto *recipients = new QVBoxLayout(tsAliciListesi);
     recipients->addWidget(tvAlici);
 
-    auto *pages = new QTabWidget(this);
-    pages->addTab(cxTabSheet1, QStringLiteral("SMS Parametreleri"));
-    pages->addTab(tsAliciListesi, QStringLiteral("Alıcı Listesi"));
+    FPages->addTab(cxTabSheet1, QStringLiteral("SMS Parametreleri"));
+    FPages->addTab(tsAliciListesi, QStringLiteral("Alıcı Listesi"));
+    FPages->addTab(tsOnizle, QStringLiteral("Önizle"));
+    // What the review showed stops holding once the list changes.
+    connect(mdtAlici, &DataSet::reset, this, &TfrmTopluSMSGonder::reviewOutdated);
+    for (const auto changed : {&DataSet::rowInserted, &DataSet::rowRemoved, &DataSet::rowChanged})
+        connect(mdtAlici, changed, this, &TfrmTopluSMSGonder::reviewOutdated);
 
     // The bar keeps its place while hidden, so that showing it in the middle of a send moves nothing.
     QSizePolicy keepPlace = pbProgress->sizePolicy();
@@ -83,10 +92,12 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     pbProgress->setSizePolicy(keepPlace);
     pbProgress->hide();
     // Enter belongs to the editors; a send takes a press of its own.
+    btnOnizle->setAutoDefault(false);
     btnGonder->setAutoDefault(false);
     btnKapat->setAutoDefault(false);
     btnIptal->setAutoDefault(false);
     btnIptal->hide();
+    connect(btnOnizle, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnOnizleClick);
     connect(btnGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnGonderClick);
     connect(btnIptal, &QPushButton::clicked, this, [this] {
         btnIptal->setEnabled(false);
@@ -98,12 +109,13 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(pbProgress, 1);
     buttons->addSpacing(12);
+    buttons->addWidget(btnOnizle);
     buttons->addWidget(btnGonder);
     buttons->addWidget(btnIptal);
     buttons->addWidget(btnKapat);
 
     QVBoxLayout *body = bodyBelowHeader(*this, header);
-    body->addWidget(pages, 1);
+    body->addWidget(FPages, 1);
     body->addLayout(buttons);
     resize(760, 560);
     mmoMesaj->setFocus();
@@ -128,11 +140,18 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     lblSMSBaslangic->setEnabled(false);
     edtMesajBaslangic->setEnabled(false);
     connect(rbSonraGonder, &QRadioButton::toggled, this, &TfrmTopluSMSGonder::rbSonraGonderToggled);
+    chkTicariIleti = named(new QCheckBox(QStringLiteral("Ticari İleti"), page), QStringLiteral("chkTicariIleti"));
+    chkTicariIleti->setChecked(true);
+    chkTicariIleti->setToolTip(
+        QStringLiteral("Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
+    connect(chkTicariIleti, &QCheckBox::toggled, this, &TfrmTopluSMSGonder::reviewOutdated);
 
     lblMesaj = named(new QLabel(QStringLiteral("Mesaj Metni"), page), QStringLiteral("lblMesaj"));
     QFont bold = lblMesaj->font();
     bold.setBold(true);
     lblMesaj->setFont(bold);
+    lblSmsParts = named(new QLabel(page), QStringLiteral("lblSmsParts"));
+    lblSmsParts->setToolTip(QStringLiteral("Mesajın telefonda kaç SMS tuttuğu (şablonlar doldurulmadan)"));
     mmoMesaj = named(new QPlainTextEdit(page), QStringLiteral("mmoMesaj"));
     connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
 
@@ -143,6 +162,7 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     phone->addWidget(lblGSM);
     phone->addWidget(cbbGSM);
     phone->addStretch();
+    phone->addWidget(chkTicariIleti);
 
     auto *delivery = new QHBoxLayout;
     delivery->addWidget(rbHemenGonder);
@@ -155,7 +175,11 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
 
     auto *message = new QGroupBox(QStringLiteral("Gönderilecek Mesaj"), page);
     auto *messageLayout = new QVBoxLayout(message);
-    messageLayout->addWidget(lblMesaj);
+    auto *counters = new QHBoxLayout;
+    counters->addWidget(lblMesaj);
+    counters->addStretch();
+    counters->addWidget(lblSmsParts);
+    messageLayout->addLayout(counters);
     messageLayout->addWidget(mmoMesaj, 1);
 
     auto *templates = new QGroupBox(QStringLiteral("Kullanabileceğiniz Şablonlar"), page);
@@ -182,6 +206,7 @@ void TfrmTopluSMSGonder::fillPlaceholders()
     }
     ColumnTemplates::fill(*mdtSablon, columns);
     cbbGSM->fill(*mdtSablon, QStringLiteral("field_name"), QStringLiteral("display_name"));
+    connect(cbbGSM, &QComboBox::currentIndexChanged, this, &TfrmTopluSMSGonder::reviewOutdated);
 }
 
 bool TfrmTopluSMSGonder::SablonKontrol(const QString &AMesaj)
@@ -196,12 +221,31 @@ void TfrmTopluSMSGonder::mmoMesajChange()
                           .arg(length.characters)
                           .arg(kSmsLength)
                           .arg(length.messages));
+    const SmsParts parts = smsParts(readableMessage(mmoMesaj->toPlainText()));
+    lblSmsParts->setText(QStringLiteral("Telefonda: %1/%2 - %3 SMS (%4)")
+                             .arg(parts.units)
+                             .arg(parts.singleCapacity)
+                             .arg(parts.parts)
+                             .arg(smsEncodingName(parts.encoding)));
+    reviewOutdated();
 }
 
 void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
 {
     lblSMSBaslangic->setEnabled(checked);
     edtMesajBaslangic->setEnabled(checked);
+}
+
+void TfrmTopluSMSGonder::btnOnizleClick()
+{
+    if (isSending())
+        return;
+    if (const QString refusal = inputRefusal(); !refusal.isEmpty()) {
+        FContext.dialogs.information(refusal);
+        return;
+    }
+    buildReview();
+    FPages->setCurrentWidget(tsOnizle);
 }
 
 void TfrmTopluSMSGonder::btnGonderClick()
@@ -212,17 +256,47 @@ void TfrmTopluSMSGonder::btnGonderClick()
         FContext.dialogs.information(refusal);
         return;
     }
-    TSMSItemList list;
-    {
-        const WaitCursor wait;
-        list = buildMessageList();
+    SendReview *review = currentReview();
+    if (!review) {
+        // Sent without looking: the same checks, and nothing flagged goes without the operator's word.
+        buildReview();
+        review = tsOnizle->review();
+        const QString leftOut = review->leftOutSummary();
+        if (!leftOut.isEmpty() && !FContext.dialogs.question(leftOut + QStringLiteral("\n\nKalan alıcılara gönderilsin mi?"))) {
+            FPages->setCurrentWidget(tsOnizle);
+            return;
+        }
     }
+    TSMSItemList list = review->includedMessages();
     if (list.empty()) {
-        pbProgress->hide();
         FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
         return;
     }
     startSending(std::move(list));
+}
+
+void TfrmTopluSMSGonder::buildReview()
+{
+    auto review = std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
+    {
+        const WaitCursor wait;
+        FReviewedRows = composeMessages([&](TSMSItem item, bool gap) { review->add(std::move(item), gap); });
+        pbProgress->hide();
+    }
+    tsOnizle->setReview(std::move(review));
+}
+
+SendReview *TfrmTopluSMSGonder::currentReview()
+{
+    if (tsOnizle->review() && FReviewedRows != tvAlici->dataRows(true))
+        reviewOutdated();
+    return tsOnizle->review();
+}
+
+void TfrmTopluSMSGonder::reviewOutdated()
+{
+    if (tsOnizle->review())
+        tsOnizle->clear();
 }
 
 void TfrmTopluSMSGonder::reject()
@@ -294,6 +368,13 @@ void TfrmTopluSMSGonder::sendingEnded(const QString &report, const QString &erro
 
 TSMSItemList TfrmTopluSMSGonder::buildMessageList()
 {
+    TSMSItemList list;
+    composeMessages([&](TSMSItem item, bool) { list.push_back(std::move(item)); });
+    return list;
+}
+
+QList<int> TfrmTopluSMSGonder::composeMessages(const std::function<void(TSMSItem, bool)> &each)
+{
     // An edit still open in the recipient grid is part of what goes out.
     mdtAlici->checkBrowseMode();
     const MessageTemplate text(mmoMesaj->toPlainText().trimmed(), placeholders());
@@ -306,8 +387,6 @@ TSMSItemList TfrmTopluSMSGonder::buildMessageList()
     pbProgress->setRange(0, int(rows.size()));
     pbProgress->setValue(0);
     pbProgress->show();
-    TSMSItemList list;
-    list.reserve(size_t(rows.size()));
     QStringList values;
     for (const int row : rows) {
         // Repaints at once whenever the bar's look changes.
@@ -315,9 +394,9 @@ TSMSItemList TfrmTopluSMSGonder::buildMessageList()
         values.clear();
         for (const QString &field : text.fields())
             values.append(tvAlici->displayText(row, field));
-        list.push_back(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing));
+        each(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing), text.leavesGap(values));
     }
-    return list;
+    return rows;
 }
 
 bool TfrmTopluSMSGonder::oneToMany() const
