@@ -48,10 +48,10 @@ SendReviewPanel::SendReviewPanel(Dialogs &dialogs, QWidget *parent)
     tvOnizle->setAppendAndDelete(false);
     tvOnizle->setOperatorGrouping(false);
     tvOnizle->setMemoLines(2);
-    tvOnizle->setColumnWidth(QStringLiteral("gonder"), 60);
-    tvOnizle->setColumnWidth(QStringLiteral("gsm"), 120);
-    tvOnizle->setColumnWidth(QStringLiteral("mesaj"), 320);
-    tvOnizle->setColumnWidth(QStringLiteral("uyari"), 220);
+    for (const auto &[field, width] : {std::pair(u"gonder", 60), std::pair(u"gsm", 140), std::pair(u"mesaj", 300),
+                                       std::pair(u"uzunluk", 70), std::pair(u"sms", 45), std::pair(u"kodlama", 130),
+                                       std::pair(u"uyari", 280)})
+        tvOnizle->setColumnWidth(QString::fromUtf16(field), width);
 
     QFont bold = lblOnizleToplam->font();
     bold.setBold(true);
