@@ -1,7 +1,5 @@
 #include "SendReview.h"
 
-#include <QSet>
-
 SendReview::SendReview(const RetListesi &optOut, bool ticariIleti) : FOptOut(optOut), FTicariIleti(ticariIleti)
 {
 }
@@ -11,16 +9,16 @@ void SendReview::add(TSMSItem item, bool gap)
     Row row;
     row.text = readableMessage(item.Mesaj);
     row.parts = smsParts(row.text);
-    QString number = item.GSM;
-    if (!GSMKontrol(number) || !isTurkishMobile(number)) {
+    // A Turkish mobile number (which GSMKontrol always takes), compared in the opt-out list's form.
+    row.number = retListesiNumarasi(item.GSM);
+    if (!isTurkishMobile(row.number)) {
         row.flags |= NumberUnusable;
     } else {
-        const QString key = retListesiNumarasi(number);
-        if (FFirstOfNumber.contains(key))
+        if (FNumbers.contains(row.number))
             row.flags |= Duplicate;
         else
-            FFirstOfNumber.insert(key, FRows.size());
-        if (FOptOut.contains(key))
+            FNumbers.insert(row.number);
+        if (FOptOut.containsNumber(row.number))
             row.flags |= OptedOut;
     }
     if (gap)
@@ -52,7 +50,7 @@ SendReview::Totals SendReview::totals() const
     for (const Row &row : FRows) {
         if (!row.included)
             continue;
-        numbers.insert(retListesiNumarasi(row.item.GSM));
+        numbers.insert(row.number);
         ++totals.messages;
         totals.parts += row.parts.parts;
     }

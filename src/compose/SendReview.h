@@ -4,7 +4,7 @@
 #include "gateway/SMSSenderUnit.h"
 #include "gateway/SmsParts.h"
 
-#include <QHash>
+#include <QSet>
 #include <vector>
 
 // The review of a send before anything is queued: every message with the number and the text the customer
@@ -24,6 +24,7 @@ public:
     {
         TSMSItem item; // as it is queued: the text escaped
         QString text;  // as the customer reads it
+        QString number; // the number in the opt-out list's form
         SmsParts parts;
         int flags = 0;
         bool included = true;
@@ -63,5 +64,5 @@ private:
     const RetListesi FOptOut;
     bool FTicariIleti;
     std::vector<Row> FRows;
-    QHash<QString, size_t> FFirstOfNumber;
+    QSet<QString> FNumbers;
 };

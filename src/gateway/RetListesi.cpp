@@ -41,11 +41,6 @@ RetListesi RetListesi::load(Connection &connection)
     return list;
 }
 
-bool RetListesi::contains(const QString &gsm) const
-{
-    return !FNumbers.isEmpty() && FNumbers.contains(retListesiNumarasi(gsm));
-}
-
 RetListesiEkleme retListesineEkle(Connection &connection, const QStringList &numbers, const QString &kaynak)
 {
     RetListesiEkleme result;

@@ -25,7 +25,9 @@ public:
     static RetListesi load(Connection &connection);
 
     void insert(const QString &gsm) { FNumbers.insert(retListesiNumarasi(gsm)); }
-    bool contains(const QString &gsm) const;
+    bool contains(const QString &gsm) const { return containsNumber(retListesiNumarasi(gsm)); }
+    // The same for a number already in the list's form (retListesiNumarasi).
+    bool containsNumber(const QString &number) const { return FNumbers.contains(number); }
     // Whether a message to `gsm` must not be sent.
     bool blocks(const QString &gsm, bool ticariIleti) const { return ticariIleti && contains(gsm); }
     qsizetype size() const { return FNumbers.size(); }

@@ -2,7 +2,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -103,13 +105,24 @@ QString readableMessage(const QString &AMesaj)
 {
     if (!AMesaj.contains(u'&'))
         return AMesaj;
-    QString text = AMesaj;
-    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    // Last, so that "&amp;lt;" gives back "&lt;".
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    // One pass, so that "&amp;lt;" gives back "&lt;".
+    static constexpr std::pair<QStringView, QChar> entities[] = {
+        {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&apos;", u'\''}, {u"&quot;", u'"'}};
+    QString text;
+    text.reserve(AMesaj.size());
+    const QStringView rest(AMesaj);
+    for (qsizetype i = 0; i < rest.size();) {
+        if (rest[i] == u'&') {
+            const auto entity = std::find_if(std::begin(entities), std::end(entities),
+                                             [&](const auto &e) { return rest.sliced(i).startsWith(e.first); });
+            if (entity != std::end(entities)) {
+                text += entity->second;
+                i += entity->first.size();
+                continue;
+            }
+        }
+        text += rest[i++];
+    }
     return text;
 }
 

@@ -85,25 +85,27 @@ template <class Each> void forEachCharacter(QStringView text, SmsEncoding encodi
 
 SmsParts smsParts(QStringView text)
 {
+    // One walk finds the alphabet and, for GSM, the septets; UCS-2 is counted again.
     const auto &classes = gsmClasses();
     SmsParts result;
-    std::uint8_t widest = Default;
-    for (const QChar c : text) {
-        const std::uint8_t kind = classes[c.unicode()];
-        if (kind == NotGsm) {
-            widest = NotGsm;
-            break;
-        }
-        if (kind == Turkish)
-            widest = Turkish;
+    bool turkish = false;
+    bool ucs2 = false;
+    for (qsizetype i = 0; i < text.size() && !ucs2; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        const std::uint8_t kind = classes[c];
+        ucs2 = kind == NotGsm;
+        turkish = turkish || kind == Turkish;
+        result.units += kind == Default && c != u'\r' && c != u'\n' ? 1 : 2;
     }
-    result.encoding = widest == NotGsm    ? SmsEncoding::Ucs2
-                      : widest == Turkish ? SmsEncoding::Gsm7Turkish
-                                          : SmsEncoding::Gsm7;
+    result.encoding = ucs2 ? SmsEncoding::Ucs2 : turkish ? SmsEncoding::Gsm7Turkish : SmsEncoding::Gsm7;
+    if (ucs2) {
+        result.units = 0;
+        forEachCharacter(text, result.encoding, [&](int units) { result.units += units; });
+    }
     const Capacity capacity = capacityOf(result.encoding);
     result.singleCapacity = capacity.single;
-
-    forEachCharacter(text, result.encoding, [&](int units) { result.units += units; });
     if (result.units == 0)
         return result;
     if (result.units <= capacity.single) {
