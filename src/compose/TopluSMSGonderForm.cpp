@@ -10,6 +10,8 @@
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/data/Statement.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LookupComboBox.h"
@@ -18,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +30,13 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Where the test number of the user is kept.
+const QString TestNumberKey = QStringLiteral("TopluSMSGonder/TestGSM");
+
+} // namespace
 
 TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                                        const DataGrid *ATableView, const QString &AGSMFieldName,
@@ -158,6 +169,15 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     tvSablon = new DataGrid(FContext.dialogs, QStringLiteral("tvSablon"), page);
     ColumnTemplates::show(*tvSablon, *mdtSablon, *mmoMesaj);
 
+    edtTestGSM = named(new QLineEdit(page), QStringLiteral("edtTestGSM"));
+    edtTestGSM->setPlaceholderText(QStringLiteral("05xx xxx xx xx"));
+    edtTestGSM->setText(Application::settings().value(TestNumberKey).toString());
+    btnTestGonder = named(new QPushButton(QStringLiteral("Test Gönder"), page), QStringLiteral("btnTestGonder"));
+    btnTestGonder->setAutoDefault(false);
+    connect(btnTestGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnTestGonderClick);
+    auto *lblTestGSM = new QLabel(QStringLiteral("Test Numarası"), page);
+    lblTestGSM->setBuddy(edtTestGSM);
+
     auto *phone = new QHBoxLayout;
     phone->addWidget(lblGSM);
     phone->addWidget(cbbGSM);
@@ -172,6 +192,9 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     delivery->addWidget(lblSMSBaslangic);
     delivery->addWidget(edtMesajBaslangic);
     delivery->addStretch();
+    delivery->addWidget(lblTestGSM);
+    delivery->addWidget(edtTestGSM);
+    delivery->addWidget(btnTestGonder);
 
     auto *message = new QGroupBox(QStringLiteral("Gönderilecek Mesaj"), page);
     auto *messageLayout = new QVBoxLayout(message);
@@ -275,12 +298,49 @@ void TfrmTopluSMSGonder::btnGonderClick()
     startSending(std::move(list));
 }
 
+void TfrmTopluSMSGonder::btnTestGonderClick()
+{
+    if (isSending())
+        return;
+    if (const QString refusal = inputRefusal(); !refusal.isEmpty()) {
+        FContext.dialogs.information(refusal);
+        return;
+    }
+    const QString number = edtTestGSM->text().trimmed();
+    if (!isTurkishMobile(number)) {
+        FContext.dialogs.information(
+            QStringLiteral("Lütfen test için geçerli bir cep telefonu numarası giriniz ve tekrar deneyiniz!"));
+        return;
+    }
+    Application::settings().setValue(TestNumberKey, number);
+    mdtAlici->checkBrowseMode();
+    QList<int> rows = tvAlici->selectedDataRows();
+    if (rows.isEmpty() && tvAlici->focusedRow() >= 0)
+        rows.append(tvAlici->focusedRow());
+    if (rows.isEmpty())
+        rows = tvAlici->dataRows(true).mid(0, 1);
+    if (rows.isEmpty()) {
+        FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
+        return;
+    }
+    TSMSItemList list;
+    composeMessages(rows.mid(0, 1), [&](TSMSItem item, bool) {
+        item.GSM = number;
+        item.MesajGrubu = mgHarici;
+        item.HemenGonder = true;
+        list.push_back(std::move(item));
+    });
+    pbProgress->hide();
+    startSending(std::move(list), true);
+}
+
 void TfrmTopluSMSGonder::buildReview()
 {
     auto review = std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
     {
         const WaitCursor wait;
-        FReviewedRows = composeMessages([&](TSMSItem item, bool gap) { review->add(std::move(item), gap); });
+        FReviewedRows = recipientRows();
+        composeMessages(FReviewedRows, [&](TSMSItem item, bool gap) { review->add(std::move(item), gap); });
         pbProgress->hide();
     }
     tsOnizle->setReview(std::move(review));
@@ -288,7 +348,7 @@ void TfrmTopluSMSGonder::buildReview()
 
 SendReview *TfrmTopluSMSGonder::currentReview()
 {
-    if (tsOnizle->review() && FReviewedRows != tvAlici->dataRows(true))
+    if (tsOnizle->review() && FReviewedRows != recipientRows())
         reviewOutdated();
     return tsOnizle->review();
 }
@@ -321,15 +381,19 @@ QString TfrmTopluSMSGonder::inputRefusal() const
     return {};
 }
 
-void TfrmTopluSMSGonder::startSending(TSMSItemList list)
+void TfrmTopluSMSGonder::startSending(TSMSItemList list, bool test)
 {
     const int total = int(list.size());
     auto report = std::make_shared<QString>();
     FSendJob = new BackgroundJob(
         FContext.conSMS.params(),
         [list = std::move(list), account = readGatewayAccount(FContext.conSMS), gateway = FContext.gateway,
-         oneToMany = oneToMany(), report](Connection &connection, JobControl &control) {
+         oneToMany = oneToMany(), report, test](Connection &connection, JobControl &control) {
             *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
+            if (test)
+                Statement(connection, QStringLiteral("UPDATE tbKSNListe SET aciklama = 'Test' WHERE durum = 1 AND id = "
+                                                     "(SELECT MAX(id) FROM tbKSNListe WHERE mesaj_grubu = 1 AND gsm = :gsm)"))
+                    .execute({{QStringLiteral("gsm"), list.front().GSM}});
         },
         this);
     connect(FSendJob, &BackgroundJob::progress, this, [this](qint64 done, qint64 all) {
@@ -369,21 +433,25 @@ void TfrmTopluSMSGonder::sendingEnded(const QString &report, const QString &erro
 TSMSItemList TfrmTopluSMSGonder::buildMessageList()
 {
     TSMSItemList list;
-    composeMessages([&](TSMSItem item, bool) { list.push_back(std::move(item)); });
+    composeMessages(recipientRows(), [&](TSMSItem item, bool) { list.push_back(std::move(item)); });
     return list;
 }
 
-QList<int> TfrmTopluSMSGonder::composeMessages(const std::function<void(TSMSItem, bool)> &each)
+QList<int> TfrmTopluSMSGonder::recipientRows()
 {
     // An edit still open in the recipient grid is part of what goes out.
     mdtAlici->checkBrowseMode();
+    return tvAlici->dataRows(true);
+}
+
+void TfrmTopluSMSGonder::composeMessages(const QList<int> &rows, const std::function<void(TSMSItem, bool)> &each)
+{
     const MessageTemplate text(mmoMesaj->toPlainText().trimmed(), placeholders());
     const QString gsmField = cbbGSM->value().toString();
     // One moment for the whole list: it is composed at once.
     const SendTiming timing{rbHemenGonder->isChecked(), edtMesajBaslangic->value().toDateTime(),
                             QDateTime::currentDateTime()};
 
-    const QList<int> rows = tvAlici->dataRows(true);
     pbProgress->setRange(0, int(rows.size()));
     pbProgress->setValue(0);
     pbProgress->show();
@@ -396,7 +464,6 @@ QList<int> TfrmTopluSMSGonder::composeMessages(const std::function<void(TSMSItem
             values.append(tvAlici->displayText(row, field));
         each(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing), text.leavesGap(values));
     }
-    return rows;
 }
 
 bool TfrmTopluSMSGonder::oneToMany() const

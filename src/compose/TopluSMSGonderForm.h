@@ -15,6 +15,7 @@ class MemTable;
 class NullableDateTimeEdit;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -51,6 +52,10 @@ public:
     // messages sent of all, "İptal" stops the send after the request in flight. The outcome is reported
     // when the send ends; an error that ended it is shown as an error.
     void btnGonderClick();
+    // "Test Gönder": sends the first selected recipient's message (the focused or first one when none is
+    // selected) to the number in edtTestGSM, which is remembered for the user, under the external group;
+    // an accepted test reads "Test" in tbKSNListe.
+    void btnTestGonderClick();
     bool isSending() const { return FSendJob != nullptr; }
 
     // The messages a send queues: one per data row of the recipient grid in display order, all groups
@@ -75,9 +80,11 @@ private:
     void buildSmsTab(QWidget *page);
     void fillPlaceholders();
     void mmoMesajChange();
-    // Walks the recipient grid's data rows in display order, handing each row's message and whether its
-    // text has a gap to `each`; advances pbProgress row by row. Returns the rows walked.
-    QList<int> composeMessages(const std::function<void(TSMSItem, bool)> &each);
+    // The data rows of the recipient grid in display order, all groups expanded, an open edit posted.
+    QList<int> recipientRows();
+    // Walks `rows` of the recipient grid, handing each row's message and whether its text has a gap to
+    // `each`; advances pbProgress row by row.
+    void composeMessages(const QList<int> &rows, const std::function<void(TSMSItem, bool)> &each);
     // Builds the review of the current entries and shows it. Throws DatabaseError when the opt-out list
     // cannot be read.
     void buildReview();
@@ -86,8 +93,8 @@ private:
     void rbSonraGonderToggled(bool checked);
     // The message of the first entry check that fails; empty when all pass.
     QString inputRefusal() const;
-    // Starts sending the list in the background.
-    void startSending(TSMSItemList list);
+    // Starts sending the list in the background; a test send marks its accepted row "Test".
+    void startSending(TSMSItemList list, bool test = false);
     void sendingEnded(const QString &report, const QString &error);
     QList<MessageTemplate::Placeholder> placeholders() const;
 
@@ -106,6 +113,8 @@ private:
     QLabel *lblMesaj = nullptr;
     QLabel *lblSmsParts = nullptr;
     QCheckBox *chkTicariIleti = nullptr;
+    QLineEdit *edtTestGSM = nullptr;
+    QPushButton *btnTestGonder = nullptr;
     QPlainTextEdit *mmoMesaj = nullptr;
     DataGrid *tvSablon = nullptr;
     QProgressBar *pbProgress;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -811,4 +812,33 @@ TEST_F(BulkSendTest, TheReviewShowsItsFlagsWhole)
     const auto *totals = child<QLabel>(*form, u"lblOnizleToplam"_s);
     EXPECT_TRUE(totals->isVisible());
     saveShotsIfAsked({form->grab().toImage()});
+}
+
+TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
+{
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}}"_s);
+    auto *number = child<QLineEdit>(*form, u"edtTestGSM"_s);
+    number->setText(u"252 50"_s);
+    child<QPushButton>(*form, u"btnTestGonder"_s)->click();
+    EXPECT_EQ(shown(), QStringList{u"information: Lütfen test için geçerli bir cep telefonu numarası giriniz ve "
+                                   "tekrar deneyiniz!"_s});
+
+    FakeDialogs::installed().reset();
+    number->setText(u"0505 999 88 77"_s);
+    child<DataGrid>(*form, u"tvAlici"_s)->setFocusedRow(1);
+    child<QPushButton>(*form, u"btnTestGonder"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isSending(); }, 60'000));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].startsWith(u"information: Toplam 1 SMS paketinden 1 SMS paketi"_s)) << shown()[0].toStdString();
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0505 999 88 77"_s, 1}}));
+    QSqlQuery q = db.connection().query(u"SELECT mesaj_grubu, mesaj, aciklama FROM tbKSNListe"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), int(mgHarici));
+    EXPECT_EQ(q.value(1).toString(), u"Sayın Mehmet"_s);
+    EXPECT_EQ(q.value(2).toString(), u"Test"_s);
+    EXPECT_FALSE(q.next());
+
+    // The number is kept for the next time.
+    const auto again = makeForm(&tvSorgu);
+    EXPECT_EQ(child<QLineEdit>(*again, u"edtTestGSM"_s)->text(), u"0505 999 88 77"_s);
 }
