@@ -171,6 +171,7 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
 
     edtTestGSM = named(new QLineEdit(page), QStringLiteral("edtTestGSM"));
     edtTestGSM->setPlaceholderText(QStringLiteral("05xx xxx xx xx"));
+    edtTestGSM->setMinimumWidth(edtTestGSM->fontMetrics().horizontalAdvance(QStringLiteral("+90 5xx xxx xx xx")) + 16);
     edtTestGSM->setText(Application::settings().value(TestNumberKey).toString());
     btnTestGonder = named(new QPushButton(QStringLiteral("Test Gönder"), page), QStringLiteral("btnTestGonder"));
     btnTestGonder->setAutoDefault(false);
@@ -182,6 +183,10 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     phone->addWidget(lblGSM);
     phone->addWidget(cbbGSM);
     phone->addStretch();
+    phone->addWidget(lblTestGSM);
+    phone->addWidget(edtTestGSM);
+    phone->addWidget(btnTestGonder);
+    phone->addSpacing(12);
     phone->addWidget(chkTicariIleti);
 
     auto *delivery = new QHBoxLayout;
@@ -192,9 +197,6 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     delivery->addWidget(lblSMSBaslangic);
     delivery->addWidget(edtMesajBaslangic);
     delivery->addStretch();
-    delivery->addWidget(lblTestGSM);
-    delivery->addWidget(edtTestGSM);
-    delivery->addWidget(btnTestGonder);
 
     auto *message = new QGroupBox(QStringLiteral("Gönderilecek Mesaj"), page);
     auto *messageLayout = new QVBoxLayout(message);
