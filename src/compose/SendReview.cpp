@@ -1,6 +1,7 @@
 #include "SendReview.h"
 
-SendReview::SendReview(const RetListesi &optOut, bool ticariIleti) : FOptOut(optOut), FTicariIleti(ticariIleti)
+SendReview::SendReview(const RetListesi &optOut, bool ticariIleti)
+    : FOptOut(optOut), FTicariIleti(ticariIleti)
 {
 }
 
@@ -92,7 +93,9 @@ QString SendReview::leftOutSummary() const
     }
     if (counts[4] > 0)
         reasons.append(QStringLiteral("%1 elle çıkarıldı").arg(counts[4]));
-    return QStringLiteral("%1 alıcı gönderimden çıkarılacak: %2").arg(leftOut).arg(reasons.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 alıcı gönderimden çıkarılacak: %2")
+        .arg(leftOut)
+        .arg(reasons.join(QStringLiteral(", ")));
 }
 
 QString SendReview::flagText(int flags) const

@@ -13,7 +13,8 @@
 class SendReview
 {
 public:
-    enum Flag {
+    enum Flag
+    {
         NumberUnusable = 0x1, // empty, or no Turkish mobile number
         Duplicate = 0x2,      // the number of an earlier message: sent once
         Gap = 0x4,            // a placeholder no column fills, or a filled value that is empty
@@ -22,8 +23,8 @@ public:
 
     struct Row
     {
-        TSMSItem item; // as it is queued: the text escaped
-        QString text;  // as the customer reads it
+        TSMSItem item;  // as it is queued: the text escaped
+        QString text;   // as the customer reads it
         QString number; // the number in the opt-out list's form
         SmsParts parts;
         int flags = 0;
@@ -34,7 +35,7 @@ public:
     {
         int recipients = 0; // distinct numbers
         int messages = 0;
-        int parts = 0;      // SMS the gateway bills
+        int parts = 0; // SMS the gateway bills
     };
 
     // `ticariIleti`: a commercial send, which never goes to a listed number.

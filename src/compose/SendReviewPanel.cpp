@@ -20,9 +20,12 @@ SendReviewPanel::SendReviewPanel(Dialogs &dialogs, QWidget *parent)
       mdtOnizle(named(new MemTable(this), QStringLiteral("mdtOnizle")))
 {
     QList<DataField> fields = {
-        DataField(QStringLiteral("gonder"), QMetaType::Int),   DataField(QStringLiteral("gsm"), QMetaType::QString),
-        DataField(QStringLiteral("mesaj"), QMetaType::QString), DataField(QStringLiteral("uzunluk"), QMetaType::Int),
-        DataField(QStringLiteral("sms"), QMetaType::Int),       DataField(QStringLiteral("kodlama"), QMetaType::QString),
+        DataField(QStringLiteral("gonder"), QMetaType::Int),
+        DataField(QStringLiteral("gsm"), QMetaType::QString),
+        DataField(QStringLiteral("mesaj"), QMetaType::QString),
+        DataField(QStringLiteral("uzunluk"), QMetaType::Int),
+        DataField(QStringLiteral("sms"), QMetaType::Int),
+        DataField(QStringLiteral("kodlama"), QMetaType::QString),
         DataField(QStringLiteral("uyari"), QMetaType::QString),
     };
     for (DataField &field : fields)
@@ -31,7 +34,8 @@ SendReviewPanel::SendReviewPanel(Dialogs &dialogs, QWidget *parent)
     // A tick is the operator's choice; a commercial message to an opted-out number cannot be put back.
     mdtOnizle->setBeforePost([this] {
         const int row = mdtOnizle->currentRow();
-        if (FReview && !FReview->setIncluded(size_t(row), mdtOnizle->value(QStringLiteral("gonder")).toInt() == 1))
+        if (FReview &&
+            !FReview->setIncluded(size_t(row), mdtOnizle->value(QStringLiteral("gonder")).toInt() == 1))
             throw Error(QStringLiteral("Ticari ileti, ret listesindeki bir numaraya gönderilemez."));
     });
     connect(mdtOnizle, &DataSet::rowChanged, this, &SendReviewPanel::showTotals);
@@ -48,9 +52,10 @@ SendReviewPanel::SendReviewPanel(Dialogs &dialogs, QWidget *parent)
     tvOnizle->setAppendAndDelete(false);
     tvOnizle->setOperatorGrouping(false);
     tvOnizle->setMemoLines(2);
-    for (const auto &[field, width] : {std::pair(u"gonder", 60), std::pair(u"gsm", 140), std::pair(u"mesaj", 300),
-                                       std::pair(u"uzunluk", 70), std::pair(u"sms", 45), std::pair(u"kodlama", 130),
-                                       std::pair(u"uyari", 280)})
+    for (const auto &[field, width] :
+         {std::pair(u"gonder", 60), std::pair(u"gsm", 140), std::pair(u"mesaj", 300),
+          std::pair(u"uzunluk", 70), std::pair(u"sms", 45), std::pair(u"kodlama", 130),
+          std::pair(u"uyari", 280)})
         tvOnizle->setColumnWidth(QString::fromUtf16(field), width);
 
     QFont bold = lblOnizleToplam->font();

@@ -9,9 +9,9 @@
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/data/Statement.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LookupComboBox.h"
@@ -20,14 +20,14 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QSettings>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -41,14 +41,12 @@ const QString TestNumberKey = QStringLiteral("TopluSMSGonder/TestGSM");
 TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                                        const DataGrid *ATableView, const QString &AGSMFieldName,
                                        const QString &AMesaj)
-    : QDialog(AOwner), FContext(context),
-      mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
+    : QDialog(AOwner), FContext(context), mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
       mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
       cxTabSheet1(named(new QWidget(this), QStringLiteral("cxTabSheet1"))),
       tsAliciListesi(named(new QWidget(this), QStringLiteral("tsAliciListesi"))),
       tvAlici(new DataGrid(context.dialogs, QStringLiteral("tvAlici"), tsAliciListesi)),
-      pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
-      FPages(new QTabWidget(this)),
+      pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))), FPages(new QTabWidget(this)),
       tsOnizle(named(new SendReviewPanel(context.dialogs, this), QStringLiteral("tsOnizle"))),
       btnOnizle(named(new QPushButton(QStringLiteral("Önizle"), this), QStringLiteral("btnOnizle"))),
       btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
@@ -151,10 +149,11 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     lblSMSBaslangic->setEnabled(false);
     edtMesajBaslangic->setEnabled(false);
     connect(rbSonraGonder, &QRadioButton::toggled, this, &TfrmTopluSMSGonder::rbSonraGonderToggled);
-    chkTicariIleti = named(new QCheckBox(QStringLiteral("Ticari İleti"), page), QStringLiteral("chkTicariIleti"));
+    chkTicariIleti =
+        named(new QCheckBox(QStringLiteral("Ticari İleti"), page), QStringLiteral("chkTicariIleti"));
     chkTicariIleti->setChecked(true);
-    chkTicariIleti->setToolTip(
-        QStringLiteral("Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
+    chkTicariIleti->setToolTip(QStringLiteral(
+        "Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
     connect(chkTicariIleti, &QCheckBox::toggled, this, &TfrmTopluSMSGonder::reviewOutdated);
 
     lblMesaj = named(new QLabel(QStringLiteral("Mesaj Metni"), page), QStringLiteral("lblMesaj"));
@@ -171,9 +170,11 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
 
     edtTestGSM = named(new QLineEdit(page), QStringLiteral("edtTestGSM"));
     edtTestGSM->setPlaceholderText(QStringLiteral("05xx xxx xx xx"));
-    edtTestGSM->setMinimumWidth(edtTestGSM->fontMetrics().horizontalAdvance(QStringLiteral("+90 5xx xxx xx xx")) + 16);
+    edtTestGSM->setMinimumWidth(
+        edtTestGSM->fontMetrics().horizontalAdvance(QStringLiteral("+90 5xx xxx xx xx")) + 16);
     edtTestGSM->setText(Application::settings().value(TestNumberKey).toString());
-    btnTestGonder = named(new QPushButton(QStringLiteral("Test Gönder"), page), QStringLiteral("btnTestGonder"));
+    btnTestGonder =
+        named(new QPushButton(QStringLiteral("Test Gönder"), page), QStringLiteral("btnTestGonder"));
     btnTestGonder->setAutoDefault(false);
     connect(btnTestGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnTestGonderClick);
     auto *lblTestGSM = new QLabel(QStringLiteral("Test Numarası"), page);
@@ -287,7 +288,8 @@ void TfrmTopluSMSGonder::btnGonderClick()
         buildReview();
         review = tsOnizle->review();
         const QString leftOut = review->leftOutSummary();
-        if (!leftOut.isEmpty() && !FContext.dialogs.question(leftOut + QStringLiteral("\n\nKalan alıcılara gönderilsin mi?"))) {
+        if (!leftOut.isEmpty() &&
+            !FContext.dialogs.question(leftOut + QStringLiteral("\n\nKalan alıcılara gönderilsin mi?"))) {
             FPages->setCurrentWidget(tsOnizle);
             return;
         }
@@ -310,8 +312,8 @@ void TfrmTopluSMSGonder::btnTestGonderClick()
     }
     const QString number = edtTestGSM->text().trimmed();
     if (!isTurkishMobile(number)) {
-        FContext.dialogs.information(
-            QStringLiteral("Lütfen test için geçerli bir cep telefonu numarası giriniz ve tekrar deneyiniz!"));
+        FContext.dialogs.information(QStringLiteral(
+            "Lütfen test için geçerli bir cep telefonu numarası giriniz ve tekrar deneyiniz!"));
         return;
     }
     Application::settings().setValue(TestNumberKey, number);
@@ -338,7 +340,8 @@ void TfrmTopluSMSGonder::btnTestGonderClick()
 
 void TfrmTopluSMSGonder::buildReview()
 {
-    auto review = std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
+    auto review =
+        std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
     {
         const WaitCursor wait;
         FReviewedRows = recipientRows();
@@ -393,8 +396,10 @@ void TfrmTopluSMSGonder::startSending(TSMSItemList list, bool test)
          oneToMany = oneToMany(), report, test](Connection &connection, JobControl &control) {
             *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
             if (test)
-                Statement(connection, QStringLiteral("UPDATE tbKSNListe SET aciklama = 'Test' WHERE durum = 1 AND id = "
-                                                     "(SELECT MAX(id) FROM tbKSNListe WHERE mesaj_grubu = 1 AND gsm = :gsm)"))
+                Statement(connection,
+                          QStringLiteral("UPDATE tbKSNListe SET aciklama = 'Test' WHERE durum = 1 AND id = "
+                                         "(SELECT MAX(id) FROM tbKSNListe WHERE mesaj_grubu = 1 AND "
+                                         "CAST(gsm AS varchar(50)) = :gsm)"))
                     .execute({{QStringLiteral("gsm"), list.front().GSM}});
         },
         this);
@@ -446,7 +451,8 @@ QList<int> TfrmTopluSMSGonder::recipientRows()
     return tvAlici->dataRows(true);
 }
 
-void TfrmTopluSMSGonder::composeMessages(const QList<int> &rows, const std::function<void(TSMSItem, bool)> &each)
+void TfrmTopluSMSGonder::composeMessages(const QList<int> &rows,
+                                         const std::function<void(TSMSItem, bool)> &each)
 {
     const MessageTemplate text(mmoMesaj->toPlainText().trimmed(), placeholders());
     const QString gsmField = cbbGSM->value().toString();
@@ -464,7 +470,8 @@ void TfrmTopluSMSGonder::composeMessages(const QList<int> &rows, const std::func
         values.clear();
         for (const QString &field : text.fields())
             values.append(tvAlici->displayText(row, field));
-        each(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing), text.leavesGap(values));
+        each(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing),
+             text.leavesGap(values));
     }
 }
 
@@ -482,4 +489,3 @@ QList<MessageTemplate::Placeholder> TfrmTopluSMSGonder::placeholders() const
         result.append({mdtSablon->value(row, text).toString(), mdtSablon->value(row, field).toString()});
     return result;
 }
-

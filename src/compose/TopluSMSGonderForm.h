@@ -48,9 +48,9 @@ public:
 
     // "&Gönder": checks the entries, builds one message per recipient and reviews them (without a current
     // review first, it asks before leaving flagged recipients out), and starts sending the messages the
-    // review lets go on a thread of its own, on a connection of its own to conSMS's database. The form stays usable: the bar shows the
-    // messages sent of all, "İptal" stops the send after the request in flight. The outcome is reported
-    // when the send ends; an error that ended it is shown as an error.
+    // review lets go on a thread of its own, on a connection of its own to conSMS's database. The form stays
+    // usable: the bar shows the messages sent of all, "İptal" stops the send after the request in flight. The
+    // outcome is reported when the send ends; an error that ended it is shown as an error.
     void btnGonderClick();
     // "Test Gönder": sends the first selected recipient's message (the focused or first one when none is
     // selected) to the number in edtTestGSM, which is remembered for the user, under the external group;

@@ -41,7 +41,8 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &capti
 } // namespace
 
 TfrRetListesi::TfrRetListesi(const FrameContext &context, QWidget *parent)
-    : QWidget(parent), qryRetListesi(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryRetListesi"))),
+    : QWidget(parent),
+      qryRetListesi(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryRetListesi"))),
       tvRetListesi(new DataGrid(context.dialogs, QStringLiteral("tvRetListesi"), this)), FContext(context)
 {
     setObjectName(QStringLiteral("frRetListesi"));
@@ -51,7 +52,8 @@ TfrRetListesi::TfrRetListesi(const FrameContext &context, QWidget *parent)
 
     auto *bar = new QToolBar(this);
     bar->setMovable(false);
-    btnEkle = toolButton(bar, QStringLiteral("btnEkle"), QStringLiteral("&Ekle..."), QStringLiteral("list-add"));
+    btnEkle =
+        toolButton(bar, QStringLiteral("btnEkle"), QStringLiteral("&Ekle..."), QStringLiteral("list-add"));
     btnSil = toolButton(bar, QStringLiteral("btnSil"), QStringLiteral("Sil"), QStringLiteral("list-remove"));
     bar->addSeparator();
     btnIceAktar = toolButton(bar, QStringLiteral("btnIceAktar"), QStringLiteral("İçe Aktar..."),
@@ -75,8 +77,10 @@ TfrRetListesi::TfrRetListesi(const FrameContext &context, QWidget *parent)
     tvRetListesi->setMultiSelect(true);
     tvRetListesi->setOperatorGrouping(false);
     tvRetListesi->setFooterVisible(true);
-    tvRetListesi->addFooterSummary(QStringLiteral("gsm"), GridSummary::Count, QStringLiteral("Kayıt Sayısı = 0"));
-    for (const auto &[field, width] : {std::pair(u"gsm", 160), std::pair(u"kayit_tarihi", 160), std::pair(u"kaynak", 260)})
+    tvRetListesi->addFooterSummary(QStringLiteral("gsm"), GridSummary::Count,
+                                   QStringLiteral("Kayıt Sayısı = 0"));
+    for (const auto &[field, width] :
+         {std::pair(u"gsm", 160), std::pair(u"kayit_tarihi", 160), std::pair(u"kaynak", 260)})
         tvRetListesi->setColumnWidth(QString::fromUtf16(field), width);
 
     auto *layout = new QVBoxLayout(this);
@@ -109,7 +113,8 @@ void TfrRetListesi::btnEkleClick()
     dialog.setWindowTitle(QStringLiteral("Ret Listesine Ekle"));
     auto *mmoNumaralar = named(new QPlainTextEdit(&dialog), QStringLiteral("mmoNumaralar"));
     mmoNumaralar->setPlaceholderText(QStringLiteral("Her satıra bir numara yazınız ya da yapıştırınız."));
-    auto *edtKaynak = named(new QLineEdit(QStringLiteral("Elle giriş"), &dialog), QStringLiteral("edtKaynak"));
+    auto *edtKaynak =
+        named(new QLineEdit(QStringLiteral("Elle giriş"), &dialog), QStringLiteral("edtKaynak"));
     auto *btnTamam = named(new QPushButton(QStringLiteral("&Tamam"), &dialog), QStringLiteral("btnTamam"));
     auto *btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), &dialog), QStringLiteral("btnVazgec"));
     connect(btnTamam, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -121,16 +126,19 @@ void TfrRetListesi::btnEkleClick()
     if (FContext.dialogs.exec(dialog) != QDialog::Accepted)
         return;
     static const QRegularExpression separators(QStringLiteral("[\\n;,\\t]"));
-    addNumbers(mmoNumaralar->toPlainText().split(separators, Qt::SkipEmptyParts), edtKaynak->text().trimmed());
+    addNumbers(mmoNumaralar->toPlainText().split(separators, Qt::SkipEmptyParts),
+               edtKaynak->text().trimmed());
 }
 
 void TfrRetListesi::btnSilClick()
 {
     if (tvRetListesi->selectedDataRows().isEmpty()) {
-        FContext.dialogs.information(QStringLiteral("Lütfen silinecek numaraları seçiniz ve tekrar deneyiniz!"));
+        FContext.dialogs.information(
+            QStringLiteral("Lütfen silinecek numaraları seçiniz ve tekrar deneyiniz!"));
         return;
     }
-    if (!FContext.dialogs.question(QStringLiteral("Seçili numaraları ret listesinden silmek istediğinizden emin misiniz?")))
+    if (!FContext.dialogs.question(
+            QStringLiteral("Seçili numaraları ret listesinden silmek istediğinizden emin misiniz?")))
         return;
     Transaction transaction(FContext.conSMS);
     tvRetListesi->deleteSelectedRows();
@@ -139,8 +147,9 @@ void TfrRetListesi::btnSilClick()
 
 void TfrRetListesi::btnIceAktarClick()
 {
-    const QString fileName = FContext.dialogs.openFileName(
-        QStringLiteral("Ret Listesi İçe Aktar"), QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv)"));
+    const QString fileName =
+        FContext.dialogs.openFileName(QStringLiteral("Ret Listesi İçe Aktar"),
+                                      QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv)"));
     if (fileName.isEmpty())
         return;
     QStringList numbers;

@@ -39,8 +39,8 @@ private:
 // What adding numbers to the list did.
 struct RetListesiEkleme
 {
-    int eklendi = 0;   // new entries
-    int zatenVar = 0;  // already listed
+    int eklendi = 0;      // new entries
+    int zatenVar = 0;     // already listed
     QStringList gecersiz; // no phone number, as given
 };
 

@@ -6,7 +6,8 @@
 namespace {
 
 // The class of a UTF-16 code unit in the GSM alphabets.
-enum Gsm : std::uint8_t {
+enum Gsm : std::uint8_t
+{
     NotGsm = 0,    // UCS-2 only
     Default = 1,   // default alphabet: one septet
     Extension = 2, // default extension table (also in the Turkish single shift table): two septets
@@ -15,9 +16,8 @@ enum Gsm : std::uint8_t {
 
 // 3GPP TS 23.038 6.2.1: the default alphabet, in code order 0x00 to 0x7F (0x1B, the escape to the
 // extension table, is no character of its own).
-constexpr char16_t DefaultAlphabet[] =
-    u"@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
-    u"¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà";
+constexpr char16_t DefaultAlphabet[] = u"@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
+                                       u"¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà";
 // 6.2.1.1: the default alphabet extension table (form feed, ^ { } \ [ ~ ] | €).
 constexpr char16_t ExtensionTable[] = u"\f^{}\\[~]|€";
 // A.2.1: what the Turkish single shift table adds to the characters of the extension table.
@@ -71,7 +71,8 @@ template <class Each> void forEachCharacter(QStringView text, SmsEncoding encodi
             each(1);
             each(1);
         } else if (encoding == SmsEncoding::Ucs2) {
-            const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const bool pair =
+                QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
             if (pair)
                 ++i;
             each(pair ? 2 : 1);

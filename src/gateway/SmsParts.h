@@ -4,7 +4,8 @@
 #include <QStringView>
 
 // How a phone sends a text: which alphabet it picks and how many SMS it takes.
-enum class SmsEncoding {
+enum class SmsEncoding
+{
     Gsm7,        // the GSM 7-bit default alphabet with its extension table
     Gsm7Turkish, // the default alphabet with the Turkish single shift table
     Ucs2,        // 16-bit characters

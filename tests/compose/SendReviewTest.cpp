@@ -1,5 +1,6 @@
-#include "compose/MessageTemplate.h"
 #include "compose/SendReview.h"
+
+#include "compose/MessageTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,14 @@ TEST(SendReview, NumbersAreCheckedAsTurkishMobilesAndListedOnceInTheirNormalForm
         bool usable;
         QString normal;
     } cases[] = {
-        {u"0532 123 45 67"_s, true, u"5321234567"_s},   {u"+90 532 123 4567"_s, true, u"5321234567"_s},
-        {u"905321234567"_s, true, u"5321234567"_s},     {u"0090 532 123 45 67"_s, true, u"5321234567"_s},
-        {u"532-123-4567"_s, true, u"5321234567"_s},     {u"252 50"_s, false, u"25250"_s},
-        {u""_s, false, u""_s},                          {u"0212 123 45 67"_s, false, u"2121234567"_s},
+        {u"0532 123 45 67"_s, true, u"5321234567"_s},
+        {u"+90 532 123 4567"_s, true, u"5321234567"_s},
+        {u"905321234567"_s, true, u"5321234567"_s},
+        {u"0090 532 123 45 67"_s, true, u"5321234567"_s},
+        {u"532-123-4567"_s, true, u"5321234567"_s},
+        {u"252 50"_s, false, u"25250"_s},
+        {u""_s, false, u""_s},
+        {u"0212 123 45 67"_s, false, u"2121234567"_s},
         {u"+49 151 1234 5678"_s, false, u"4915112345678"_s},
     };
     for (const auto &c : cases) {
@@ -66,8 +71,9 @@ TEST(SendReview, FlaggedRowsAreLeftOutAndTheRestCounted)
     EXPECT_EQ(totals.recipients, 2);
     EXPECT_EQ(totals.messages, 2);
     EXPECT_EQ(totals.parts, 3);
-    EXPECT_EQ(review.leftOutSummary(), u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
-                                       "ediyor, 1 mesajda boş kalan şablon, 1 ret listesinde"_s);
+    EXPECT_EQ(review.leftOutSummary(),
+              u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
+              "ediyor, 1 mesajda boş kalan şablon, 1 ret listesinde"_s);
 
     // The operator puts the gap back, leaves a good row out; the opted-out number cannot come back.
     EXPECT_TRUE(review.setIncluded(4, true));
@@ -78,8 +84,9 @@ TEST(SendReview, FlaggedRowsAreLeftOutAndTheRestCounted)
     for (const TSMSItem &item : review.includedMessages())
         numbers << item.GSM;
     EXPECT_EQ(numbers, QStringList({u"0532 111 22 33"_s, u"0555 111 22 44"_s}));
-    EXPECT_EQ(review.leftOutSummary(), u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
-                                       "ediyor, 1 ret listesinde, 1 elle çıkarıldı"_s);
+    EXPECT_EQ(review.leftOutSummary(),
+              u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
+              "ediyor, 1 ret listesinde, 1 elle çıkarıldı"_s);
 }
 
 TEST(SendReview, AnInformationalSendGoesToAnOptedOutNumberAndSaysSo)
@@ -111,7 +118,8 @@ TEST(SendReview, TheTextIsShownAsTheCustomerReadsItAndCountedSo)
 
 TEST(SendReview, AGapIsAnUnknownPlaceholderOrAnEmptyValue)
 {
-    const QList<MessageTemplate::Placeholder> known = {{u"{{Adı}}"_s, u"ADI"_s}, {u"{{Tutar}}"_s, u"TUTAR"_s}};
+    const QList<MessageTemplate::Placeholder> known = {{u"{{Adı}}"_s, u"ADI"_s},
+                                                       {u"{{Tutar}}"_s, u"TUTAR"_s}};
     const MessageTemplate filled(u"Sayın {{Adı}}, bakiyeniz {{Tutar}} TL"_s, known);
     EXPECT_FALSE(filled.leavesGap({u"Ayşe"_s, u"12,50"_s}));
     EXPECT_TRUE(filled.leavesGap({u"Ayşe"_s, u" "_s}));

@@ -27,7 +27,8 @@ namespace {
 class RetListesiFrameTest : public ::testing::Test
 {
 protected:
-    RetListesiFrameTest() : notConnected(u"conProgram-ret-test"_s), context{notConnected, erp.connection(), dialogs}
+    RetListesiFrameTest()
+        : notConnected(u"conProgram-ret-test"_s), context{notConnected, erp.connection(), dialogs}
     {
     }
 
@@ -37,7 +38,8 @@ protected:
     QStringList entries()
     {
         QStringList found;
-        QSqlQuery q = erp.connection().query(u"SELECT gsm || '|' || kaynak FROM tbKSNRetListesi ORDER BY gsm"_s);
+        QSqlQuery q =
+            erp.connection().query(u"SELECT gsm || '|' || kaynak FROM tbKSNRetListesi ORDER BY gsm"_s);
         while (q.next())
             found << q.value(0).toString();
         return found;
@@ -65,11 +67,14 @@ TEST_F(RetListesiFrameTest, NumbersAreKeptOnceInTheirNormalFormWithDateAndSource
 {
     TfrRetListesi frame(context);
     addByHand(frame, u"0532 123 45 67\n+90 532 123 4567\n0544-111-22-33; abc\n\n"_s);
-    EXPECT_EQ(dialogs.shown,
-              QStringList{u"information: 2 numara eklendi, 1 numara zaten listedeydi.\n1 değer telefon numarası değil: abc"_s});
+    EXPECT_EQ(
+        dialogs.shown,
+        QStringList{
+            u"information: 2 numara eklendi, 1 numara zaten listedeydi.\n1 değer telefon numarası değil: abc"_s});
     EXPECT_EQ(entries(), QStringList({u"5321234567|Elle giriş"_s, u"5441112233|Elle giriş"_s}));
     EXPECT_EQ(frame.qryRetListesi->rowCount(), 2);
-    EXPECT_FALSE(frame.qryRetListesi->value(0, frame.qryRetListesi->requireFieldIndex(u"kayit_tarihi"_s)).isNull());
+    EXPECT_FALSE(
+        frame.qryRetListesi->value(0, frame.qryRetListesi->requireFieldIndex(u"kayit_tarihi"_s)).isNull());
 
     // The search finds a number however it is typed.
     for (const QString &typed : {u"0544 111"_s, u"+90 544"_s, u"441"_s}) {
@@ -92,8 +97,10 @@ TEST_F(RetListesiFrameTest, ImportReadsTheFirstColumnAndExportWritesTheList)
     TfrRetListesi frame(context);
     dialogs.fileNames = {csv};
     frame.btnIceAktar->click();
-    EXPECT_EQ(dialogs.shown,
-              QStringList{u"information: 2 numara eklendi, 1 numara zaten listedeydi.\n1 değer telefon numarası değil: GSM"_s});
+    EXPECT_EQ(
+        dialogs.shown,
+        QStringList{
+            u"information: 2 numara eklendi, 1 numara zaten listedeydi.\n1 değer telefon numarası değil: GSM"_s});
     EXPECT_EQ(entries(), QStringList({u"5321234567|iptal.csv"_s, u"5551112233|iptal.csv"_s}));
 
     const QString xls = folder.filePath(u"liste"_s);
@@ -106,7 +113,8 @@ TEST_F(RetListesiFrameTest, DeletingAsksFirstAndRemovesTheSelectedNumbers)
 {
     TfrRetListesi frame(context);
     frame.btnSil->click();
-    EXPECT_EQ(dialogs.shown, QStringList{u"information: Lütfen silinecek numaraları seçiniz ve tekrar deneyiniz!"_s});
+    EXPECT_EQ(dialogs.shown,
+              QStringList{u"information: Lütfen silinecek numaraları seçiniz ve tekrar deneyiniz!"_s});
     addByHand(frame, u"05321234567\n05441112233"_s);
 
     dialogs.reset();
