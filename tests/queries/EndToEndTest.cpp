@@ -144,8 +144,9 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     dialogs.answers = {true};
     frame->btnMusteriSMS->click();
     ASSERT_FALSE(dialogs.shown.isEmpty());
-    if (dialogs.shown.size() == 2)
+    if (dialogs.shown.size() == 2) {
         EXPECT_TRUE(dialogs.shown[0].startsWith(u"question: "_s)) << dialogs.shown[0].toStdString();
+    }
     EXPECT_TRUE(dialogs.shown.last().startsWith(u"information: Toplam "_s)) << dialogs.shown.last().toStdString();
     int sent = 0;
     for (const GatewaySim::Batch &batch : sim.batches())
