@@ -1,7 +1,10 @@
 // Building the message list of a bulk send to 100,000 recipients: the text read once, then for every
 // recipient filled with three of its values, escaped and made into a message item. The values stand for
-// the texts the recipient grid shows and are made beforehand; the filling alone is measured beside it.
+// the texts the recipient grid shows and are made beforehand; the filling alone is measured beside it, and
+// the review of the same list (filling, gaps, SMS parts, number checks, repeats and an opt-out list of
+// 100,000 numbers) after it.
 #include "compose/MessageTemplate.h"
+#include "compose/SendReview.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -95,6 +98,33 @@ void BM_FillOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Recipients);
 }
 BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
+
+// 100,000 listed numbers, every tenth of them a recipient's.
+RetListesi optOutList()
+{
+    RetListesi list;
+    for (int i = 0; i < Recipients; ++i)
+        list.insert(i % 10 == 0 ? QStringLiteral("0532%1").arg(i, 7, 10, QLatin1Char('0'))
+                                : QStringLiteral("+90 533 %1").arg(i, 7, 10, QLatin1Char('0')));
+    return list;
+}
+
+void BM_ReviewMessageList(benchmark::State &state)
+{
+    const std::vector<Recipient> all = recipients();
+    const RetListesi optOut = optOutList();
+    for (auto _ : state) {
+        const SendTiming timing{true, {}, QDateTime::currentDateTime()};
+        const MessageTemplate text(Text, Placeholders);
+        SendReview review(optOut, true);
+        forEachRecipient(all, text, [&](const Recipient &recipient, const QStringList &values) {
+            review.add(customerMessage(text, values, recipient.gsm, timing), text.leavesGap(values));
+        });
+        benchmark::DoNotOptimize(review.totals());
+    }
+    state.SetItemsProcessed(state.iterations() * Recipients);
+}
+BENCHMARK(BM_ReviewMessageList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "ConnectionDialog.h"
 #include "compose/MesajListesiFrame.h"
 #include "compose/SablonListesiForm.h"
+#include "db/RetListesiFrame.h"
 #include "db/SMSAyarlariFrame.h"
 #include "db/Schema.h"
 #include "db/VeriTabaniListesiFrame.h"
@@ -192,6 +193,8 @@ void TfrmKSNERPSMSMain::buildRibbon()
          u"preferences-system"_s, {}, &M::btnVeriTabaniClick, false, false},
         {integration, settings, &M::btnSMSAyari, u"btnSMSAyari"_s, u"SMS Ayarları"_s, u"emblem-system"_s, {},
          &M::btnSMSAyariClick, false, true},
+        {integration, settings, &M::btnRetListesi, u"btnRetListesi"_s, u"Ret Listesi"_s, u"action-unavailable"_s, {},
+         &M::btnRetListesiClick, false, true},
     };
     // clang-format on
 
@@ -576,4 +579,9 @@ void TfrmKSNERPSMSMain::btnVeriTabaniClick()
 void TfrmKSNERPSMSMain::btnSMSAyariClick()
 {
     FrameAc<TfrSMSAyarlari>(u"SMS Ayarları"_s);
+}
+
+void TfrmKSNERPSMSMain::btnRetListesiClick()
+{
+    FrameAc<TfrRetListesi>(u"Ret Listesi"_s);
 }

@@ -130,6 +130,7 @@ private:
     void btnOnOdemeliSiparisClick();
     void btnVeriTabaniClick();
     void btnSMSAyariClick();
+    void btnRetListesiClick();
 
     Dialogs &FDialogs;
     const QString FSettingsPath;
@@ -162,6 +163,7 @@ private:
     QToolButton *btnOnOdemeliSiparis = nullptr;
     QToolButton *btnVeriTabani = nullptr;
     QToolButton *btnSMSAyari = nullptr;
+    QToolButton *btnRetListesi = nullptr;
 
     // Freed before the window's children, so every frame goes while the connections it uses still exist.
     std::vector<std::unique_ptr<TFrameInfo>> FFrameList;

@@ -48,6 +48,7 @@ MessageTemplate::MessageTemplate(const QString &text, const QList<Placeholder> &
                 break;
             }
         }
+        FNamesUnknown = FNamesUnknown || part.field < 0;
         FPlainLength += part.text.size();
         FParts.append(part);
         plainFrom = end;
@@ -69,6 +70,17 @@ QString MessageTemplate::fill(const QStringList &values) const
             result += values.value(part.field);
     }
     return result;
+}
+
+bool MessageTemplate::leavesGap(const QStringList &values) const
+{
+    if (FNamesUnknown)
+        return true;
+    for (qsizetype i = 0; i < FFields.size(); ++i) {
+        if (values.value(i).trimmed().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 TSMSItem customerMessage(const MessageTemplate &text, const QStringList &values, const QString &gsm,

@@ -34,6 +34,9 @@ public:
     const QStringList &fields() const { return FFields; }
     // The text with every placeholder replaced by its field's value: values[i] belongs to fields()[i].
     QString fill(const QStringList &values) const;
+    // Whether the filled text would go out with a gap: a placeholder names no field, or a value it is
+    // filled with is empty (blanks only).
+    bool leavesGap(const QStringList &values) const;
 
 private:
     struct Part
@@ -45,6 +48,7 @@ private:
     QList<Part> FParts;
     QStringList FFields;
     qsizetype FPlainLength = 0;
+    bool FNamesUnknown = false;
 };
 
 // What the messages of one send share: when they are delivered and when the list was composed.

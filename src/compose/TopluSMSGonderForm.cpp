@@ -2,12 +2,15 @@
 
 #include "ColumnTemplates.h"
 #include "SendReport.h"
+#include "SendReviewPanel.h"
 #include "SmsLength.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
+#include "platform/data/Statement.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
@@ -15,26 +18,37 @@
 #include "platform/ui/WaitCursor.h"
 #include "shell/HeaderFrame.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Where the test number of the user is kept.
+const QString TestNumberKey = QStringLiteral("TopluSMSGonder/TestGSM");
+
+} // namespace
 
 TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOwner, const DataSet &ADataSet,
                                        const DataGrid *ATableView, const QString &AGSMFieldName,
                                        const QString &AMesaj)
-    : QDialog(AOwner), FContext(context),
-      mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
+    : QDialog(AOwner), FContext(context), mdtAlici(named(new MemTable(this), QStringLiteral("mdtAlici"))),
       mdtSablon(named(new MemTable(this), QStringLiteral("mdtSablon"))),
       cxTabSheet1(named(new QWidget(this), QStringLiteral("cxTabSheet1"))),
       tsAliciListesi(named(new QWidget(this), QStringLiteral("tsAliciListesi"))),
       tvAlici(new DataGrid(context.dialogs, QStringLiteral("tvAlici"), tsAliciListesi)),
-      pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))),
+      pbProgress(named(new QProgressBar(this), QStringLiteral("pbProgress"))), FPages(new QTabWidget(this)),
+      tsOnizle(named(new SendReviewPanel(context.dialogs, this), QStringLiteral("tsOnizle"))),
+      btnOnizle(named(new QPushButton(QStringLiteral("Önizle"), this), QStringLiteral("btnOnizle"))),
       btnGonder(named(new QPushButton(QStringLiteral("&Gönder"), this), QStringLiteral("btnGonder"))),
       btnIptal(named(new QPushButton(QStringLiteral("İptal"), this), QStringLiteral("btnIptal"))),
       btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
@@ -73,9 +87,13 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     auto *recipients = new QVBoxLayout(tsAliciListesi);
     recipients->addWidget(tvAlici);
 
-    auto *pages = new QTabWidget(this);
-    pages->addTab(cxTabSheet1, QStringLiteral("SMS Parametreleri"));
-    pages->addTab(tsAliciListesi, QStringLiteral("Alıcı Listesi"));
+    FPages->addTab(cxTabSheet1, QStringLiteral("SMS Parametreleri"));
+    FPages->addTab(tsAliciListesi, QStringLiteral("Alıcı Listesi"));
+    FPages->addTab(tsOnizle, QStringLiteral("Önizle"));
+    // What the review showed stops holding once the list changes.
+    connect(mdtAlici, &DataSet::reset, this, &TfrmTopluSMSGonder::reviewOutdated);
+    for (const auto changed : {&DataSet::rowInserted, &DataSet::rowRemoved, &DataSet::rowChanged})
+        connect(mdtAlici, changed, this, &TfrmTopluSMSGonder::reviewOutdated);
 
     // The bar keeps its place while hidden, so that showing it in the middle of a send moves nothing.
     QSizePolicy keepPlace = pbProgress->sizePolicy();
@@ -83,10 +101,12 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     pbProgress->setSizePolicy(keepPlace);
     pbProgress->hide();
     // Enter belongs to the editors; a send takes a press of its own.
+    btnOnizle->setAutoDefault(false);
     btnGonder->setAutoDefault(false);
     btnKapat->setAutoDefault(false);
     btnIptal->setAutoDefault(false);
     btnIptal->hide();
+    connect(btnOnizle, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnOnizleClick);
     connect(btnGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnGonderClick);
     connect(btnIptal, &QPushButton::clicked, this, [this] {
         btnIptal->setEnabled(false);
@@ -98,12 +118,13 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(pbProgress, 1);
     buttons->addSpacing(12);
+    buttons->addWidget(btnOnizle);
     buttons->addWidget(btnGonder);
     buttons->addWidget(btnIptal);
     buttons->addWidget(btnKapat);
 
     QVBoxLayout *body = bodyBelowHeader(*this, header);
-    body->addWidget(pages, 1);
+    body->addWidget(FPages, 1);
     body->addLayout(buttons);
     resize(760, 560);
     mmoMesaj->setFocus();
@@ -128,21 +149,46 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     lblSMSBaslangic->setEnabled(false);
     edtMesajBaslangic->setEnabled(false);
     connect(rbSonraGonder, &QRadioButton::toggled, this, &TfrmTopluSMSGonder::rbSonraGonderToggled);
+    chkTicariIleti =
+        named(new QCheckBox(QStringLiteral("Ticari İleti"), page), QStringLiteral("chkTicariIleti"));
+    chkTicariIleti->setChecked(true);
+    chkTicariIleti->setToolTip(QStringLiteral(
+        "Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
+    connect(chkTicariIleti, &QCheckBox::toggled, this, &TfrmTopluSMSGonder::reviewOutdated);
 
     lblMesaj = named(new QLabel(QStringLiteral("Mesaj Metni"), page), QStringLiteral("lblMesaj"));
     QFont bold = lblMesaj->font();
     bold.setBold(true);
     lblMesaj->setFont(bold);
+    lblSmsParts = named(new QLabel(page), QStringLiteral("lblSmsParts"));
+    lblSmsParts->setToolTip(QStringLiteral("Mesajın telefonda kaç SMS tuttuğu (şablonlar doldurulmadan)"));
     mmoMesaj = named(new QPlainTextEdit(page), QStringLiteral("mmoMesaj"));
     connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
 
     tvSablon = new DataGrid(FContext.dialogs, QStringLiteral("tvSablon"), page);
     ColumnTemplates::show(*tvSablon, *mdtSablon, *mmoMesaj);
 
+    edtTestGSM = named(new QLineEdit(page), QStringLiteral("edtTestGSM"));
+    edtTestGSM->setPlaceholderText(QStringLiteral("05xx xxx xx xx"));
+    edtTestGSM->setMinimumWidth(
+        edtTestGSM->fontMetrics().horizontalAdvance(QStringLiteral("+90 5xx xxx xx xx")) + 16);
+    edtTestGSM->setText(Application::settings().value(TestNumberKey).toString());
+    btnTestGonder =
+        named(new QPushButton(QStringLiteral("Test Gönder"), page), QStringLiteral("btnTestGonder"));
+    btnTestGonder->setAutoDefault(false);
+    connect(btnTestGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnTestGonderClick);
+    auto *lblTestGSM = new QLabel(QStringLiteral("Test Numarası"), page);
+    lblTestGSM->setBuddy(edtTestGSM);
+
     auto *phone = new QHBoxLayout;
     phone->addWidget(lblGSM);
     phone->addWidget(cbbGSM);
     phone->addStretch();
+    phone->addWidget(lblTestGSM);
+    phone->addWidget(edtTestGSM);
+    phone->addWidget(btnTestGonder);
+    phone->addSpacing(12);
+    phone->addWidget(chkTicariIleti);
 
     auto *delivery = new QHBoxLayout;
     delivery->addWidget(rbHemenGonder);
@@ -155,7 +201,11 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
 
     auto *message = new QGroupBox(QStringLiteral("Gönderilecek Mesaj"), page);
     auto *messageLayout = new QVBoxLayout(message);
-    messageLayout->addWidget(lblMesaj);
+    auto *counters = new QHBoxLayout;
+    counters->addWidget(lblMesaj);
+    counters->addStretch();
+    counters->addWidget(lblSmsParts);
+    messageLayout->addLayout(counters);
     messageLayout->addWidget(mmoMesaj, 1);
 
     auto *templates = new QGroupBox(QStringLiteral("Kullanabileceğiniz Şablonlar"), page);
@@ -182,6 +232,7 @@ void TfrmTopluSMSGonder::fillPlaceholders()
     }
     ColumnTemplates::fill(*mdtSablon, columns);
     cbbGSM->fill(*mdtSablon, QStringLiteral("field_name"), QStringLiteral("display_name"));
+    connect(cbbGSM, &QComboBox::currentIndexChanged, this, &TfrmTopluSMSGonder::reviewOutdated);
 }
 
 bool TfrmTopluSMSGonder::SablonKontrol(const QString &AMesaj)
@@ -196,12 +247,31 @@ void TfrmTopluSMSGonder::mmoMesajChange()
                           .arg(length.characters)
                           .arg(kSmsLength)
                           .arg(length.messages));
+    const SmsParts parts = smsParts(readableMessage(mmoMesaj->toPlainText()));
+    lblSmsParts->setText(QStringLiteral("Telefonda: %1/%2 - %3 SMS (%4)")
+                             .arg(parts.units)
+                             .arg(parts.singleCapacity)
+                             .arg(parts.parts)
+                             .arg(smsEncodingName(parts.encoding)));
+    reviewOutdated();
 }
 
 void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
 {
     lblSMSBaslangic->setEnabled(checked);
     edtMesajBaslangic->setEnabled(checked);
+}
+
+void TfrmTopluSMSGonder::btnOnizleClick()
+{
+    if (isSending())
+        return;
+    if (const QString refusal = inputRefusal(); !refusal.isEmpty()) {
+        FContext.dialogs.information(refusal);
+        return;
+    }
+    buildReview();
+    FPages->setCurrentWidget(tsOnizle);
 }
 
 void TfrmTopluSMSGonder::btnGonderClick()
@@ -212,17 +282,86 @@ void TfrmTopluSMSGonder::btnGonderClick()
         FContext.dialogs.information(refusal);
         return;
     }
-    TSMSItemList list;
-    {
-        const WaitCursor wait;
-        list = buildMessageList();
+    SendReview *review = currentReview();
+    if (!review) {
+        // Sent without looking: the same checks, and nothing flagged goes without the operator's word.
+        buildReview();
+        review = tsOnizle->review();
+        const QString leftOut = review->leftOutSummary();
+        if (!leftOut.isEmpty() &&
+            !FContext.dialogs.question(leftOut + QStringLiteral("\n\nKalan alıcılara gönderilsin mi?"))) {
+            FPages->setCurrentWidget(tsOnizle);
+            return;
+        }
     }
+    TSMSItemList list = review->includedMessages();
     if (list.empty()) {
-        pbProgress->hide();
         FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
         return;
     }
     startSending(std::move(list));
+}
+
+void TfrmTopluSMSGonder::btnTestGonderClick()
+{
+    if (isSending())
+        return;
+    if (const QString refusal = inputRefusal(); !refusal.isEmpty()) {
+        FContext.dialogs.information(refusal);
+        return;
+    }
+    const QString number = edtTestGSM->text().trimmed();
+    if (!isTurkishMobile(number)) {
+        FContext.dialogs.information(QStringLiteral(
+            "Lütfen test için geçerli bir cep telefonu numarası giriniz ve tekrar deneyiniz!"));
+        return;
+    }
+    Application::settings().setValue(TestNumberKey, number);
+    mdtAlici->checkBrowseMode();
+    QList<int> rows = tvAlici->selectedDataRows();
+    if (rows.isEmpty() && tvAlici->focusedRow() >= 0)
+        rows.append(tvAlici->focusedRow());
+    if (rows.isEmpty())
+        rows = tvAlici->dataRows(true).mid(0, 1);
+    if (rows.isEmpty()) {
+        FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
+        return;
+    }
+    TSMSItemList list;
+    composeMessages(rows.mid(0, 1), [&](TSMSItem item, bool) {
+        item.GSM = number;
+        item.MesajGrubu = mgHarici;
+        item.HemenGonder = true;
+        list.push_back(std::move(item));
+    });
+    pbProgress->hide();
+    startSending(std::move(list), true);
+}
+
+void TfrmTopluSMSGonder::buildReview()
+{
+    auto review =
+        std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
+    {
+        const WaitCursor wait;
+        FReviewedRows = recipientRows();
+        composeMessages(FReviewedRows, [&](TSMSItem item, bool gap) { review->add(std::move(item), gap); });
+        pbProgress->hide();
+    }
+    tsOnizle->setReview(std::move(review));
+}
+
+SendReview *TfrmTopluSMSGonder::currentReview()
+{
+    if (tsOnizle->review() && FReviewedRows != recipientRows())
+        reviewOutdated();
+    return tsOnizle->review();
+}
+
+void TfrmTopluSMSGonder::reviewOutdated()
+{
+    if (tsOnizle->review())
+        tsOnizle->clear();
 }
 
 void TfrmTopluSMSGonder::reject()
@@ -247,15 +386,21 @@ QString TfrmTopluSMSGonder::inputRefusal() const
     return {};
 }
 
-void TfrmTopluSMSGonder::startSending(TSMSItemList list)
+void TfrmTopluSMSGonder::startSending(TSMSItemList list, bool test)
 {
     const int total = int(list.size());
     auto report = std::make_shared<QString>();
     FSendJob = new BackgroundJob(
         FContext.conSMS.params(),
         [list = std::move(list), account = readGatewayAccount(FContext.conSMS), gateway = FContext.gateway,
-         oneToMany = oneToMany(), report](Connection &connection, JobControl &control) {
+         oneToMany = oneToMany(), report, test](Connection &connection, JobControl &control) {
             *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
+            if (test)
+                Statement(connection,
+                          QStringLiteral("UPDATE tbKSNListe SET aciklama = 'Test' WHERE durum = 1 AND id = "
+                                         "(SELECT MAX(id) FROM tbKSNListe WHERE mesaj_grubu = 1 AND "
+                                         "CAST(gsm AS varchar(50)) = :gsm)"))
+                    .execute({{QStringLiteral("gsm"), list.front().GSM}});
         },
         this);
     connect(FSendJob, &BackgroundJob::progress, this, [this](qint64 done, qint64 all) {
@@ -294,20 +439,30 @@ void TfrmTopluSMSGonder::sendingEnded(const QString &report, const QString &erro
 
 TSMSItemList TfrmTopluSMSGonder::buildMessageList()
 {
+    TSMSItemList list;
+    composeMessages(recipientRows(), [&](TSMSItem item, bool) { list.push_back(std::move(item)); });
+    return list;
+}
+
+QList<int> TfrmTopluSMSGonder::recipientRows()
+{
     // An edit still open in the recipient grid is part of what goes out.
     mdtAlici->checkBrowseMode();
+    return tvAlici->dataRows(true);
+}
+
+void TfrmTopluSMSGonder::composeMessages(const QList<int> &rows,
+                                         const std::function<void(TSMSItem, bool)> &each)
+{
     const MessageTemplate text(mmoMesaj->toPlainText().trimmed(), placeholders());
     const QString gsmField = cbbGSM->value().toString();
     // One moment for the whole list: it is composed at once.
     const SendTiming timing{rbHemenGonder->isChecked(), edtMesajBaslangic->value().toDateTime(),
                             QDateTime::currentDateTime()};
 
-    const QList<int> rows = tvAlici->dataRows(true);
     pbProgress->setRange(0, int(rows.size()));
     pbProgress->setValue(0);
     pbProgress->show();
-    TSMSItemList list;
-    list.reserve(size_t(rows.size()));
     QStringList values;
     for (const int row : rows) {
         // Repaints at once whenever the bar's look changes.
@@ -315,9 +470,9 @@ TSMSItemList TfrmTopluSMSGonder::buildMessageList()
         values.clear();
         for (const QString &field : text.fields())
             values.append(tvAlici->displayText(row, field));
-        list.push_back(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing));
+        each(customerMessage(text, values, tvAlici->displayText(row, gsmField), timing),
+             text.leavesGap(values));
     }
-    return list;
 }
 
 bool TfrmTopluSMSGonder::oneToMany() const
@@ -334,4 +489,3 @@ QList<MessageTemplate::Placeholder> TfrmTopluSMSGonder::placeholders() const
         result.append({mdtSablon->value(row, text).toString(), mdtSablon->value(row, field).toString()});
     return result;
 }
-

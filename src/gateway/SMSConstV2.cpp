@@ -2,7 +2,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,31 @@ QString MesajMetniHazirla(const QString &AMesaj, const QString &AMusteriAdi, con
     text.replace(u'>', QStringLiteral("&gt;"));
     text.replace(u'\'', QStringLiteral("&apos;"));
     text.replace(u'"', QStringLiteral("&quot;"));
+    return text;
+}
+
+QString readableMessage(const QString &AMesaj)
+{
+    if (!AMesaj.contains(u'&'))
+        return AMesaj;
+    // One pass, so that "&amp;lt;" gives back "&lt;".
+    static constexpr std::pair<QStringView, QChar> entities[] = {
+        {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&apos;", u'\''}, {u"&quot;", u'"'}};
+    QString text;
+    text.reserve(AMesaj.size());
+    const QStringView rest(AMesaj);
+    for (qsizetype i = 0; i < rest.size();) {
+        if (rest[i] == u'&') {
+            const auto entity = std::find_if(std::begin(entities), std::end(entities),
+                                             [&](const auto &e) { return rest.sliced(i).startsWith(e.first); });
+            if (entity != std::end(entities)) {
+                text += entity->second;
+                i += entity->first.size();
+                continue;
+            }
+        }
+        text += rest[i++];
+    }
     return text;
 }
 

@@ -58,6 +58,9 @@ QString MesajMetniHazirla(const QString &AMesaj, const QString &AMusteriAdi, con
                           const QString &AMusteriCocuguAdi, const QString &AMusteriCocuguSoyadi,
                           const QString &ATarih, const QString &ATutar);
 
+// A text made by MesajMetniHazirla as the customer reads it: its five escapes undone.
+QString readableMessage(const QString &AMesaj);
+
 // The "+" signs and ASCII digits of a phone number, in their order.
 QString TelefonFiltrele(const QString &ATelefon);
 

@@ -1,6 +1,7 @@
 #include "SMSSenderUnit.h"
 
 #include "ArviXmlInterface.h"
+#include "SmsParts.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
@@ -65,7 +66,10 @@ std::vector<TSMSGonder::Outgoing> TSMSGonder::insertRows(const TSMSItemList &ite
                                  QStringLiteral("hemen_gonder"),
                                  QStringLiteral("gonderme_baslangic"),
                                  QStringLiteral("kayit_tarihi"),
-                                 QStringLiteral("gonderme_tarihi")};
+                                 QStringLiteral("gonderme_tarihi"),
+                                 QStringLiteral("sms_sayisi"),
+                                 QStringLiteral("originator"),
+                                 QStringLiteral("sms_tipi")};
     Statement insert(FConnection, FConnection.dialect().insertReturning(QStringLiteral("tbKSNListe"), columns,
                                                                         QStringLiteral("id")));
     std::vector<Outgoing> messages;
@@ -82,6 +86,10 @@ std::vector<TSMSGonder::Outgoing> TSMSGonder::insertRows(const TSMSItemList &ite
                                                                     : QVariant(item.GondermeBaslangic)},
             {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
             {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()},
+            // The SMS the gateway bills: the text as the phone receives it.
+            {QStringLiteral("sms_sayisi"), smsParts(readableMessage(item.Mesaj)).parts},
+            {QStringLiteral("originator"), FSMSAyarlari.Originator},
+            {QStringLiteral("sms_tipi"), FSMSAyarlari.SMSTipi},
         });
         // With several deferred messages the last one's time is the send's.
         if (!item.HemenGonder)

@@ -64,7 +64,8 @@ public:
     const TSMSAyarlari &SMSAyarlari() const { return FSMSAyarlari; }
     void setSMSAyarlari(const TSMSAyarlari &value) { FSMSAyarlari = value; }
 
-    // Queues every message (all of them or none) and submits them; AControl, when given, receives the
+    // Queues every message (all of them or none), each row with the SMS it takes and the account's
+    // originator and SMS type, and submits them; AControl, when given, receives the
     // messages done after each request and may cancel between requests. Database errors, and chunk limits
     // that are no usable setting, are thrown; what the gateway did is in the result.
     TSendResult send(const TSMSItemList &ASMSItemList, bool AOneToMany, JobControl *AControl = nullptr);

@@ -2,6 +2,7 @@
 
 #include "RecipientMessages.h"
 #include "compose/SMSGondermeBilgileriForm.h"
+#include "gateway/RetListesi.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/DataSet.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "shell/HeaderFrame.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
       btnExcel(named(new QPushButton(QStringLiteral("&Excel..."), this), QStringLiteral("btnExcel"))),
       btnMusteriSMS(named(new QPushButton(QStringLiteral("&Gönder..."), this), QStringLiteral("btnMusteriSMS"))),
       cxButton1(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("cxButton1"))),
+      chkTicariIleti(named(new QCheckBox(QStringLiteral("Ticari İleti"), this), QStringLiteral("chkTicariIleti"))),
       FContext(context), FAccountSettings(std::move(accountSettings))
 {
     setObjectName(QStringLiteral("frmHariciSMS"));
@@ -46,6 +49,9 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     tvHariciSMS->addFooterSummary(QStringLiteral("Adi"), GridSummary::Count, QStringLiteral("Toplam = 0"));
     tvHariciSMS->setColumnsFillWidth(true);
 
+    chkTicariIleti->setChecked(true);
+    chkTicariIleti->setToolTip(
+        QStringLiteral("Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
     connect(btnExcel, &QPushButton::clicked, this, &TfrmHariciSMS::btnExcelClick);
     connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrmHariciSMS::btnMusteriSMSClick);
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
@@ -56,6 +62,7 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExcel);
     buttons->addStretch();
+    buttons->addWidget(chkTicariIleti);
     buttons->addWidget(btnMusteriSMS);
     buttons->addWidget(cxButton1);
     QVBoxLayout *body = bodyBelowHeader(*this, header);
@@ -114,20 +121,29 @@ QString TfrmHariciSMS::send(const QString &text, bool now, const QDateTime &deli
     const SendTiming timing{now, deliverAt, QDateTime::currentDateTime()};
     const QString message = text.trimmed();
 
+    const RetListesi optOut = RetListesi::load(FContext.conSMS);
+    const bool ticari = chkTicariIleti->isChecked();
+
     TSMSItemList items;
     int skipped = 0;
+    int optedOut = 0;
     const QList<int> rows = tvHariciSMS->dataRows(true);
     for (const int row : rows) {
         const auto item = RecipientMessages::message(message, list.value(row, adi).toString(),
                                                      list.value(row, soyadi).toString(),
                                                      list.value(row, gsm).toString(), timing);
-        if (item)
-            items.push_back(*item);
-        else
+        if (!item)
             ++skipped;
+        else if (optOut.blocks(item->GSM, ticari))
+            ++optedOut;
+        else
+            items.push_back(*item);
     }
+    const QString optedOutNote =
+        optedOut > 0 ? QStringLiteral("\nRet listesindeki %1 numaraya ticari ileti gönderilmedi.").arg(optedOut)
+                     : QString();
     if (items.empty())
-        return QStringLiteral("SMS gönderilecek kayıt bulunamadı!");
+        return QStringLiteral("SMS gönderilecek kayıt bulunamadı!") + optedOutNote;
 
     TSMSGonder sender(FContext.conSMS, FAccountSettings(), FContext.gateway);
     int toplam = 0;
@@ -145,5 +161,5 @@ QString TfrmHariciSMS::send(const QString &text, bool now, const QDateTime &deli
             : QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.").arg(toplam).arg(basarili);
     if (skipped > 0)
         report += QStringLiteral("\nCep telefonu numarası boş ya da geçersiz olan %1 kayıt atlandı.").arg(skipped);
-    return report;
+    return report + optedOutNote;
 }

@@ -8,6 +8,7 @@
 
 class DataGrid;
 class DataSet;
+class QCheckBox;
 class QPushButton;
 class TfrHeader;
 
@@ -29,6 +30,8 @@ public:
     QPushButton *const btnExcel;
     QPushButton *const btnMusteriSMS;
     QPushButton *const cxButton1;
+    // A commercial send, which never goes to a number of the opt-out list; ticked at first.
+    QCheckBox *const chkTicariIleti;
 
 private:
     // Sends `text` to the list's rows; the report to show.

@@ -190,6 +190,7 @@ const Command kCommands[] = {
     {u"btnOnOdemeliSiparis"_s, u"Ön Ödemeli Sipariş Onay"_s, true},
     {u"btnVeriTabani"_s, u"Veri Tabanı Ayarları"_s, false},
     {u"btnSMSAyari"_s, u"SMS Ayarları"_s, true},
+    {u"btnRetListesi"_s, u"Ret Listesi"_s, true},
 };
 
 void expectCommandsEnabled(TfrmKSNERPSMSMain &window, bool databaseActive)
@@ -544,6 +545,7 @@ TEST_F(MainWindowTest, FrameButtonsOpenOneTabEachWithItsCaption)
         {u"btnPerakendeSatis"_s, u"Perakende Satış Ciro"_s},
         {u"btnAlisVeris"_s, u"Alışveriş Sonrası"_s},
         {u"btnVeriTabani"_s, u"Veri Tabanı Listesi"_s},
+        {u"btnRetListesi"_s, u"Ret Listesi"_s},
     };
     QTabWidget *tabs = pages(*window);
     for (const auto &test : cases) {

@@ -1,5 +1,7 @@
 #include "GatewaySim.h"
+#include "compose/SendReviewPanel.h"
 #include "compose/TopluSMSGonderForm.h"
+#include "gateway/RetListesi.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
@@ -12,7 +14,9 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -153,6 +157,30 @@ protected:
                 ++counts[recipient.targetAddress];
         return counts;
     }
+
+    // The walk of a new user: a gap, an empty number, "252 50", a repeated number and an opted-out one
+    // among three good recipients.
+    void useFlaggedList()
+    {
+        recipients.setRows({
+            {u"Ayşe"_s, u"0532 111 22 33"_s, u"İstanbul"_s, 1234.5, 10.0},
+            {u"Mehmet"_s, u"05441112244"_s, u"Ankara"_s, QVariant(QMetaType(QMetaType::Double)), 20.0},
+            {u"Ali"_s, u""_s, u"İzmir"_s, 5.0, 30.0},
+            {u"Veli"_s, u"252 50"_s, u"İzmir"_s, 6.0, 40.0},
+            {u"Ayşe"_s, u"05321112233"_s, u"İstanbul"_s, 1234.5, 50.0},
+            {u"Ece"_s, u"+90 505 111 22 66"_s, u"Bursa"_s, 7.0, 60.0},
+            {u"Deniz"_s, u"0506 111 22 77"_s, u"Bursa"_s, 8.0, 70.0},
+        });
+        const RetListesiEkleme added = retListesineEkle(db.connection(), {u"0505 111 22 66"_s}, u"Test"_s);
+        EXPECT_EQ(added.eklendi, 1);
+    }
+
+    static const inline QString FlaggedText = u"Sayın {{Adı}}, bakiyeniz {{Borç Tutarı}} TL"_s;
+    static const inline QString LeftOut =
+        u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar ediyor, 1 mesajda boş kalan "
+        "şablon, 1 ret listesinde"_s;
+
+    int rowsQueued() { return db.connection().scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(); }
 
     TestDatabase db;
     FrameContext context{db.connection(), db.connection(), FakeDialogs::installed()};
@@ -674,4 +702,143 @@ TEST_F(BulkSendTest, TheFormShowsEveryCaptionWholeOverAGroupedList)
     for (const QPushButton *button : form->findChildren<QPushButton *>())
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     saveShotsIfAsked(shots);
+}
+
+TEST_F(BulkSendTest, WithoutAReviewTheSendAsksBeforeLeavingFlaggedRecipientsOut)
+{
+    useFlaggedList();
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, FlaggedText);
+    FakeDialogs::installed().answers = {false};
+    send(*form);
+    EXPECT_EQ(shown(), QStringList{u"question: "_s + LeftOut + u"\n\nKalan alıcılara gönderilsin mi?"_s});
+    EXPECT_EQ(rowsQueued(), 0);
+    EXPECT_EQ(child<QTabWidget>(*form, {})->currentWidget(), child<SendReviewPanel>(*form, u"tsOnizle"_s));
+
+    // Once asked, the review stands: the next press sends what it lets go.
+    FakeDialogs::installed().reset();
+    send(*form);
+    EXPECT_EQ(shown(), QStringList{u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s});
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(rowsQueued(), 2);
+}
+
+TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReachesAnOptedOutNumber)
+{
+    useFlaggedList();
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, FlaggedText);
+    child<QPushButton>(*form, u"btnOnizle"_s)->click();
+    auto *review = child<MemTable>(*form, u"mdtOnizle"_s);
+    ASSERT_EQ(review->rowCount(), 7);
+    const int gonder = review->requireFieldIndex(u"gonder"_s);
+    QList<int> ticks;
+    for (int row = 0; row < review->rowCount(); ++row)
+        ticks << review->value(row, gonder).toInt();
+    EXPECT_EQ(ticks, QList<int>({1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(review->value(1, review->requireFieldIndex(u"mesaj"_s)).toString(), u"Sayın Mehmet, bakiyeniz  TL"_s);
+    EXPECT_EQ(child<QLabel>(*form, u"lblOnizleToplam"_s)->text(),
+              u"Gönderilecek: 2 alıcı, 2 mesaj, 2 SMS\n"_s + LeftOut);
+
+    // The gap goes after all; the opted-out number cannot be ticked.
+    review->setCurrentRow(1);
+    review->setValue(u"gonder"_s, 1);
+    review->post();
+    review->setCurrentRow(5);
+    review->setValue(u"gonder"_s, 1);
+    EXPECT_THROW(review->post(), Error);
+    review->cancel();
+    EXPECT_TRUE(child<QLabel>(*form, u"lblOnizleToplam"_s)->text().startsWith(u"Gönderilecek: 3 alıcı, 3 mesaj, 3 SMS"_s));
+    send(*form);
+    EXPECT_EQ(shown(), QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1},
+                                                       {u"05441112244"_s, 1},
+                                                       {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(rowsQueued(), 3);
+
+    // An informational message goes to the opted-out number; the review says so and asks about the rest.
+    FakeDialogs::installed().reset();
+    child<QCheckBox>(*form, u"chkTicariIleti"_s)->setChecked(false);
+    EXPECT_EQ(child<MemTable>(*form, u"mdtOnizle"_s)->rowCount(), 0);
+    FakeDialogs::installed().answers = {true};
+    send(*form);
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_TRUE(shown()[0].startsWith(u"question: 4 alıcı gönderimden çıkarılacak"_s));
+    EXPECT_EQ(shown()[1], u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s);
+    EXPECT_EQ(receivedPerNumber().value(u"+90 505 111 22 66"_s), 1);
+    EXPECT_EQ(review->value(5, review->requireFieldIndex(u"uyari"_s)).toString(),
+              u"ret listesinde (bilgilendirme: gönderilir)"_s);
+    EXPECT_EQ(rowsQueued(), 6);
+}
+
+TEST_F(BulkSendTest, AChangedTextOrListNeedsAReviewAgain)
+{
+    useFlaggedList();
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
+    auto *review = child<MemTable>(*form, u"mdtOnizle"_s);
+    child<QPushButton>(*form, u"btnOnizle"_s)->click();
+    EXPECT_EQ(review->rowCount(), 7);
+    setText(*form, u"Merhaba {{Adı}}!"_s);
+    EXPECT_EQ(review->rowCount(), 0);
+    child<QPushButton>(*form, u"btnOnizle"_s)->click();
+    EXPECT_EQ(review->rowCount(), 7);
+    child<DataGrid>(*form, u"tvAlici"_s)->setTextFilter(u"SEHIR"_s, u"Bursa"_s);
+    // A filtered list is another list: the send reviews it anew and asks about the opted-out number.
+    FakeDialogs::installed().answers = {true};
+    send(*form);
+    EXPECT_TRUE(shown().value(0).startsWith(u"question: 1 alıcı gönderimden çıkarılacak: 1 ret listesinde"_s));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0506 111 22 77"_s, 1}}));
+}
+
+TEST_F(BulkSendTest, TheCounterShowsTheSmsAsThePhoneCountsThem)
+{
+    const auto form = makeForm(&tvSorgu);
+    setText(*form, QString(150, u'a') + u"ığş"_s);
+    EXPECT_EQ(child<QLabel>(*form, u"lblMesaj"_s)->text(), u"Mesaj Metni (153/160 - 1 mesaj)"_s);
+    EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(), u"Telefonda: 156/155 - 2 SMS (GSM 7 bit, Türkçe)"_s);
+    setText(*form, u"Doğum gününüz kutlu olsun 🎂"_s);
+    EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(), u"Telefonda: 28/70 - 1 SMS (UCS-2)"_s);
+}
+
+// The review tab over the walk's list, in the program's style. With ARVISMS_SCREENSHOT set, it is saved.
+TEST_F(BulkSendTest, TheReviewShowsItsFlagsWhole)
+{
+    const ProgramStyle style;
+    useFlaggedList();
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, FlaggedText);
+    form->resize(980, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    child<QPushButton>(*form, u"btnOnizle"_s)->click();
+    QCoreApplication::processEvents();
+    const auto *totals = child<QLabel>(*form, u"lblOnizleToplam"_s);
+    EXPECT_TRUE(totals->isVisible());
+    saveShotsIfAsked({form->grab().toImage()});
+}
+
+TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
+{
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}}"_s);
+    auto *number = child<QLineEdit>(*form, u"edtTestGSM"_s);
+    number->setText(u"252 50"_s);
+    child<QPushButton>(*form, u"btnTestGonder"_s)->click();
+    EXPECT_EQ(shown(), QStringList{u"information: Lütfen test için geçerli bir cep telefonu numarası giriniz ve "
+                                   "tekrar deneyiniz!"_s});
+
+    FakeDialogs::installed().reset();
+    number->setText(u"0505 999 88 77"_s);
+    child<DataGrid>(*form, u"tvAlici"_s)->setFocusedRow(1);
+    child<QPushButton>(*form, u"btnTestGonder"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isSending(); }, 60'000));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].startsWith(u"information: Toplam 1 SMS paketinden 1 SMS paketi"_s)) << shown()[0].toStdString();
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0505 999 88 77"_s, 1}}));
+    QSqlQuery q = db.connection().query(u"SELECT mesaj_grubu, mesaj, aciklama FROM tbKSNListe"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), int(mgHarici));
+    EXPECT_EQ(q.value(1).toString(), u"Sayın Mehmet"_s);
+    EXPECT_EQ(q.value(2).toString(), u"Test"_s);
+    EXPECT_FALSE(q.next());
+
+    // The number is kept for the next time.
+    const auto again = makeForm(&tvSorgu);
+    EXPECT_EQ(child<QLineEdit>(*again, u"edtTestGSM"_s)->text(), u"0505 999 88 77"_s);
 }

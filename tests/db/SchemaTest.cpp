@@ -24,7 +24,7 @@ const QStringList ErpTables = {
     u"tbKSNRapor"_s,            u"tbKSNSMSAyarlari"_s,          u"tbKSNSonKontrol"_s,
     u"tbKSNSorguListesi"_s,     u"tbKSNTaksit"_s,               u"tbKSNVeriTabani"_s,
     u"tbKSNYetkiliKullanici"_s, u"tbKSNYetkiliKullaniciDepo"_s, u"tbKSNOnOdemeliSiparis"_s,
-    u"tbKSNOnOdemeliSiparisGonderilen"_s, u"tbKSNAlisverisGonderilen"_s,
+    u"tbKSNOnOdemeliSiparisGonderilen"_s, u"tbKSNAlisverisGonderilen"_s, u"tbKSNRetListesi"_s,
 };
 
 const QString WideningSql = u"ALTER TABLE tbKSNSMSAyarlari ALTER COLUMN parola VARCHAR (255)"_s;
@@ -140,7 +140,7 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
          {u"INSERT INTO tbKSNVeriTabani (sunucu, parola, aktif) VALUES ('srv\\ERP', 'gizli', 1)"_s}},
         {"TablolariOlustur", TablolariOlustur, ErpTables,
          {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi"_s, u"tbKSNListe_idx_rapor"_s,
-          u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s},
+          u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s, u"tbKSNRetListesi_idx_gsm"_s},
          {u"INSERT INTO tbKSNListe (gsm, mesaj, mesaj_grubu) VALUES ('905321234567', 'Merhaba', 2)"_s,
           u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, sms_tipi) VALUES ('arvi', 'parola', 1)"_s,
           u"INSERT INTO tbKSNAlisverisGonderilen (AlisVerisId) VALUES ('A-1')"_s,
@@ -301,7 +301,7 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
     static const QRegularExpression table(uR"(^CREATE TABLE \[dbo\]\.\[(\w+)\] \()"_s,
                                           QRegularExpression::MultilineOption);
     static const QRegularExpression index(
-        uR"(^CREATE NONCLUSTERED INDEX \[(\w+)\] ON \[dbo\]\.\[(\w+)\] \(\[(\w+)\] ASC\) ON \[PRIMARY\]$)"_s);
+        uR"(^CREATE (?:UNIQUE )?NONCLUSTERED INDEX \[(\w+)\] ON \[dbo\]\.\[(\w+)\] \(\[(\w+)\] ASC\) ON \[PRIMARY\]$)"_s);
     static const QRegularExpression description(
         uR"(^EXEC sys\.sp_addextendedproperty @name = N'MS_Description', @value = N'([^']*)',\s+)"
         uR"(@level0type = N'SCHEMA', @level0name = N'dbo',\s+@level1type = N'TABLE', @level1name = N'(\w+)',\s+)"
@@ -348,9 +348,11 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
           u"table tbKSNYetkiliKullaniciDepo"_s,
           u"table tbKSNOnOdemeliSiparis"_s,
           u"table tbKSNOnOdemeliSiparisGonderilen"_s}},
-        {"scrptUpdate1", Schema::scrptUpdate1(Provider::SqlServer), 
+        {"scrptUpdate1",
+         Schema::scrptUpdate1(Provider::SqlServer),
          {u"table tbKSNAlisverisGonderilen"_s, WideningSql,
-          u"index tbKSNListe_idx_kayit_tarihi on tbKSNListe (kayit_tarihi)"_s}},
+          u"index tbKSNListe_idx_kayit_tarihi on tbKSNListe (kayit_tarihi)"_s, u"table tbKSNRetListesi"_s,
+          u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);

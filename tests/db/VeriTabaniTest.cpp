@@ -152,9 +152,10 @@ TEST_F(RegistryTest, SavingCreatesEveryTableAndSavingAgainChangesNothing)
 
     const QStringList tables = firstColumn(
         erp(), u"SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'tbKSN%' ORDER BY name"_s);
-    EXPECT_EQ(tables.size(), 17) << tables.join(u' ').toStdString();
+    EXPECT_EQ(tables.size(), 18) << tables.join(u' ').toStdString();
     EXPECT_TRUE(tables.contains(u"tbKSNOnOdemeliSiparisGonderilen"_s));
     EXPECT_TRUE(tables.contains(u"tbKSNAlisverisGonderilen"_s));
+    EXPECT_TRUE(tables.contains(u"tbKSNRetListesi"_s));
 
     const QStringList erpBefore = databaseSnapshot(erp());
     const QStringList registryBefore = registry(program.connection());

@@ -172,6 +172,26 @@ TEST_F(DispatcherTest, DeferredMessagesCarryTheirTime)
     }
 }
 
+TEST_F(DispatcherTest, RowsCarryTheirSmsCountOriginatorAndType)
+{
+    account.Originator = u"ARVIMAGAZA"_s;
+    account.SMSTipi = 2;
+    TSMSItemList list = {item(u"05321112233"_s), item(u"05321112244"_s), item(u"05321112255"_s)};
+    // One SMS as the phone reads it, though escaped it is longer than one: "&amp;" is one character.
+    list[0].Mesaj = QString(150, u'a') + u"&amp;&lt;"_s;
+    list[1].Mesaj = QString(150, u'a') + u"ığş"_s; // Turkish shift: 156 septets
+    list[2].Mesaj = u"Doğum gününüz kutlu olsun 🎂"_s; // UCS-2
+    TSMSGonder sender(db.connection(), account, endpoint);
+    ASSERT_TRUE(sender.SMSItemListesiGonder(list, true, toplam, basarili, basarisiz));
+    QSqlQuery q = db.connection().query(u"SELECT sms_sayisi, originator, sms_tipi FROM tbKSNListe ORDER BY id"_s);
+    for (const int parts : {1, 2, 1}) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), parts);
+        EXPECT_EQ(q.value(1).toString(), u"ARVIMAGAZA"_s);
+        EXPECT_EQ(q.value(2).toInt(), 2);
+    }
+}
+
 TEST_F(DispatcherTest, PendingRowsAreClaimedAndSubmittedWithoutADeliveryTime)
 {
     TSMSGonder sender(db.connection(), account, endpoint);

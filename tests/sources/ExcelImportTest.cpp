@@ -1,6 +1,7 @@
 #include "GatewaySim.h"
 #include "compose/SMSGondermeBilgileriForm.h"
 #include "db/Schema.h"
+#include "gateway/RetListesi.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/xls/Workbook.h"
@@ -16,6 +17,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -444,3 +446,26 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
 }
 
 } // namespace
+
+TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformationalOneDoesNot)
+{
+    retListesineEkle(db.connection(), {u"+90 532 111 22 33"_s}, u"Test"_s);
+    mdtHariciSMS.setRows({{QVariant(), u"Ali"_s, u"Kaya"_s, u"0532 111 22 33"_s},
+                          {QVariant(), u"Veli"_s, u"Öz"_s, u"05441112244"_s}});
+    TfrmHariciSMS form(context, mdtHariciSMS, account);
+    FakeDialogs::installed().driveDialog = [](QDialog &dialog) {
+        auto &details = dynamic_cast<TfrmSMSGondermeBilgileri &>(dialog);
+        details.mmoMusteriMesaj->setPlainText(u"Merhaba"_s);
+        details.btnTamam->click();
+        return dialog.result();
+    };
+    EXPECT_TRUE(form.chkTicariIleti->isChecked());
+    form.btnMusteriSMSClick();
+    EXPECT_EQ(queued(u"gsm"_s), QStringList{u"05441112244"_s});
+    EXPECT_EQ(shown().last(), u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir.\n"
+                              u"Ret listesindeki 1 numaraya ticari ileti gönderilmedi."_s);
+
+    form.chkTicariIleti->setChecked(false);
+    form.btnMusteriSMSClick();
+    EXPECT_EQ(queued(u"gsm"_s), (QStringList{u"05441112244"_s, u"05321112233"_s, u"05441112244"_s}));
+}

@@ -7,3 +7,13 @@ CREATE TABLE tbKSNAlisverisGonderilen (
 GO
 CREATE INDEX tbKSNListe_idx_kayit_tarihi ON tbKSNListe (kayit_tarihi)
 GO
+CREATE TABLE tbKSNRetListesi (
+    id integer PRIMARY KEY AUTOINCREMENT NOT NULL,
+    gsm varchar(20) NULL,
+    kayit_tarihi datetime NULL
+        CONSTRAINT DF__tbKSNRetL__kayit DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')),
+    kaynak varchar(100) NULL
+)
+GO
+CREATE UNIQUE INDEX tbKSNRetListesi_idx_gsm ON tbKSNRetListesi (gsm)
+GO

@@ -1,5 +1,5 @@
--- Brings the tables of an older ERP database up to date (the reports read tbKSNListe by kayit_tarihi);
--- each batch fails harmlessly where it is done.
+-- Brings the tables of an older ERP database up to date (the reports read tbKSNListe by kayit_tarihi), and
+-- adds the tables that came later (the opt-out list); each batch fails harmlessly where it is done.
 CREATE TABLE [dbo].[tbKSNAlisverisGonderilen] (
     [AlisVerisId] char(20) COLLATE Turkish_CI_AS NOT NULL,
     CONSTRAINT [tbKSNAlisverisGonderilen_pk] PRIMARY KEY CLUSTERED ([AlisVerisId] ASC) ON [PRIMARY]
@@ -8,4 +8,14 @@ GO
 ALTER TABLE tbKSNSMSAyarlari ALTER COLUMN parola VARCHAR (255)
 GO
 CREATE NONCLUSTERED INDEX [tbKSNListe_idx_kayit_tarihi] ON [dbo].[tbKSNListe] ([kayit_tarihi] ASC) ON [PRIMARY]
+GO
+CREATE TABLE [dbo].[tbKSNRetListesi] (
+    [id] int IDENTITY (1, 1) NOT NULL,
+    [gsm] varchar(20) COLLATE Turkish_CI_AS NULL,
+    [kayit_tarihi] datetime NULL CONSTRAINT [DF__tbKSNRetL__kayit] DEFAULT (getdate()),
+    [kaynak] varchar(100) COLLATE Turkish_CI_AS NULL,
+    PRIMARY KEY CLUSTERED ([id] ASC) ON [PRIMARY]
+) ON [PRIMARY]
+GO
+CREATE UNIQUE NONCLUSTERED INDEX [tbKSNRetListesi_idx_gsm] ON [dbo].[tbKSNRetListesi] ([gsm] ASC) ON [PRIMARY]
 GO

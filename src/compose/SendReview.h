@@ -1,0 +1,69 @@
+#pragma once
+
+#include "gateway/RetListesi.h"
+#include "gateway/SMSSenderUnit.h"
+#include "gateway/SmsParts.h"
+
+#include <QSet>
+#include <vector>
+
+// The review of a send before anything is queued: every message with the number and the text the customer
+// gets, the SMS it takes, and what may be wrong with it. A flagged message is left out unless the operator
+// puts it back; a commercial message to a number on the opt-out list cannot be put back.
+class SendReview
+{
+public:
+    enum Flag
+    {
+        NumberUnusable = 0x1, // empty, or no Turkish mobile number
+        Duplicate = 0x2,      // the number of an earlier message: sent once
+        Gap = 0x4,            // a placeholder no column fills, or a filled value that is empty
+        OptedOut = 0x8,       // on the opt-out list
+    };
+
+    struct Row
+    {
+        TSMSItem item;  // as it is queued: the text escaped
+        QString text;   // as the customer reads it
+        QString number; // the number in the opt-out list's form
+        SmsParts parts;
+        int flags = 0;
+        bool included = true;
+    };
+
+    struct Totals
+    {
+        int recipients = 0; // distinct numbers
+        int messages = 0;
+        int parts = 0; // SMS the gateway bills
+    };
+
+    // `ticariIleti`: a commercial send, which never goes to a listed number.
+    SendReview(const RetListesi &optOut, bool ticariIleti);
+
+    // Adds the next message; `gap`: its text went out with an empty or unknown placeholder.
+    void add(TSMSItem item, bool gap);
+
+    const std::vector<Row> &rows() const { return FRows; }
+    bool ticariIleti() const { return FTicariIleti; }
+    // Whether the operator may put the row back (not a commercial message to an opted-out number).
+    bool canInclude(size_t row) const;
+    // Puts a row back or leaves it out; false when the row cannot be put back.
+    bool setIncluded(size_t row, bool included);
+
+    Totals totals() const;
+    // The messages that go out, in review order.
+    TSMSItemList includedMessages() const;
+    // The rows left out, as "N alıcı gönderimden çıkarılacak: ..." with the count of each reason; empty
+    // when none is.
+    QString leftOutSummary() const;
+
+    // What is wrong with a row, as the review lists it.
+    QString flagText(int flags) const;
+
+private:
+    const RetListesi FOptOut;
+    bool FTicariIleti;
+    std::vector<Row> FRows;
+    QSet<QString> FNumbers;
+};
