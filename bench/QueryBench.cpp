@@ -237,7 +237,7 @@ void BM_ScheduledRun(benchmark::State &state)
     TSMSGonder sender(con, TSMSAyarlari());
     qint64 queued = 0;
     for (auto _ : state) {
-        queued = queueScheduledRun(sender, schedule, QDateTime::currentDateTime(), QLocale()).value_or(-1);
+        queued = queueScheduledRun(sender, schedule, QDateTime::currentDateTime(), QLocale()).value_or(ScheduledRun{-1, 0}).queued;
         state.PauseTiming();
         con.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = NULL"_s);
         con.execute(u"DELETE FROM tbKSNListe"_s);

@@ -85,8 +85,11 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
             continue;
         const QString name = database + u" schedule %1 (%2): "_s.arg(schedule.id).arg(schedule.adi.simplified());
         try {
-            const std::optional<int> queued = queueScheduledRun(sender, schedule, now, QLocale());
-            write(name + (queued ? u"%1 messages queued"_s.arg(*queued) : u"already run by another sender"_s));
+            const std::optional<ScheduledRun> run = queueScheduledRun(sender, schedule, now, QLocale());
+            if (!run)
+                write(name + u"already run by another sender"_s);
+            else
+                write(name + u"%1 messages queued, %2 opted-out numbers left out"_s.arg(run->queued).arg(run->optedOut));
         } catch (const Error &error) {
             write(name + u"not run: "_s + error.message().simplified());
         }

@@ -3,6 +3,7 @@
 #include "OzelSorgu.h"
 #include "ResultMessages.h"
 #include "StoredQuery.h"
+#include "gateway/RetListesi.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
@@ -64,15 +65,18 @@ std::vector<QuerySchedule> automaticQueries(Connection &erp)
     return schedules;
 }
 
-std::optional<int> queueScheduledRun(TSMSGonder &sender, const QuerySchedule &schedule, const QDateTime &now,
-                                     const QLocale &locale)
+std::optional<ScheduledRun> queueScheduledRun(TSMSGonder &sender, const QuerySchedule &schedule,
+                                              const QDateTime &now, const QLocale &locale)
 {
     Connection &erp = sender.connection();
     QueryDataSet result(erp);
     result.setSql(storedQuerySql(erp, OzelSorguOku(schedule.xml), locale));
     result.open();
-    const TSMSItemList messages =
-        resultMessages(result, schedule.mesaj, schedule.phoneField, SendTiming{true, {}, now});
+    TSMSItemList messages = resultMessages(result, schedule.mesaj, schedule.phoneField, SendTiming{true, {}, now});
+    const RetListesi optOuts = RetListesi::load(erp);
+    const auto optedOut = std::erase_if(messages, [&optOuts](const TSMSItem &item) {
+        return optOuts.blocks(item.GSM, true);
+    });
 
     Transaction transaction(erp);
     const int claimed = erp.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = :simdi WHERE id = :id "
@@ -84,5 +88,5 @@ std::optional<int> queueScheduledRun(TSMSGonder &sender, const QuerySchedule &sc
         return std::nullopt;
     sender.queue(messages);
     transaction.commit();
-    return int(messages.size());
+    return ScheduledRun{int(messages.size()), int(optedOut)};
 }

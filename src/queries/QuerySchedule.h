@@ -42,10 +42,18 @@ struct QuerySchedule
 // The saved queries of `erp` set to run automatically: ticked, a period above 0 in days, a time of day.
 std::vector<QuerySchedule> automaticQueries(Connection &erp);
 
+// What one run queued: the messages, and the numbers left out because they are on the opt-out list.
+struct ScheduledRun
+{
+    int queued = 0;
+    int optedOut = 0;
+};
+
 // One run of a due schedule: its query with the stored parameter values, a customer message per row of the
-// result; then, in one transaction, the run recorded at `now` (son_gonderme_tarihi, only if the schedule is
-// still due, so that of two senders only one runs it) and the messages queued as pending for the queue's
-// sender. Returns the number of messages queued, or none when another sender ran it first. Throws Error,
-// recording nothing, when the query is not valid or fails, or the messages cannot be made.
-std::optional<int> queueScheduledRun(TSMSGonder &sender, const QuerySchedule &schedule, const QDateTime &now,
-                                     const QLocale &locale);
+// result, less the numbers on the opt-out list (a scheduled campaign is a commercial send); then, in one
+// transaction, the run recorded at `now` (son_gonderme_tarihi, only if the schedule is still due, so that of
+// two senders only one runs it) and the messages queued as pending for the queue's sender. Returns none when
+// another sender ran it first. Throws Error, recording nothing, when the query is not valid or fails, or the
+// messages cannot be made.
+std::optional<ScheduledRun> queueScheduledRun(TSMSGonder &sender, const QuerySchedule &schedule,
+                                              const QDateTime &now, const QLocale &locale);

@@ -2,6 +2,7 @@
 #include "queries/QuerySchedule.h"
 
 #include "db/Schema.h"
+#include "gateway/RetListesi.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/Error.h"
 #include "platform/data/SqliteDateTime.h"
@@ -192,13 +193,26 @@ TEST_F(ScheduledRunTest, OnlyTickedSchedulesInDaysWithATimeAreListed)
 // placeholder columns and unknown names left empty. A second sender at the same moment finds it run.
 TEST_F(ScheduledRunTest, ARunQueuesOneMessagePerRowAndIsRecordedOnce)
 {
-    EXPECT_EQ(queueScheduledRun(sender, schedule, now, QLocale()), 2);
+    EXPECT_EQ(queueScheduledRun(sender, schedule, now, QLocale())->queued, 2);
     EXPECT_EQ(queued(), (QStringList{u"05321110001 Sayın Ayşe, bakiyeniz 1250,5 TL. 05.03.1980  | 0 2 1"_s,
                                      u"05321110002 Sayın Can, bakiyeniz 3000 TL. 20.11.1975  | 0 2 1"_s}));
     EXPECT_EQ(lastRun(schedule.id), SqliteDateTime::format(now));
 
-    EXPECT_EQ(queueScheduledRun(sender, schedule, now.addSecs(5), QLocale()), std::nullopt);
+    EXPECT_FALSE(queueScheduledRun(sender, schedule, now.addSecs(5), QLocale()));
     EXPECT_EQ(queued().size(), 2);
+    EXPECT_EQ(lastRun(schedule.id), SqliteDateTime::format(now));
+}
+
+// A scheduled campaign is commercial: a number on the opt-out list, in whatever form it was listed, gets
+// nothing; the run is still recorded.
+TEST_F(ScheduledRunTest, OptedOutNumbersAreLeftOut)
+{
+    retListesineEkle(erp.connection(), {u"+90 532 111 0002"_s}, u"test"_s);
+    const std::optional<ScheduledRun> run = queueScheduledRun(sender, schedule, now, QLocale());
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->queued, 1);
+    EXPECT_EQ(run->optedOut, 1);
+    EXPECT_EQ(queued(), (QStringList{u"05321110001 Sayın Ayşe, bakiyeniz 1250,5 TL. 05.03.1980  | 0 2 1"_s}));
     EXPECT_EQ(lastRun(schedule.id), SqliteDateTime::format(now));
 }
 

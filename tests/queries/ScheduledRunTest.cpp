@@ -87,7 +87,7 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
     const std::vector<QuerySchedule> schedules = automaticQueries(con);
     ASSERT_EQ(schedules.size(), 1u);
     TSMSGonder sender(con, TSMSAyarlari());
-    EXPECT_EQ(queueScheduledRun(sender, schedules.front(), QDateTime::currentDateTime(), QLocale()), 3);
+    EXPECT_EQ(queueScheduledRun(sender, schedules.front(), QDateTime::currentDateTime(), QLocale())->queued, 3);
 
     QStringList queued, sent;
     QSqlQuery rows = con.query(u"SELECT mesaj_grubu, gsm, mesaj FROM tbKSNListe ORDER BY id"_s);
