@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <functional>
 
+class BackgroundJob;
 class DataGrid;
+class ProgressStrip;
 class DataSet;
 class QPushButton;
 class TfrHeader;
@@ -21,7 +23,9 @@ public:
     TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS, std::function<TSMSAyarlari()> accountSettings,
                   QWidget *parent = nullptr);
 
+    // Writes the list as it is now to an Excel file in the background.
     void btnExcelClick();
+    bool isExporting() const;
     void btnMusteriSMSClick();
 
     TfrHeader *const header;
@@ -30,10 +34,18 @@ public:
     QPushButton *const btnMusteriSMS;
     QPushButton *const cxButton1;
 
+protected:
+    // Not while an export runs: the file asked for is written first.
+    void reject() override;
+
 private:
+    void exportEnded();
+
     // Sends `text` to the list's rows; the report to show.
     QString send(const QString &text, bool now, const QDateTime &deliverAt);
 
     const FrameContext FContext;
     std::function<TSMSAyarlari()> FAccountSettings;
+    BackgroundJob *const FExportJob;
+    ProgressStrip *const pnlExportProgress;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "GridExport.h"
 #include "GridSummary.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class BackgroundJob;
 class DataSet;
 class DataSetModel;
 class Dialogs;
@@ -137,6 +139,10 @@ public:
     // Writes every data row in display order, groups expanded, to an Excel 97-2003 workbook: the visible
     // columns' captions, then the values in their own types. Throws FileError.
     void exportToXls(const QString &path);
+    // What that export writes, taken now, for writing it on another thread (exportGridToXls).
+    GridExportData exportData();
+    // Starts that export of the rows as they are now on `job`, which reports rows written.
+    void startExport(BackgroundJob &job, const QString &path);
 
     // The view of the rows, for key and mouse events.
     QTreeView *view() const;

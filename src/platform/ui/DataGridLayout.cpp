@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "DataSetModel.h"
 #include "GridExport.h"
+#include "platform/BackgroundJob.h"
 #include "GridFooter.h"
 #include "GridHeader.h"
 #include "GridLayout.h"
@@ -109,13 +110,29 @@ void DataGrid::copySettingsFrom(const DataGrid &other)
     restoreLayout(other.saveLayout());
 }
 
-void DataGrid::exportToXls(const QString &path)
+GridExportData DataGrid::exportData()
 {
-    QList<int> columns;
+    GridExportData snapshot;
     for (int visual = 0; visual < FHeader->count(); ++visual) {
         const int column = FHeader->logicalIndex(visual);
-        if (!FHeader->isSectionHidden(column))
-            columns << column;
+        if (!FHeader->isSectionHidden(column)) {
+            snapshot.captions << FModel->headerData(column, Qt::Horizontal).toString();
+            snapshot.fields << FModel->fieldOf(column);
+        }
     }
-    exportGridToXls(path, *FModel, columns, dataRows(true));
+    snapshot.rows = dataRows(true);
+    if (const DataSet *set = dataSet())
+        snapshot.cells = set->cells();
+    return snapshot;
+}
+
+void DataGrid::exportToXls(const QString &path)
+{
+    exportGridToXls(path, exportData());
+}
+
+void DataGrid::startExport(BackgroundJob &job, const QString &path)
+{
+    job.startWithoutConnection(
+        [snapshot = exportData(), path](JobControl &control) { exportGridToXls(path, snapshot, &control); });
 }
