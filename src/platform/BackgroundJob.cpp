@@ -41,8 +41,9 @@ void BackgroundJob::start()
 void BackgroundJob::start(Work work)
 {
     Q_ASSERT(FParams && work);
-    submit([work = std::move(work)](Connection *connection, JobControl &control) { work(*connection, control); },
-           true);
+    submit(
+        [work = std::move(work)](Connection *connection, JobControl &control) { work(*connection, control); },
+        true);
 }
 
 void BackgroundJob::startWithoutConnection(LocalWork work)

@@ -12,7 +12,8 @@ constexpr size_t MaxQueued = 8;
 
 CellStoreThread::CellStoreThread(const SqlDialect &dialect, const QList<QMetaType::Type> &types)
     : FDialect(dialect), FTypes(types),
-      FBatchSize(types.isEmpty() ? BatchValues : qMax<qsizetype>(1, BatchValues / types.size()) * types.size()),
+      FBatchSize(types.isEmpty() ? BatchValues
+                                 : qMax<qsizetype>(1, BatchValues / types.size()) * types.size()),
       FCells(types), FThread([this] { store(); })
 {
     FBatch.reserve(FBatchSize);

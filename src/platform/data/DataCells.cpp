@@ -81,11 +81,11 @@ void DataCells::Column::store(qsizetype row, const QVariant &value)
     nulls[row] = null;
     switch (kind) {
     case Kind::Integer:
-        integers[row] = null                          ? 0
-                        : type == QMetaType::QDate    ? value.toDate().toJulianDay()
-                        : type == QMetaType::Bool     ? qint64(value.toBool())
-                        : type == QMetaType::Int      ? qint64(value.toInt())
-                                                      : value.toLongLong();
+        integers[row] = null                       ? 0
+                        : type == QMetaType::QDate ? value.toDate().toJulianDay()
+                        : type == QMetaType::Bool  ? qint64(value.toBool())
+                        : type == QMetaType::Int   ? qint64(value.toInt())
+                                                   : value.toLongLong();
         break;
     case Kind::Real:
         reals[row] = null ? 0.0 : value.toDouble();

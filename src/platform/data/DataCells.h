@@ -35,7 +35,14 @@ public:
     QList<QVariant> toList() const;
 
 private:
-    enum class Kind { Integer, Real, Text, DateTime, Variant };
+    enum class Kind
+    {
+        Integer,
+        Real,
+        Text,
+        DateTime,
+        Variant
+    };
 
     struct Column
     {

@@ -6,7 +6,8 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-bool runWithProgress(QWidget *owner, const QString &caption, const QString &unit, BackgroundJob::LocalWork work)
+bool runWithProgress(QWidget *owner, const QString &caption, const QString &unit,
+                     BackgroundJob::LocalWork work)
 {
     QDialog window(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window.setObjectName(QStringLiteral("frmIlerleme"));

@@ -49,7 +49,8 @@ void ProgressStrip::showProgress(qint64 done, qint64 total)
     if (total > 0) {
         pbIlerleme->setRange(0, 1000);
         pbIlerleme->setValue(int(done * 1000 / total));
-        pbIlerleme->setFormat(QStringLiteral("%1 / %2 %3").arg(QLocale().toString(done), QLocale().toString(total), FUnit));
+        pbIlerleme->setFormat(
+            QStringLiteral("%1 / %2 %3").arg(QLocale().toString(done), QLocale().toString(total), FUnit));
     } else {
         lblIslem->setText(FCaption + u"  " + QLocale().toString(done) + u' ' + FUnit);
     }
