@@ -4,8 +4,11 @@ JobControl::JobControl(std::function<void(qint64, qint64)> onProgress) : FOnProg
 
 void JobControl::cancel()
 {
-    const std::lock_guard lock(FInterruptLock);
     FCancelled = true;
+    // Work that registers no interrupt takes no lock: a signal handler may cancel it.
+    if (!FInterruptible)
+        return;
+    const std::lock_guard lock(FInterruptLock);
     if (FInterrupt)
         FInterrupt();
 }
@@ -31,4 +34,5 @@ void JobControl::setInterrupt(std::function<void()> interrupt)
 {
     const std::lock_guard lock(FInterruptLock);
     FInterrupt = std::move(interrupt);
+    FInterruptible = FInterrupt != nullptr;
 }

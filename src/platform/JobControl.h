@@ -15,7 +15,7 @@ public:
     explicit JobControl(std::function<void(qint64 done, qint64 total)> onProgress);
 
     // Asked from any thread; the work stops at its next safe point, and a statement in flight is
-    // interrupted where the work registered how.
+    // interrupted where the work registered how. Safe in a signal handler while no interrupt is registered.
     void cancel();
     bool isCancelled() const { return FCancelled; }
     // Clears a cancel and the report rate, for the next piece of work on the same control.
@@ -36,6 +36,7 @@ private:
     mutable QElapsedTimer FSinceReport;
     std::mutex FInterruptLock;
     std::function<void()> FInterrupt;
+    std::atomic_bool FInterruptible = false;
 };
 
 // Lets a cancel interrupt a statement while it lives.

@@ -26,6 +26,12 @@ QueryResult readQuery(Connection &connection, const QString &sql, const QVariant
 {
     const SqlDialect &dialect = connection.dialect();
     const InterruptScope whileRunning(control, connection.interrupter());
+    // A cancel that came before the interrupt was in place would not stop the statement.
+    const auto stopIfCancelled = [control] {
+        if (control && control->isCancelled())
+            throw DatabaseError(QStringLiteral("İşlem iptal edildi."));
+    };
+    stopIfCancelled();
     QSqlQuery query = connection.query(sql, params);
     const InterruptScope whileReading(control, connection.interrupter(&query));
     const QSqlRecord record = query.record();
@@ -47,8 +53,7 @@ QueryResult readQuery(Connection &connection, const QString &sql, const QVariant
             control->progress(rows, 0);
     }
     // next() also ends on an error (an interrupt among them): the rows read so far are not the result.
-    if (control && control->isCancelled())
-        throw DatabaseError(QStringLiteral("İşlem iptal edildi."));
+    stopIfCancelled();
     if (query.lastError().isValid())
         throw DatabaseError(databaseErrorText(query.lastError()));
     query.finish();
