@@ -1,9 +1,11 @@
 // A customer query's result of 200,000 rows of nine columns from a SQLite database: read with a bare
 // QSqlQuery loop (the values dropped, or kept as a list per row), and run by the customer query frame into
-// its result grid ("&Sorgula": rows read, columns made afresh and sized to their content, the first paint).
-// The second is meant to stay within 1.5 times the first. A third takes the same way step by step; its
-// counters tell where the time goes. The last is the same query as an automatic run of the agent: read,
-// a message filled for every row, the run recorded and the 200,000 messages queued.
+// its result grid ("&Sorgula": rows read in the background, columns made afresh and sized to their
+// content, the first paint). The frame's run is meant to stay within 1.5 times the bare loop, and the UI
+// thread is never to go 50 ms without handling its events meanwhile (ui_stall_ms: the longest gap between
+// the ticks of a 10 ms timer). A third takes the same way step by step; its counters tell where the time
+// goes. The last is the same query as an automatic run of the agent: read, a message filled for every row,
+// the run recorded and the 200,000 messages queued.
 #include "db/Schema.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/data/Connection.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -180,14 +183,27 @@ void BM_CustomerQueryFrameRun(benchmark::State &state)
     frame.resize(1200, 800);
     frame.show();
     QApplication::processEvents();
+    // The longest time between two ticks of a timer due every 10 ms.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
     qint64 rows = 0;
     for (auto _ : state) {
+        sinceTick.start();
+        ticks.start(10);
         frame.btnSorgulaClick();
+        while (frame.isQueryRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The view's delayed layout and its first paint.
         QApplication::processEvents();
+        ticks.stop();
+        longestGap = qMax(longestGap, sinceTick.elapsed());
         rows = frame.qrySorgu->rowCount();
     }
     state.counters["rows"] = double(rows);
+    state.counters["ui_stall_ms"] = double(longestGap);
 }
 
 void BM_QueryIntoGridStepByStep(benchmark::State &state)
@@ -201,8 +217,10 @@ void BM_QueryIntoGridStepByStep(benchmark::State &state)
     for (auto _ : state) {
         times.restart();
         auto data = std::make_unique<QueryDataSet>(con);
+        QueryResult result = readQuery(con, Select);
+        times.step("read_ms");
         data->setSql(Select);
-        data->open();
+        data->open(std::move(result));
         times.step("open_ms");
         grid.setDataSet(data.get());
         times.step("set_data_set_ms");

@@ -61,7 +61,7 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     for (DataField &field : fields)
         field.readOnly = false;
     mdtAlici->setFields(fields);
-    mdtAlici->setValues(ADataSet.values());
+    mdtAlici->setCells(ADataSet.cells());
 
     tvAlici->setDataSet(mdtAlici);
     if (ATableView) {

@@ -5,16 +5,15 @@
 
 #include <QThread>
 
-JobControl::JobControl(std::function<void(qint64, qint64)> onProgress) : FOnProgress(std::move(onProgress)) {}
-
-void JobControl::progress(qint64 done, qint64 total) const
+BackgroundJob::BackgroundJob(const ConnectionParams &params, Work work, QObject *parent)
+    : BackgroundJob(parent)
 {
-    if (FOnProgress)
-        FOnProgress(done, total);
+    FParams = params;
+    FWork = std::move(work);
 }
 
-BackgroundJob::BackgroundJob(const ConnectionParams &params, Work work, QObject *parent)
-    : QObject(parent), FParams(params), FWork(std::move(work)),
+BackgroundJob::BackgroundJob(QObject *parent)
+    : QObject(parent),
       // Emitted on the worker thread; queued to the job's own thread.
       FControl(
           std::make_unique<JobControl>([this](qint64 done, qint64 total) { Q_EMIT progress(done, total); }))
@@ -23,37 +22,101 @@ BackgroundJob::BackgroundJob(const ConnectionParams &params, Work work, QObject 
 
 BackgroundJob::~BackgroundJob()
 {
-    if (FThread) {
-        FControl->cancel();
-        FThread->wait();
+    if (!FThread)
+        return;
+    {
+        const std::lock_guard lock(FLock);
+        FStopping = true;
     }
-}
-
-bool BackgroundJob::isRunning() const
-{
-    return FThread != nullptr;
+    FControl->cancel();
+    FWake.notify_one();
+    FThread->wait();
 }
 
 void BackgroundJob::start()
 {
-    if (FThread)
+    start(FWork);
+}
+
+void BackgroundJob::start(Work work)
+{
+    Q_ASSERT(FParams && work);
+    submit(
+        [work = std::move(work)](Connection *connection, JobControl &control) { work(*connection, control); },
+        true);
+}
+
+void BackgroundJob::startWithoutConnection(LocalWork work)
+{
+    submit([work = std::move(work)](Connection *, JobControl &control) { work(control); }, false);
+}
+
+void BackgroundJob::submit(Run run, bool needsConnection)
+{
+    if (FRunning)
         return;
-    FError.clear();
-    FThread.reset(QThread::create([this] {
-        // One name per job: connection names are global to the process.
-        static std::atomic_int serial = 0;
-        try {
-            Connection connection(QStringLiteral("job-%1").arg(++serial));
-            connection.open(FParams);
-            FWork(connection, *FControl);
-        } catch (const std::exception &error) {
-            FError = errorMessage(error);
+    FRunning = true;
+    FControl->reset();
+    {
+        const std::lock_guard lock(FLock);
+        FPending = std::move(run);
+        FPendingNeedsConnection = needsConnection;
+    }
+    if (!FThread) {
+        FThread.reset(QThread::create([this] { serve(); }));
+        FThread->start();
+    }
+    FWake.notify_one();
+    Q_EMIT started();
+}
+
+void BackgroundJob::rethrowFailure() const
+{
+    if (FFailure)
+        std::rethrow_exception(FFailure);
+}
+
+// The worker thread: one run after another until the job ends.
+void BackgroundJob::serve()
+{
+    // One name per connection: connection names are global to the process.
+    static std::atomic_int serial = 0;
+    std::unique_ptr<Connection> connection;
+    for (;;) {
+        Run run;
+        bool needsConnection = false;
+        {
+            std::unique_lock lock(FLock);
+            FWake.wait(lock, [this] { return FStopping || FPending; });
+            if (FStopping)
+                break;
+            run = std::move(FPending);
+            FPending = nullptr;
+            needsConnection = FPendingNeedsConnection;
         }
-    }));
-    connect(FThread.get(), &QThread::finished, this, [this] {
-        FThread->wait(); // finished is signalled just before the thread ends
-        FThread.reset();
-        Q_EMIT finished(FError);
-    });
-    FThread->start();
+        QString error;
+        std::exception_ptr failure;
+        try {
+            if (needsConnection && !connection) {
+                auto opened = std::make_unique<Connection>(QStringLiteral("job-%1").arg(++serial));
+                opened->open(*FParams);
+                opened->useDayMonthYear();
+                connection = std::move(opened);
+            }
+            run(connection.get(), *FControl);
+        } catch (const std::exception &e) {
+            error = errorMessage(e);
+            failure = std::current_exception();
+            // A broken connection is not kept: the next run opens a fresh one.
+            connection.reset();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, error, failure] {
+                FRunning = false;
+                FFailure = failure;
+                Q_EMIT finished(error);
+            },
+            Qt::QueuedConnection);
+    }
 }

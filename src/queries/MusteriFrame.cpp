@@ -6,14 +6,17 @@
 #include "ResultMessages.h"
 #include "SorguKaydetForm.h"
 #include "compose/TopluSMSGonderForm.h"
+#include "gateway/SMSConstV2.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
+#include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Icons.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/ui/ProgressStrip.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -26,6 +29,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -81,8 +85,15 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
                       Icons::icon(QStringLiteral("x-office-spreadsheet")))),
       btnMusteriSMS(button(gbSorguSonucu, QStringLiteral("btnMusteriSMS"), QStringLiteral("&Gönder..."),
                            Icons::icon(QStringLiteral("mail-send")))),
-      FContext(context)
+      FContext(context), FQueryJob(new BackgroundJob(context.conSMS.params(), {}, this)),
+      FExportJob(new BackgroundJob(this))
 {
+    pnlQueryProgress = named(new ProgressStrip(*FQueryJob, QStringLiteral("Sorgu çalışıyor..."),
+                                               QStringLiteral("satır okundu"), gbSorguSonucu),
+                             QStringLiteral("pnlQueryProgress"));
+    pnlExportProgress = named(new ProgressStrip(*FExportJob, QStringLiteral("Excel dosyası yazılıyor..."),
+                                                QStringLiteral("satır"), gbSorguSonucu),
+                              QStringLiteral("pnlExportProgress"));
     setUpLayout();
 
     qrySorguListesi->setObjectName(QStringLiteral("qrySorguListesi"));
@@ -101,6 +112,8 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
     connect(btnSil, &QPushButton::clicked, this, &TfrMusteri::btnSilClick);
     connect(btnExcel, &QPushButton::clicked, this, &TfrMusteri::btnExcelClick);
     connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrMusteri::btnMusteriSMSClick);
+    connect(FQueryJob, &BackgroundJob::finished, this, &TfrMusteri::runEnded);
+    connect(FExportJob, &BackgroundJob::finished, this, &TfrMusteri::exportEnded);
 
     qrySorguListesi->open();
     // The operator starts at the top of the tree, not at the oldest query.
@@ -136,7 +149,9 @@ void TfrMusteri::setUpLayout()
     resultButtons->addWidget(btnExcel);
     resultButtons->addWidget(btnMusteriSMS);
     auto *resultLayout = new QVBoxLayout(gbSorguSonucu);
+    resultLayout->addWidget(pnlQueryProgress);
     resultLayout->addWidget(tvSorgu);
+    resultLayout->addWidget(pnlExportProgress);
     resultLayout->addLayout(resultButtons);
 
     auto *details = groupBox(this, QStringLiteral("gbSorguDetaylari"), QStringLiteral("Sorgu Detayları"));
@@ -275,35 +290,77 @@ void TfrMusteri::addResultColumns()
     }
 }
 
+bool TfrMusteri::isQueryRunning() const
+{
+    return FQueryJob->isRunning();
+}
+
+bool TfrMusteri::isExporting() const
+{
+    return FExportJob->isRunning();
+}
+
+void TfrMusteri::showRunFailure(const QString &error)
+{
+    FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf + error +
+                                 CrLf + CrLf + u"Lütfen Arvi ile iletişime geçiniz!");
+}
+
 void TfrMusteri::btnSorgulaClick()
 {
-    if (qrySorguListesi->rowCount() == 0)
+    if (qrySorguListesi->rowCount() == 0 || FQueryJob->isRunning())
         return;
-    const QByteArray layout = qrySorguListesi->value(QStringLiteral("son_gorunum")).toByteArray();
+    Run run;
     try {
         // The last result stays while the parameters are checked; an invalid one runs nothing.
         const std::optional<QString> sql = SorguSQLGetir();
         if (!sql)
             return;
-        const WaitCursor wait;
+        // The operator may look at other queries while this one runs.
+        run = {qrySorguListesi->value(QStringLiteral("id")).toInt(),
+               qrySorguListesi->value(QStringLiteral("adi")).toString(), *sql,
+               qrySorguListesi->value(QStringLiteral("son_gorunum")).toByteArray(),
+               std::make_shared<QueryResult>()};
+    } catch (const std::exception &error) {
+        showRunFailure(errorMessage(error));
+        return;
+    }
+    FRun = run;
+    btnSorgula->setEnabled(false);
+    FQueryJob->start([sql = run.sql, result = run.result](Connection &connection, JobControl &control) {
+        *result = readQuery(connection, sql, {}, &control);
+    });
+}
+
+void TfrMusteri::runEnded(const QString &error)
+{
+    btnSorgula->setEnabled(true);
+    const Run run = std::exchange(FRun, {});
+    if (FQueryJob->wasCancelled()) {
+        FContext.dialogs.information(QStringLiteral("Sorgu iptal edildi; önceki sonuç duruyor."));
+        return;
+    }
+    if (!error.isEmpty()) {
+        showRunFailure(error);
+        return;
+    }
+    try {
         // The old columns go first, so the new rows are laid out once, under their own columns.
         qrySorgu->close();
         tvSorgu->clearColumns();
         gbSorguSonucu->setTitle(ResultCaption);
-        qrySorgu->setSql(*sql);
-        qrySorgu->open();
+        qrySorgu->setSql(run.sql);
+        qrySorgu->open(std::move(*run.result));
         addResultColumns();
-        setSonSorguId(qrySorguListesi->value(QStringLiteral("id")).toInt());
+        setSonSorguId(run.id);
         // The result stays while other queries are looked at: its caption says which query made it, and when.
-        gbSorguSonucu->setTitle(ResultCaption + u" - " + qrySorguListesi->value(QStringLiteral("adi")).toString()
-                                + u", " + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
-    } catch (const std::exception &error) {
-        FContext.dialogs.information(u"Sorgu çalıştırılırken bilinmeyen bir hata oluştu: " + CrLf + CrLf +
-                                     errorMessage(error) + CrLf + CrLf +
-                                     u"Lütfen Arvi ile iletişime geçiniz!");
+        gbSorguSonucu->setTitle(ResultCaption + u" - " + run.name + u", " +
+                                QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+    } catch (const std::exception &e) {
+        showRunFailure(errorMessage(e));
         return;
     }
-    tvSorgu->restoreLayout(layout);
+    tvSorgu->restoreLayout(run.layout);
 }
 
 void TfrMusteri::btnKaydetClick()
@@ -374,14 +431,24 @@ void TfrMusteri::btnSilClick()
 
 void TfrMusteri::btnExcelClick()
 {
+    if (FExportJob->isRunning())
+        return;
     QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Excel Dosyası"),
                                                      QStringLiteral("Excel Dosyaları (*.xls)"), {});
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
-    const WaitCursor wait;
-    tvSorgu->exportToXls(fileName);
+    btnExcel->setEnabled(false);
+    tvSorgu->startExport(*FExportJob, fileName);
+}
+
+void TfrMusteri::exportEnded()
+{
+    btnExcel->setEnabled(true);
+    // A cancelled export leaves no file behind, and nothing to say; an error goes to the general handler.
+    if (!FExportJob->wasCancelled())
+        FExportJob->rethrowFailure();
 }
 
 void TfrMusteri::btnMusteriSMSClick()

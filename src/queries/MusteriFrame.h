@@ -3,14 +3,18 @@
 #include "shell/FrameContext.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
+class BackgroundJob;
 class DataGrid;
 class DataTreeList;
 class QGroupBox;
 class QPushButton;
 class QueryDataSet;
+class ProgressStrip;
 class QVBoxLayout;
+struct QueryResult;
 class TXMLOzelSorguType;
 class TfrParametre;
 
@@ -18,7 +22,8 @@ class TfrParametre;
 // focused query, its result grid, the Excel export and the hand-over of the result to the bulk send form.
 // A run can be saved as a new query below the one that was run, with its parameter values, its grid
 // layout and an automatic schedule; queries are added from XML files and deleted, never changed in place.
-// Errors while showing a query reach the general error handler.
+// Errors while showing a query reach the general error handler. A run and an export work in the
+// background, each with a progress strip and "İptal"; the rest of the tab stays usable meanwhile.
 class TfrMusteri : public QWidget
 {
     Q_OBJECT
@@ -37,10 +42,13 @@ public:
     // The current query's document with the parameters' values as its values; none when one is invalid.
     std::optional<QString> SorguXMLGetir();
 
+    // Starts the run on the frame's own connection to the ERP database; the result replaces the grid's
+    // only once it is complete. A run that fails or is cancelled leaves the last result and says so.
     void btnSorgulaClick();
     void btnKaydetClick();
     void btnEkleClick();
     void btnSilClick();
+    // Writes the result grid as it is now, in the background.
     void btnExcelClick();
     void btnMusteriSMSClick();
 
@@ -57,6 +65,11 @@ public:
     DataGrid *const tvSorgu;
     QPushButton *const btnExcel;
     QPushButton *const btnMusteriSMS;
+    ProgressStrip *pnlQueryProgress;
+    ProgressStrip *pnlExportProgress;
+
+    bool isQueryRunning() const;
+    bool isExporting() const;
 
 private:
     void setUpLayout();
@@ -68,9 +81,26 @@ private:
     bool parametersValid(const TXMLOzelSorguType &document);
     // One column per result field, placeholder columns hidden, sized, counted under the first shown.
     void addResultColumns();
+    // The run that ended: its result shown, or why not.
+    void runEnded(const QString &error);
+    void exportEnded();
+    void showRunFailure(const QString &error);
+
+    // What a run in the background was started with, for when it ends.
+    struct Run
+    {
+        int id = -1;
+        QString name;
+        QString sql;
+        QByteArray layout;
+        std::shared_ptr<QueryResult> result;
+    };
 
     const FrameContext FContext;
+    BackgroundJob *const FQueryJob;
+    BackgroundJob *const FExportJob;
     int FSonSorguId = -1;
     QVBoxLayout *FParameterLayout = nullptr;
     QMetaObject::Connection FFocusHandler;
+    Run FRun;
 };

@@ -1,5 +1,7 @@
 #include "ExternalImport.h"
 
+#include "platform/Error.h"
+#include "platform/JobControl.h"
 #include "platform/data/MemTable.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/xls/CellText.h"
@@ -14,7 +16,7 @@ QList<TSourceInfo> recipientColumns()
             {QStringLiteral("GSM"), QStringLiteral("GSM"), 2}};
 }
 
-void loadSheet(MemTable &mdtImport, SheetCells cells)
+void loadSheet(MemTable &mdtImport, SheetCells cells, JobControl *control)
 {
     QList<DataField> fields;
     for (int column = 0; column < cells.columnCount; ++column) {
@@ -25,8 +27,15 @@ void loadSheet(MemTable &mdtImport, SheetCells cells)
     QList<QVariant> values = std::move(cells.values);
     if (!values.isEmpty())
         values.remove(0, cells.columnCount); // the header row
-    for (QVariant &value : values)
-        value = cellText(value);
+    const qint64 total = values.size();
+    for (qint64 i = 0; i < total; ++i) {
+        values[i] = cellText(values.at(i));
+        if (control && (i & 4095) == 0) {
+            if (control->isCancelled())
+                throw FileError(QStringLiteral("İşlem iptal edildi."));
+            control->progress(i / qMax(1, cells.columnCount), total / qMax(1, cells.columnCount));
+        }
+    }
     mdtImport.setFields(std::move(fields));
     mdtImport.setValues(std::move(values));
 }

@@ -5,6 +5,7 @@
 #include <QList>
 
 class DataSet;
+class JobControl;
 class MemTable;
 struct OdbcTableRows;
 struct SheetCells;
@@ -18,8 +19,9 @@ QList<TSourceInfo> recipientColumns();
 // Rebuilds `mdtImport` from a sheet: its first row gives the column captions, every further row is one
 // record. Fields are named by position ("F1", "F2", ...) so that equal, case-only different or empty
 // headers stay separate columns; an empty header is shown as its field name. Every value becomes text as
-// a person reads the cell.
-void loadSheet(MemTable &mdtImport, SheetCells cells);
+// a person reads the cell. With `control`, rows are reported as progress and a cancel stops before
+// `mdtImport` changes.
+void loadSheet(MemTable &mdtImport, SheetCells cells, JobControl *control = nullptr);
 
 // Rebuilds `mdtImport` from a table read whole: its columns become the fields, by their names.
 void loadTable(MemTable &mdtImport, OdbcTableRows rows);

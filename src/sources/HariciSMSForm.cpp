@@ -3,12 +3,14 @@
 #include "RecipientMessages.h"
 #include "compose/SMSGondermeBilgileriForm.h"
 #include "gateway/RetListesi.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressStrip.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/HeaderFrame.h"
 
@@ -29,7 +31,10 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
       btnMusteriSMS(named(new QPushButton(QStringLiteral("&Gönder..."), this), QStringLiteral("btnMusteriSMS"))),
       cxButton1(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("cxButton1"))),
       chkTicariIleti(named(new QCheckBox(QStringLiteral("Ticari İleti"), this), QStringLiteral("chkTicariIleti"))),
-      FContext(context), FAccountSettings(std::move(accountSettings))
+      FContext(context), FAccountSettings(std::move(accountSettings)), FExportJob(new BackgroundJob(this)),
+      pnlExportProgress(named(new ProgressStrip(*FExportJob, QStringLiteral("Excel dosyası yazılıyor..."),
+                                                QStringLiteral("satır"), this),
+                              QStringLiteral("pnlExportProgress")))
 {
     setObjectName(QStringLiteral("frmHariciSMS"));
     setWindowTitle(QStringLiteral("Toplu SMS Gönder"));
@@ -55,10 +60,12 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     connect(btnExcel, &QPushButton::clicked, this, &TfrmHariciSMS::btnExcelClick);
     connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrmHariciSMS::btnMusteriSMSClick);
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FExportJob, &BackgroundJob::finished, this, &TfrmHariciSMS::exportEnded);
 
     auto *group = new QGroupBox(QStringLiteral("Telefon Listesi"), this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(tvHariciSMS);
+    groupLayout->addWidget(pnlExportProgress);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExcel);
     buttons->addStretch();
@@ -71,8 +78,21 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     resize(640, 520);
 }
 
+bool TfrmHariciSMS::isExporting() const
+{
+    return FExportJob->isRunning();
+}
+
+void TfrmHariciSMS::reject()
+{
+    if (!isExporting())
+        QDialog::reject();
+}
+
 void TfrmHariciSMS::btnExcelClick()
 {
+    if (isExporting())
+        return;
     QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Excel Dosyası"),
                                                      QStringLiteral("Excel Dosyaları (*.xls)"), {});
     if (fileName.isEmpty())
@@ -85,9 +105,19 @@ void TfrmHariciSMS::btnExcelClick()
                 QStringLiteral("%1 dosyası zaten var. Üzerine yazılsın mı?").arg(QFileInfo(fileName).fileName())))
             return;
     }
+    btnExcel->setEnabled(false);
+    cxButton1->setEnabled(false);
+    tvHariciSMS->startExport(*FExportJob, fileName);
+}
+
+void TfrmHariciSMS::exportEnded()
+{
+    btnExcel->setEnabled(true);
+    cxButton1->setEnabled(true);
+    if (FExportJob->wasCancelled())
+        return;
     try {
-        const WaitCursor wait;
-        tvHariciSMS->exportToXls(fileName);
+        FExportJob->rethrowFailure();
     } catch (const FileError &e) {
         FContext.dialogs.information(e.message());
     }

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <functional>
 
+class BackgroundJob;
 class DataGrid;
+class ProgressStrip;
 class DataSet;
 class QCheckBox;
 class QPushButton;
@@ -22,7 +24,9 @@ public:
     TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS, std::function<TSMSAyarlari()> accountSettings,
                   QWidget *parent = nullptr);
 
+    // Writes the list as it is now to an Excel file in the background.
     void btnExcelClick();
+    bool isExporting() const;
     void btnMusteriSMSClick();
 
     TfrHeader *const header;
@@ -33,10 +37,18 @@ public:
     // A commercial send, which never goes to a number of the opt-out list; ticked at first.
     QCheckBox *const chkTicariIleti;
 
+protected:
+    // Not while an export runs: the file asked for is written first.
+    void reject() override;
+
 private:
+    void exportEnded();
+
     // Sends `text` to the list's rows; the report to show.
     QString send(const QString &text, bool now, const QDateTime &deliverAt);
 
     const FrameContext FContext;
     std::function<TSMSAyarlari()> FAccountSettings;
+    BackgroundJob *const FExportJob;
+    ProgressStrip *const pnlExportProgress;
 };

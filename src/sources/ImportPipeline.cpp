@@ -9,10 +9,23 @@
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgressDialog.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/xls/Workbook.h"
 
 namespace ImportPipeline {
+
+bool loadImportTable(QWidget *owner, const QString &caption, MemTable &mdtImport, const TableLoad &load)
+{
+    // Filled on the worker thread, where nothing else sees it; handed over once complete.
+    auto loaded = std::make_shared<MemTable>();
+    if (!runWithProgress(owner, caption, QStringLiteral("satır"),
+                         [loaded, load](JobControl &control) { load(*loaded, control); }))
+        return false;
+    mdtImport.setFields(loaded->fields());
+    mdtImport.setCells(loaded->cells());
+    return true;
+}
 
 void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtImport, MemTable &mdtHariciSMS,
                      const AccountSettings &accountSettings)
@@ -22,8 +35,13 @@ void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtI
         if (context.dialogs.exec(sheets) != QDialog::Accepted)
             return;
         try {
-            const WaitCursor wait;
-            ExternalImport::loadSheet(mdtImport, sheets.workbook()->readSheet(sheets.selectedSheet()));
+            WorkbookReader *workbook = sheets.workbook();
+            const int sheet = sheets.selectedSheet();
+            if (!loadImportTable(owner, QStringLiteral("Excel dosyası okunuyor..."), mdtImport,
+                                 [workbook, sheet](MemTable &table, JobControl &control) {
+                                     ExternalImport::loadSheet(table, workbook->readSheet(sheet), &control);
+                                 }))
+                return;
         } catch (const FileError &e) {
             context.dialogs.information(QStringLiteral("Excel dosyası okunamadı: ") + e.message());
             return;

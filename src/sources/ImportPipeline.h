@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class JobControl;
 class MemTable;
 class QWidget;
 
@@ -12,6 +13,14 @@ class QWidget;
 namespace ImportPipeline {
 
 using AccountSettings = std::function<TSMSAyarlari()>;
+// Fills a table with a source's columns and rows, on a thread of its own: it reports rows as progress and
+// stops when asked.
+using TableLoad = std::function<void(MemTable &table, JobControl &control)>;
+
+// Runs `load` in the background while a progress window with "İptal" shows `caption`; once it is done,
+// the loaded columns and rows replace `mdtImport`. Returns false, with `mdtImport` unchanged, when the
+// operator cancelled; throws what ended the load.
+bool loadImportTable(QWidget *owner, const QString &caption, MemTable &mdtImport, const TableLoad &load);
 
 // A workbook sheet picked by the operator goes into `mdtImport`, then on as mapAndShowRecipients.
 // A sheet that cannot be read is reported and changes nothing.

@@ -231,6 +231,54 @@ TEST(MemTable, FilledFromRowMajorValues)
     EXPECT_EQ(table.value(u"gsm"_s).toString(), u"c"_s);
 }
 
+// Each column keeps its field's type; nulls stay typed nulls and a value of another type is kept as it came.
+TEST(DataCells, KeepEveryValueByColumn)
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const QList<QMetaType::Type> types = {QMetaType::Int,      QMetaType::LongLong, QMetaType::Bool,
+                                          QMetaType::QDate,    QMetaType::Double,   QMetaType::QString,
+                                          QMetaType::QDateTime, QMetaType::QByteArray};
+    const QList<QVariant> first = {-7, 905321112233LL, true, QDate(1950, 1, 1), 12.5, u"Şule"_s, moment,
+                                   QByteArray("\0x", 2)};
+    QList<QVariant> nulls;
+    for (const QMetaType::Type type : types)
+        nulls << QVariant(QMetaType(type));
+    const QList<QVariant> third = {0, 0LL, false, QDate(), 0.0, u""_s, QDateTime(), QByteArray()};
+    const DataCells cells(types, first + nulls + third);
+
+    ASSERT_EQ(cells.rowCount(), 3);
+    for (int column = 0; column < types.size(); ++column) {
+        SCOPED_TRACE(column);
+        for (int row = 0; row < 3; ++row) {
+            const QVariant value = cells.value(row, column);
+            EXPECT_EQ(value.typeId(), int(types[column]));
+            EXPECT_EQ(value.isNull(), row == 1);
+        }
+        EXPECT_EQ(cells.value(0, column), first[column]);
+        EXPECT_EQ(cells.value(2, column), third[column]);
+    }
+    EXPECT_FALSE(cells.value(2, 5).toString().isNull()); // an empty text is no null
+
+    // SQLite hands over what a column holds, whatever it was declared as.
+    DataCells mixed(QList<QMetaType::Type>{QMetaType::Int});
+    mixed.append(0, 1);
+    mixed.append(0, u"iki"_s);
+    mixed.append(0, QVariant(QMetaType(QMetaType::Int)));
+    EXPECT_EQ(mixed.toList(), (QList<QVariant>{1, u"iki"_s, QVariant(QMetaType(QMetaType::Int))}));
+    EXPECT_TRUE(mixed.value(2, 0).isNull());
+
+    // A copy stays as it was while the original changes.
+    DataCells copy = cells;
+    DataCells changed = cells;
+    changed.setValue(0, 5, u"Ümit"_s);
+    changed.setValue(0, 0, 3.5);
+    changed.removeRow(2);
+    EXPECT_EQ(copy.toList(), first + nulls + third);
+    EXPECT_EQ(changed.value(0, 5), u"Ümit"_s);
+    EXPECT_EQ(changed.value(0, 0), 3.5);
+    EXPECT_EQ(changed.rowCount(), 2);
+}
+
 // Against a real SQL Server when ARVISMS_TEST_MSSQL holds "server;user;password;database".
 TEST(SqlServerLive, WritesBackThroughOdbc)
 {

@@ -121,6 +121,7 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     dateParameter(*frame, 0)->setValue(QDate(1985, 1, 1));
     dateParameter(*frame, 1)->setValue(QDate(1994, 12, 31));
     frame->btnSorgula->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isQueryRunning(); }, 10'000));
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
     const int found = frame->qrySorgu->rowCount();
     EXPECT_EQ(found, window.conSMS
@@ -207,6 +208,7 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     focus(*frame, u"80'lerin çocukları"_s);
     EXPECT_EQ(dateParameter(*frame, 0)->value().toDate(), QDate(1985, 1, 1));
     frame->btnSorgula->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isQueryRunning(); }, 10'000));
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
     EXPECT_EQ(frame->qrySorgu->rowCount(), found);
     EXPECT_EQ(frame->tvSorgu->columnWidth(PhoneColumn), 177);

@@ -11,7 +11,9 @@
 #include "queries/ParametreFrame.h"
 #include "queries/SorguKaydetForm.h"
 #include "support/FakeDialogs.h"
+#include "platform/ui/ProgressStrip.h"
 #include "support/HostileDocuments.h"
+#include "support/StyledShots.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -20,8 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +114,13 @@ protected:
         frame.tvSorguListesi->setCurrentItem(items.first());
     }
 
+    // "&Sorgula", and the wait for the run in the background to end.
+    static void runQuery(TfrMusteri &frame)
+    {
+        frame.btnSorgula->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isQueryRunning(); }, 10'000));
+    }
+
     static TfrParametre *param(TfrMusteri &frame, int index)
     {
         return frame.gbParametre->findChild<TfrParametre *>(u"Param"_s + QString::number(index));
@@ -149,7 +161,7 @@ protected:
 TEST_F(MusteriFrameTest, EmptyListRunsNothingSendsNothingDeletesNothing)
 {
     auto frame = openFrame();
-    frame->btnSorgula->click();
+    runQuery(*frame);
     EXPECT_FALSE(frame->qrySorgu->isActive());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
@@ -188,7 +200,7 @@ TEST_F(MusteriFrameTest, RunBuildsColumnsCountsAndHidesPlaceholderColumns)
                                                   u"FROM tbMusteri WHERE sDepo = :MAGAZA"_s,
                                     {{u"Magaza"_s, u"string"_s, u"34"_s}}));
     auto frame = openFrame();
-    frame->btnSorgula->click();
+    runQuery(*frame);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
     EXPECT_EQ(frame->qrySorgu->rowCount(), 2);
@@ -222,7 +234,7 @@ TEST_F(MusteriFrameTest, InvalidParameterStopsTheRunWithItsNumber)
              document(u"Tarihli"_s, u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad AND dteTarih >= :Baslangic"_s,
                       {{u"Ad"_s, u"string"_s, {}}, {u"Baslangic"_s, u"date"_s, {}}}));
     auto frame = openFrame();
-    frame->btnSorgula->click();
+    runQuery(*frame);
     EXPECT_EQ(dialogs.shown, QStringList({u"information: 2 numaralı parametre geçerli değil. Lütfen kontrol "
                                           u"ediniz ve tekrar deneyiniz!"_s}));
     EXPECT_FALSE(frame->qrySorgu->isActive());
@@ -254,7 +266,7 @@ TEST_F(MusteriFrameTest, PlaceholdersAreReplacedWholeAndValuesAreNeverRescanned)
     EXPECT_EQ(frame->SorguSQLGetir(),
               u"SELECT sAdi FROM tbMusteri WHERE sAdi <> ':Tarih2' AND dteTarih >= '2020-01-01 00:00:00.000' "
               u"AND dteTarih < '2021-01-01 00:00:00.000' ORDER BY sAdi"_s);
-    frame->btnSorgula->click();
+    runQuery(*frame);
     ASSERT_EQ(frame->qrySorgu->rowCount(), 2);
     EXPECT_EQ(frame->qrySorgu->value(0, 0), u"Ayşe"_s);
 }
@@ -263,7 +275,7 @@ TEST_F(MusteriFrameTest, FailingRunIsReportedAndKeepsTheLastQueryId)
 {
     addQuery(u"Bozuk"_s, document(u"Bozuk"_s, u"SELECT yok FROM tbYok"_s));
     auto frame = openFrame();
-    frame->btnSorgula->click();
+    runQuery(*frame);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].startsWith(RunFailurePrefix)) << dialogs.shown[0].toStdString();
     EXPECT_TRUE(dialogs.shown[0].endsWith(u"\r\n\r\nLütfen Arvi ile iletişime geçiniz!"_s));
@@ -281,7 +293,7 @@ TEST_F(MusteriFrameTest, ResultCaptionNamesTheQueryAndTheTimeOfTheRun)
 
     focus(*frame, u"Müşteriler"_s);
     const QTime before = QTime::currentTime();
-    frame->btnSorgula->click();
+    runQuery(*frame);
     const QTime after = QTime::currentTime();
     const QString title = frame->gbSorguSonucu->title();
     const QString prefix = u"Sorgu Sonucu - Müşteriler, "_s;
@@ -293,9 +305,13 @@ TEST_F(MusteriFrameTest, ResultCaptionNamesTheQueryAndTheTimeOfTheRun)
 
     focus(*frame, u"Bozuk"_s);
     EXPECT_EQ(frame->gbSorguSonucu->title(), title);
-    // A run that fails leaves no result to name.
-    frame->btnSorgula->click();
-    EXPECT_EQ(frame->gbSorguSonucu->title(), u"Sorgu Sonucu"_s);
+    // A run that fails says so and leaves the last result, still named.
+    runQuery(*frame);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(RunFailurePrefix)) << dialogs.shown[0].toStdString();
+    EXPECT_EQ(frame->gbSorguSonucu->title(), title);
+    EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
+    EXPECT_EQ(frame->tvSorgu->recordCount(), 4);
 }
 
 TEST_F(MusteriFrameTest, SaveBeforeAnyRunIsTopLevelWithoutColumns)
@@ -322,7 +338,7 @@ TEST_F(MusteriFrameTest, SaveTakesFocusedDocumentWithEditorValuesAndTheRunsLayou
                               {{u"Ad"_s, u"string"_s, u"Ayşe"_s}}));
     auto frame = openFrame();
     focus(*frame, u"A"_s);
-    frame->btnSorgula->click();
+    runQuery(*frame);
     frame->tvSorgu->setColumnWidth(u"Cep"_s, 211);
     const QByteArray layoutOfA = frame->tvSorgu->saveLayout();
 
@@ -350,7 +366,7 @@ TEST_F(MusteriFrameTest, SaveTakesFocusedDocumentWithEditorValuesAndTheRunsLayou
     // The saved entry is a child of A and brings A's layout back on its first run.
     focus(*frame, u"B'den"_s);
     ASSERT_EQ(frame->qrySorguListesi->value(u"id"_s).toInt(), id);
-    frame->btnSorgula->click();
+    runQuery(*frame);
     EXPECT_EQ(frame->qrySorgu->rowCount(), 1);
 }
 
@@ -385,7 +401,7 @@ TEST_F(MusteriFrameTest, AddedFileIsStoredAsItsTextAndRunsWithoutLayout)
     EXPECT_EQ(frame->qrySorguListesi->state(), DataSet::State::Browse);
 
     focus(*frame, u"İstanbul müşterileri"_s);
-    frame->btnSorgula->click();
+    runQuery(*frame);
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
     EXPECT_TRUE(frame->tvSorgu->isColumnVisible(u"sAdi"_s));
@@ -430,16 +446,85 @@ TEST_F(MusteriFrameTest, ExcelExportAddsTheExtensionAndFilteredOutResultSendsNot
 {
     addQuery(u"Hepsi"_s, document(u"Hepsi"_s, u"SELECT sAdi, lTutar FROM tbMusteri"_s));
     auto frame = openFrame();
-    frame->btnSorgula->click();
+    runQuery(*frame);
 
     QTemporaryDir folder;
     dialogs.fileNames = {folder.filePath(u"musteriler"_s)};
     frame->btnExcel->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isExporting(); }, 10'000));
     EXPECT_TRUE(QFile::exists(folder.filePath(u"musteriler.xls"_s)));
 
     frame->tvSorgu->setFilter([](int) { return false; });
     frame->btnMusteriSMS->click();
     EXPECT_EQ(dialogs.shown, QStringList({NothingToSend}));
+}
+
+// A query that would run for hours.
+const QString Endless = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                        "SELECT count(*) AS Adet FROM n"_s;
+
+// While a run goes on the strip shows it, the tab stays usable on the last result and a second run cannot
+// start; "İptal" interrupts the statement and the last result stays. With ARVISMS_SCREENSHOT set to a file
+// name, the running query is saved there.
+TEST_F(MusteriFrameTest, ARunningQueryCanBeCancelledAndLeavesTheLastResult)
+{
+    const ProgramStyle style;
+    const int musteriler = addQuery(u"Müşteriler"_s, document(u"Müşteriler"_s, u"SELECT sAdi, sCep FROM tbMusteri"_s));
+    addQuery(u"Sonsuz"_s, document(u"Sonsuz"_s, Endless));
+    auto frame = openFrame();
+    frame->show();
+    focus(*frame, u"Müşteriler"_s);
+    runQuery(*frame);
+    const QString title = frame->gbSorguSonucu->title();
+    ASSERT_EQ(frame->qrySorgu->rowCount(), 4);
+    EXPECT_FALSE(frame->pnlQueryProgress->isVisible());
+
+    focus(*frame, u"Sonsuz"_s);
+    frame->btnSorgula->click();
+    ASSERT_TRUE(frame->isQueryRunning());
+    QTest::qWait(300);
+    EXPECT_TRUE(frame->pnlQueryProgress->isVisible());
+    EXPECT_FALSE(frame->btnSorgula->isEnabled());
+    frame->btnSorgulaClick(); // a second run cannot start
+    EXPECT_TRUE(frame->isQueryRunning());
+    EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
+    EXPECT_EQ(frame->tvSorgu->recordCount(), 4);
+    // The rest of the tab works on the last result meanwhile.
+    dialogs.driveDialog = [](QDialog &) { return int(QDialog::Rejected); };
+    frame->btnMusteriSMS->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    saveShotsIfAsked({frame->grab().toImage()});
+
+    frame->pnlQueryProgress->btnIptal->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isQueryRunning(); }, 10'000));
+    EXPECT_EQ(dialogs.shown, QStringList{u"information: Sorgu iptal edildi; önceki sonuç duruyor."_s});
+    EXPECT_FALSE(frame->pnlQueryProgress->isVisible());
+    EXPECT_TRUE(frame->btnSorgula->isEnabled());
+    EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
+    EXPECT_EQ(frame->tvSorgu->recordCount(), 4);
+    EXPECT_EQ(frame->gbSorguSonucu->title(), title);
+    EXPECT_EQ(frame->SonSorguId(), musteriler);
+
+    // The frame's connection serves the next run.
+    dialogs.reset();
+    focus(*frame, u"Müşteriler"_s);
+    runQuery(*frame);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
+}
+
+TEST_F(MusteriFrameTest, ClosingTheTabDuringARunEndsItAndItsConnection)
+{
+    addQuery(u"Sonsuz"_s, document(u"Sonsuz"_s, Endless));
+    const QStringList connections = QSqlDatabase::connectionNames();
+    auto frame = openFrame();
+    frame->btnSorgula->click();
+    ASSERT_TRUE(frame->isQueryRunning());
+    QTest::qWait(100);
+    frame.reset();
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connections);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -433,6 +433,7 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
     FakeDialogs::installed().fileNames << dir.filePath(u"liste"_s);
     FakeDialogs::installed().answers << true;
     form.btnExcelClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isExporting(); }, 10'000));
     EXPECT_GT(QFileInfo(existing).size(), 0);
     EXPECT_EQ(WorkbookReader::open(existing)->readSheet(0).values,
               (QVariantList{u"Adı"_s, u"Soyadı"_s, u"GSM"_s, u"Ali"_s, u"Kaya"_s, u"05449998877"_s}));
@@ -441,6 +442,7 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
     FakeDialogs::installed().reset();
     FakeDialogs::installed().fileNames << dir.filePath(u"yok/liste.xls"_s);
     form.btnExcelClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isExporting(); }, 10'000));
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası yazılamadı"_s)) << shown().at(0).toStdString();
 }

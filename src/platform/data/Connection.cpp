@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
+#include <sql.h>
+#include <sqlite3.h>
 
 QString databaseErrorText(const QSqlError &error)
 {
@@ -193,6 +197,24 @@ int Connection::execute(const QString &sql, const QVariantMap &params)
 QSqlQuery Connection::query(const QString &sql, const QVariantMap &params)
 {
     return prepared(sql, params);
+}
+
+std::function<void()> Connection::interrupter(const QSqlQuery *query) const
+{
+    if (FParams.provider == Provider::Sqlite) {
+        const QVariant handle = database().driver()->handle();
+        auto *db = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+        if (db)
+            return [db] { sqlite3_interrupt(db); };
+        return {};
+    }
+    if (!query || !query->result())
+        return {};
+    const QVariant handle = query->result()->handle();
+    SQLHANDLE statement = handle.isValid() ? *static_cast<const SQLHANDLE *>(handle.constData()) : nullptr;
+    if (statement)
+        return [statement] { SQLCancel(statement); };
+    return {};
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantMap &params)

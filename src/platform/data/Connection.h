@@ -43,6 +43,10 @@ public:
     int execute(const QString &sql, const QVariantMap &params = {});
     // Runs a forward-only query and returns it positioned before its first row. Throws DatabaseError.
     QSqlQuery query(const QString &sql, const QVariantMap &params = {});
+    // Stops a statement of this connection from another thread, where the driver allows it: SQLite
+    // interrupts whatever runs on the connection; ODBC cancels `query`'s statement, which exists once the
+    // query ran (its rows are then being read). Empty when neither applies.
+    std::function<void()> interrupter(const QSqlQuery *query = nullptr) const;
     // The first column of the first row, or a null value when there is no row.
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
 

@@ -9,7 +9,7 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 void DataSet::close()
 {
     Q_EMIT aboutToReset();
-    FValues = QList<QVariant>(); // clear() would keep the buffer
+    FCells = DataCells();
     FCurrent = -1;
     FModified = false;
     setState(State::Inactive);
@@ -87,7 +87,7 @@ void DataSet::setValue(int column, const QVariant &value)
     else if (value.metaType() != type && !stored.convert(type))
         throw DatabaseError(QStringLiteral("\"%1\" değeri %2 alanı için geçerli değil.")
                                 .arg(value.toString(), FFields.at(column).caption()));
-    FValues[offset(FCurrent) + column] = stored;
+    FCells.setValue(FCurrent, column, stored);
     FModified = true;
     Q_EMIT rowChanged(FCurrent);
 }
@@ -108,7 +108,8 @@ void DataSet::append()
     checkBrowseMode();
     const int row = rowCount();
     Q_EMIT aboutToInsertRow(row);
-    FValues.append(emptyRow());
+    for (int column = 0; column < FFields.size(); ++column)
+        FCells.append(column, QVariant(QMetaType(FFields.at(column).type)));
     Q_EMIT rowInserted(row);
     FOriginal = emptyRow();
     FCurrent = row;
@@ -139,7 +140,7 @@ void DataSet::cancel()
     if (FState == State::Insert) {
         const int row = FCurrent;
         Q_EMIT aboutToRemoveRow(row);
-        FValues.remove(offset(row), FFields.size());
+        FCells.removeRow(row);
         FCurrent = qMin(row, rowCount() - 1);
         FModified = false;
         Q_EMIT rowRemoved(row);
@@ -164,7 +165,7 @@ void DataSet::remove()
     storeDelete(old);
     const int row = FCurrent;
     Q_EMIT aboutToRemoveRow(row);
-    FValues.remove(offset(row), FFields.size());
+    FCells.removeRow(row);
     FCurrent = qMin(row, rowCount() - 1);
     FModified = false;
     Q_EMIT rowRemoved(row);
@@ -182,14 +183,44 @@ void DataSet::checkBrowseMode()
     }
 }
 
-void DataSet::setContent(QList<DataField> fields, QList<QVariant> values, int current)
+namespace {
+
+QList<QMetaType::Type> fieldTypes(const QList<DataField> &fields)
 {
-    if (fields.isEmpty() ? !values.isEmpty() : values.size() % fields.size() != 0)
-        throw DatabaseError(QStringLiteral("Değer sayısı alan sayısına uymuyor."));
+    QList<QMetaType::Type> types;
+    for (const DataField &field : fields)
+        types.append(field.type);
+    return types;
+}
+
+} // namespace
+
+DataRow DataSet::row(int row) const
+{
+    DataRow values;
+    values.reserve(FFields.size());
+    for (int column = 0; column < FFields.size(); ++column)
+        values.append(FCells.value(row, column));
+    return values;
+}
+
+void DataSet::setContent(QList<DataField> fields, const QList<QVariant> &values, int current)
+{
+    DataCells cells(fieldTypes(fields), values);
+    setContent(std::move(fields), std::move(cells), current);
+}
+
+void DataSet::setContent(QList<DataField> fields, DataCells cells, int current)
+{
+    if (cells.columnCount() != fields.size()) {
+        if (cells.rowCount() > 0)
+            throw DatabaseError(QStringLiteral("Değer sayısı alan sayısına uymuyor."));
+        cells = DataCells(fieldTypes(fields));
+    }
     Q_EMIT aboutToReset();
     FFields = std::move(fields);
-    FValues = std::move(values);
-    FCurrent = FValues.isEmpty() ? -1 : qBound(0, current, rowCount() - 1);
+    FCells = std::move(cells);
+    FCurrent = rowCount() == 0 ? -1 : qBound(0, current, rowCount() - 1);
     FModified = false;
     setState(State::Browse);
     Q_EMIT reset();
@@ -214,7 +245,8 @@ DataRow DataSet::emptyRow() const
 void DataSet::writeRow(int row, const DataRow &values)
 {
     Q_ASSERT(values.size() == FFields.size());
-    std::copy(values.cbegin(), values.cend(), FValues.begin() + offset(row));
+    for (int column = 0; column < FFields.size(); ++column)
+        FCells.setValue(row, column, values.at(column));
 }
 
 void DataSet::requireActive() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataCells.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -30,7 +32,7 @@ using DataRow = QList<QVariant>;
 // Rows held in memory with a current row and an edit buffer, as the forms and grids work with them: open,
 // scroll, edit, append, post, cancel, delete. A null value is a null QVariant of the field's type. Posting
 // and deleting go to the store of a subclass (a table, statements) before the rows change.
-// The values of all rows lie in one row-major list (no block per row), so a million rows stay compact.
+// The values are kept column by column in their fields' types (DataCells), so a million rows stay compact.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     // Throws DatabaseError when there is no such field.
     DataField &field(const QString &name);
 
-    int rowCount() const { return FFields.isEmpty() ? 0 : int(FValues.size() / FFields.size()); }
+    int rowCount() const { return FFields.isEmpty() ? 0 : FCells.rowCount(); }
     int currentRow() const { return FCurrent; }
     // Moves to `row` after posting (or, when nothing changed, cancelling) a pending edit.
     void setCurrentRow(int row);
@@ -61,12 +63,15 @@ public:
     QVariant value(int row, int column) const
     {
         Q_ASSERT(column >= 0 && column < FFields.size());
-        return FValues.at(offset(row) + column);
+        return FCells.value(row, column);
     }
     // A copy of one row's values, in field order.
-    DataRow row(int row) const { return FValues.mid(offset(row), FFields.size()); }
+    DataRow row(int row) const;
     // Every row's values, row-major: the value of `row`, `column` is at row * fields().size() + column.
-    const QList<QVariant> &values() const { return FValues; }
+    QList<QVariant> values() const { return FCells.toList(); }
+    // Every value as stored; a copy costs nothing and stays as it is while the data set changes, so it may
+    // be read on another thread.
+    const DataCells &cells() const { return FCells; }
     QVariant value(const QString &field) const;
     // Writes into the current row, entering the edit state first when browsing.
     void setValue(const QString &field, const QVariant &value);
@@ -99,7 +104,9 @@ Q_SIGNALS:
 protected:
     // Replaces fields and rows (`values` row-major, as values() holds them) and opens the data set at
     // `current` (clamped). Throws DatabaseError when `values` is not whole rows.
-    void setContent(QList<DataField> fields, QList<QVariant> values, int current = 0);
+    void setContent(QList<DataField> fields, const QList<QVariant> &values, int current = 0);
+    // The same with values already stored by column, one column per field.
+    void setContent(QList<DataField> fields, DataCells cells, int current = 0);
     void replaceRow(int row, const DataRow &values);
     DataRow emptyRow() const;
 
@@ -109,7 +116,6 @@ protected:
     virtual void storeDelete(const DataRow &old) { Q_UNUSED(old) }
 
 private:
-    qsizetype offset(int row) const { return qsizetype(row) * FFields.size(); }
     void writeRow(int row, const DataRow &values);
     void requireActive() const;
     void requireCurrent() const;
@@ -117,7 +123,7 @@ private:
 
     State FState = State::Inactive;
     QList<DataField> FFields;
-    QList<QVariant> FValues;
+    DataCells FCells;
     int FCurrent = -1;
     DataRow FOriginal;
     bool FModified = false;

@@ -2,7 +2,7 @@
 
 void MemTable::setFields(QList<DataField> fields)
 {
-    setContent(std::move(fields), {});
+    setContent(std::move(fields), DataCells());
 }
 
 void MemTable::setRows(const QList<DataRow> &rows)
@@ -16,12 +16,17 @@ void MemTable::setRows(const QList<DataRow> &rows)
     setContent(fields(), std::move(values));
 }
 
-void MemTable::setValues(QList<QVariant> values)
+void MemTable::setValues(const QList<QVariant> &values)
 {
-    setContent(fields(), std::move(values));
+    setContent(fields(), values);
+}
+
+void MemTable::setCells(DataCells cells)
+{
+    setContent(fields(), std::move(cells));
 }
 
 void MemTable::clear()
 {
-    setContent(fields(), {});
+    setContent(fields(), DataCells());
 }

@@ -13,8 +13,9 @@ public:
     void setFields(QList<DataField> fields);
     // Replaces every row at once; each row holds one value per field, in field order.
     void setRows(const QList<DataRow> &rows);
-    // The same from values already laid out row-major, as DataSet::values() gives them; the list is taken
-    // over (or shared) rather than copied, so large tables are filled without a second copy.
-    void setValues(QList<QVariant> values);
+    // The same from values laid out row-major, as DataSet::values() gives them.
+    void setValues(const QList<QVariant> &values);
+    // The same from another data set's cells() over the same fields: shared, not copied.
+    void setCells(DataCells cells);
     void clear();
 };

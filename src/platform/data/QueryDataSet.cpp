@@ -1,9 +1,13 @@
 #include "QueryDataSet.h"
 
+#include "CellStoreThread.h"
 #include "Connection.h"
+#include "platform/Error.h"
+#include "platform/JobControl.h"
 #include "SqlDialect.h"
 #include "SqlPlaceholders.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -17,6 +21,45 @@ bool sameValue(const QVariant &a, const QVariant &b)
 }
 
 } // namespace
+
+QueryResult readQuery(Connection &connection, const QString &sql, const QVariantMap &params, JobControl *control)
+{
+    const SqlDialect &dialect = connection.dialect();
+    const InterruptScope whileRunning(control, connection.interrupter());
+    // A cancel that came before the interrupt was in place would not stop the statement.
+    const auto stopIfCancelled = [control] {
+        if (control && control->isCancelled())
+            throw DatabaseError(QStringLiteral("İşlem iptal edildi."));
+    };
+    stopIfCancelled();
+    QSqlQuery query = connection.query(sql, params);
+    const InterruptScope whileReading(control, connection.interrupter(&query));
+    const QSqlRecord record = query.record();
+    QueryResult result;
+    QList<QMetaType::Type> types;
+    for (int i = 0; i < record.count(); ++i) {
+        DataField field(record.fieldName(i), dialect.columnType(query, i), qMax(0, record.field(i).length()));
+        result.fields << field;
+        types << field.type;
+    }
+    // Reading the next rows overlaps with typing and storing the last ones.
+    CellStoreThread store(dialect, types);
+    const int columns = int(types.size());
+    qint64 rows = 0;
+    while (!(control && control->isCancelled()) && query.next()) {
+        for (int i = 0; i < columns; ++i)
+            store.add(query.value(i));
+        if (control && (++rows & 1023) == 0)
+            control->progress(rows, 0);
+    }
+    // next() also ends on an error (an interrupt among them): the rows read so far are not the result.
+    stopIfCancelled();
+    if (query.lastError().isValid())
+        throw DatabaseError(databaseErrorText(query.lastError()));
+    query.finish();
+    result.cells = store.finish();
+    return result;
+}
 
 QueryDataSet::QueryDataSet(Connection &connection, QObject *parent) : DataSet(parent), FConnection(connection) {}
 
@@ -42,33 +85,28 @@ void QueryDataSet::refresh()
         locate(FKey, key);
 }
 
+void QueryDataSet::open(QueryResult result)
+{
+    setResult(std::move(result), 0);
+}
+
 void QueryDataSet::load(int current)
 {
-    const SqlDialect &dialect = FConnection.dialect();
-    QSqlQuery query = FConnection.query(FSql, FParams);
-    const QSqlRecord record = query.record();
-    QList<DataField> newFields;
-    for (int i = 0; i < record.count(); ++i) {
-        DataField f;
-        f.name = record.fieldName(i);
-        f.type = dialect.columnType(query, i);
-        f.size = qMax(0, record.field(i).length());
-        const int existing = fieldIndex(f.name);
+    setResult(readQuery(FConnection, FSql, FParams), current);
+}
+
+void QueryDataSet::setResult(QueryResult result, int current)
+{
+    for (DataField &field : result.fields) {
+        const int existing = fieldIndex(field.name);
         if (existing >= 0) {
             const DataField &old = fields().at(existing);
-            f.displayLabel = old.displayLabel;
-            f.visible = old.visible;
-            f.readOnly = old.readOnly;
+            field.displayLabel = old.displayLabel;
+            field.visible = old.visible;
+            field.readOnly = old.readOnly;
         }
-        newFields << f;
     }
-    QList<QVariant> values;
-    while (query.next()) {
-        for (int i = 0; i < newFields.size(); ++i)
-            values.append(dialect.fromDatabase(query.value(i), newFields.at(i).type));
-    }
-    query.finish();
-    setContent(std::move(newFields), std::move(values), current);
+    setContent(std::move(result.fields), std::move(result.cells), current);
 }
 
 QVariantMap QueryDataSet::rowParams(const QString &sql, const DataRow &old, const DataRow &values) const

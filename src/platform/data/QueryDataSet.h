@@ -5,6 +5,21 @@
 #include <QVariantMap>
 
 class Connection;
+class JobControl;
+
+// The fields and rows of a SELECT, read apart from any data set.
+struct QueryResult
+{
+    QList<DataField> fields;
+    DataCells cells;
+};
+
+// Runs `sql` with `params` on `connection` and reads every row; any thread may do so on a connection it
+// opened. With `control`, rows read are reported as progress (total unknown) and a cancel interrupts the
+// statement where the driver allows it, otherwise stops before the next row. Throws DatabaseError, also
+// when a cancel or an error ends the reading early.
+QueryResult readQuery(Connection &connection, const QString &sql, const QVariantMap &params = {},
+                      JobControl *control = nullptr);
 
 // The rows of a SELECT on a connection. Posted rows are written back either to a table by its key or with
 // statements of the caller's, whose ":name" placeholders take the row's new values and ":Old_name" the
@@ -32,6 +47,9 @@ public:
     void open();
     // Reads the rows again and returns to the row with the same key (or the same position).
     void refresh();
+    // Opens on a result of its SQL read elsewhere (readQuery on another connection); fields of the same
+    // name keep their display label, visibility and read-only flag.
+    void open(QueryResult result);
 
     Connection &connection() const { return FConnection; }
 
@@ -42,6 +60,7 @@ protected:
 
 private:
     void load(int current);
+    void setResult(QueryResult result, int current);
     QVariantMap rowParams(const QString &sql, const DataRow &old, const DataRow &values) const;
     void reread(const DataRow &old, DataRow &values) const;
 

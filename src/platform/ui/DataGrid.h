@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "GridExport.h"
 #include "GridSummary.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class BackgroundJob;
 class DataSet;
 class DataSetModel;
 class Dialogs;
@@ -139,6 +141,10 @@ public:
     // GroupingAndVisible the grouping columns, hidden or not, lead. Throws FileError.
     enum class ExportColumns { Visible, GroupingAndVisible };
     void exportToXls(const QString &path, ExportColumns which = ExportColumns::Visible);
+    // What that export writes, taken now, for writing it on another thread (exportGridToXls).
+    GridExportData exportData(ExportColumns which = ExportColumns::Visible);
+    // Starts that export of the rows as they are now on `job`, which reports rows written.
+    void startExport(BackgroundJob &job, const QString &path, ExportColumns which = ExportColumns::Visible);
 
     // The view of the rows, for key and mouse events.
     QTreeView *view() const;

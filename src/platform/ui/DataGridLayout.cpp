@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "DataSetModel.h"
 #include "GridExport.h"
+#include "platform/BackgroundJob.h"
 #include "GridFooter.h"
 #include "GridHeader.h"
 #include "GridLayout.h"
@@ -109,7 +110,7 @@ void DataGrid::copySettingsFrom(const DataGrid &other)
     restoreLayout(other.saveLayout());
 }
 
-void DataGrid::exportToXls(const QString &path, ExportColumns which)
+GridExportData DataGrid::exportData(ExportColumns which)
 {
     QList<int> columns;
     if (which == ExportColumns::GroupingAndVisible) {
@@ -121,5 +122,24 @@ void DataGrid::exportToXls(const QString &path, ExportColumns which)
         if (!FHeader->isSectionHidden(column) && !columns.contains(column))
             columns << column;
     }
-    exportGridToXls(path, *FModel, columns, dataRows(true));
+    GridExportData snapshot;
+    for (const int column : columns) {
+        snapshot.captions << FModel->headerData(column, Qt::Horizontal).toString();
+        snapshot.fields << FModel->fieldOf(column);
+    }
+    snapshot.rows = dataRows(true);
+    if (const DataSet *set = dataSet())
+        snapshot.cells = set->cells();
+    return snapshot;
+}
+
+void DataGrid::exportToXls(const QString &path, ExportColumns which)
+{
+    exportGridToXls(path, exportData(which));
+}
+
+void DataGrid::startExport(BackgroundJob &job, const QString &path, ExportColumns which)
+{
+    job.startWithoutConnection(
+        [snapshot = exportData(which), path](JobControl &control) { exportGridToXls(path, snapshot, &control); });
 }

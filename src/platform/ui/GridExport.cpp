@@ -1,22 +1,24 @@
 #include "GridExport.h"
 
-#include "DataSetModel.h"
+#include "platform/Error.h"
+#include "platform/JobControl.h"
 #include "platform/xls/XlsWriter.h"
 
-void exportGridToXls(const QString &path, const DataSetModel &model, const QList<int> &columns,
-                     const QList<int> &rows)
+void exportGridToXls(const QString &path, const GridExportData &data, JobControl *control)
 {
-    QStringList captions;
-    for (const int column : columns)
-        captions << model.headerData(column, Qt::Horizontal).toString();
     XlsWriter xls;
+    const qint64 total = data.rows.size();
     qsizetype next = 0;
-    xls.addTable({}, captions, [&](QVariantList &values) {
-        if (next == rows.size())
+    xls.addTable({}, data.captions, [&](QVariantList &values) {
+        if (control && control->isCancelled())
+            throw FileError(QStringLiteral("İşlem iptal edildi."));
+        if (next == data.rows.size())
             return false;
-        const int row = rows.at(next++);
-        for (const int column : columns)
-            values << model.value(row, column);
+        const int row = data.rows.at(next++);
+        for (const int field : data.fields)
+            values << (field < 0 ? QVariant() : data.cells.value(row, field));
+        if (control)
+            control->progress(next, total);
         return true;
     });
     xls.save(path);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QSharedData>
+#include <QString>
+#include <QVariant>
+
+// The values of a table, column by column, each column in its field's own type: numbers, dates and
+// date-times as eight bytes, texts as strings, with a null flag per cell; a million rows of ten fields
+// take about a third of what one QVariant per cell does. A column that receives a value of another type
+// keeps QVariants from then on, so nothing a driver hands over is lost. Implicitly shared: a copy is
+// cheap, and a copy read on another thread stays as it was while the original changes.
+class DataCells
+{
+public:
+    DataCells() = default;
+    explicit DataCells(const QList<QMetaType::Type> &types);
+    // `values` row-major, whole rows of `types.size()` values.
+    DataCells(const QList<QMetaType::Type> &types, const QList<QVariant> &values);
+
+    int columnCount() const { return int(d->columns.size()); }
+    int rowCount() const { return d->columns.isEmpty() ? 0 : int(d->columns.first().nulls.size()); }
+
+    // A null value is a null QVariant of the column's type.
+    QVariant value(int row, int column) const;
+    void setValue(int row, int column, const QVariant &value);
+    // Appends one value to `column`; a row is complete once every column got its value.
+    void append(int column, const QVariant &value);
+    void removeRow(int row);
+    void reserve(int rows);
+
+    // Every value, row-major.
+    QList<QVariant> toList() const;
+
+private:
+    enum class Kind
+    {
+        Integer,
+        Real,
+        Text,
+        DateTime,
+        Variant
+    };
+
+    struct Column
+    {
+        QMetaType::Type type = QMetaType::UnknownType;
+        Kind kind = Kind::Variant;
+        QList<qint64> integers; // also booleans, and dates as Julian days
+        QList<double> reals;
+        QList<QString> texts;
+        QList<QDateTime> dateTimes;
+        QList<QVariant> variants;
+        QList<bool> nulls; // one per row, whatever the kind
+
+        explicit Column(QMetaType::Type fieldType = QMetaType::UnknownType);
+        QVariant value(qsizetype row) const;
+        // Whether `value` (not null) is stored in this column's kind.
+        bool fits(const QVariant &value) const;
+        void store(qsizetype row, const QVariant &value);
+        void push(const QVariant &value);
+        // From here on QVariants, every value kept.
+        void toVariants();
+    };
+
+    struct Data : QSharedData
+    {
+        QList<Column> columns;
+    };
+
+    QSharedDataPointer<Data> d{new Data};
+};
