@@ -179,8 +179,7 @@ void TfrRetListesi::btnDisaAktarClick()
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
     try {
-        const WaitCursor wait;
-        tvRetListesi->exportToXls(fileName);
+        tvRetListesi->exportWithProgress(fileName);
     } catch (const FileError &e) {
         FContext.dialogs.information(e.message());
     }

@@ -5,7 +5,6 @@
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Icons.h"
-#include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -103,6 +102,5 @@ void ReportToolBar::exportGrid(Dialogs &dialogs, DataGrid &grid)
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
-    const WaitCursor wait;
-    grid.exportToXls(fileName, DataGrid::ExportColumns::GroupingAndVisible);
+    grid.exportWithProgress(fileName, DataGrid::ExportColumns::GroupingAndVisible);
 }

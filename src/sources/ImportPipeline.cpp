@@ -58,12 +58,14 @@ void importFromOdbc(const FrameContext &context, QWidget *owner, MemTable &mdtIm
         TfrmODBCSec source(context.dialogs, owner);
         if (context.dialogs.exec(source) != QDialog::Accepted)
             return;
-        const WaitCursor wait;
-        JobControl control;
-        std::optional<OdbcTableRows> rows = source.conODBC.readTable(source.selectedTable().value(), control);
-        if (!rows)
+        OdbcConnection &odbc = source.conODBC;
+        const OdbcTable table = source.selectedTable().value();
+        if (!loadImportTable(owner, QStringLiteral("Tablo okunuyor..."), mdtImport,
+                             [&odbc, table](MemTable &loaded, JobControl &control) {
+                                 if (std::optional<OdbcTableRows> rows = odbc.readTable(table, control))
+                                     ExternalImport::loadTable(loaded, std::move(*rows));
+                             }))
             return;
-        ExternalImport::loadTable(mdtImport, std::move(*rows));
     }
     mapAndShowRecipients(context, owner, mdtImport, mdtHariciSMS, accountSettings);
 }

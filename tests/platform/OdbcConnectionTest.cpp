@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 
 #include <QTcpServer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -186,7 +187,8 @@ TEST_F(OdbcConnectionTest, ProgressIsReportedAndACancelStopsTheRead)
 
     QList<qint64> reports;
     JobControl counting([&reports](qint64 done, qint64 total) {
-        EXPECT_EQ(total, 0);
+        // Unknown until the end.
+        EXPECT_TRUE(total == 0 || total == done);
         reports << done;
     });
     const std::optional<OdbcTableRows> rows = con.readTable({{}, {}, u"Liste"_s}, counting);
@@ -194,7 +196,8 @@ TEST_F(OdbcConnectionTest, ProgressIsReportedAndACancelStopsTheRead)
     ASSERT_EQ(rows->values.size(), 200000);
     EXPECT_EQ(rows->values.at(199998), QVariant(100000LL));
     EXPECT_EQ(rows->values.at(199999), QVariant(u"905320100000"_s));
-    EXPECT_EQ(reports.size(), 101);
+    // Reports come at a bounded rate, counting up; the first after the first step, the last at the end.
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.first(), 1000);
     EXPECT_EQ(reports.last(), 100000);
 

@@ -377,6 +377,7 @@ std::optional<OdbcTableRows> OdbcConnection::readTable(const OdbcTable &table, J
     }
     if (fetched != SQL_NO_DATA)
         statement.check(fetched, failure);
-    control.progress(rowCount, 0);
+    // The end, where the count is known: always passed on.
+    control.progress(rowCount, rowCount);
     return rows;
 }

@@ -145,6 +145,9 @@ public:
     GridExportData exportData(ExportColumns which = ExportColumns::Visible);
     // Starts that export of the rows as they are now on `job`, which reports rows written.
     void startExport(BackgroundJob &job, const QString &path, ExportColumns which = ExportColumns::Visible);
+    // That export on a thread of its own under a modal progress window with "İptal". Returns false when the
+    // operator cancelled (no file is left); throws FileError.
+    bool exportWithProgress(const QString &path, ExportColumns which = ExportColumns::Visible);
 
     // The view of the rows, for key and mouse events.
     QTreeView *view() const;

@@ -5,12 +5,13 @@
 #include "Application.h"
 #include "DataSetModel.h"
 #include "GridExport.h"
-#include "platform/BackgroundJob.h"
 #include "GridFooter.h"
 #include "GridHeader.h"
 #include "GridLayout.h"
 #include "GridRowsModel.h"
 #include "GridView.h"
+#include "ProgressDialog.h"
+#include "platform/BackgroundJob.h"
 
 namespace {
 
@@ -136,6 +137,14 @@ GridExportData DataGrid::exportData(ExportColumns which)
 void DataGrid::exportToXls(const QString &path, ExportColumns which)
 {
     exportGridToXls(path, exportData(which));
+}
+
+bool DataGrid::exportWithProgress(const QString &path, ExportColumns which)
+{
+    return runWithProgress(this, QStringLiteral("Excel dosyası yazılıyor..."), QStringLiteral("satır"),
+                           [snapshot = exportData(which), path](JobControl &control) {
+                               exportGridToXls(path, snapshot, &control);
+                           });
 }
 
 void DataGrid::startExport(BackgroundJob &job, const QString &path, ExportColumns which)
