@@ -1,22 +1,8 @@
 #include "DailyCounts.h"
 
 #include "ReportSql.h"
-#include "platform/data/Connection.h"
 
 #include <QMap>
-#include <QSqlQuery>
-
-namespace {
-
-QDate dayOf(const QVariant &value)
-{
-    // SQL Server gives a date, SQLite the ISO text of one.
-    if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-} // namespace
 
 QString chartSeriesCaption(int series)
 {
@@ -49,18 +35,15 @@ ChartSeries chartSeriesOf(int raporSonucu)
     }
 }
 
-QList<DayCounts> readDailyCounts(Connection &connection, const ReportPeriod &period, QDate today)
+QList<DayCounts> dailyCounts(const QList<MessageCount> &counts, const ReportPeriod &period, QDate today)
 {
     QMap<QDate, DayCounts> byDay;
-    QSqlQuery query = connection.query(ReportSql::daily(connection.dialect(), period),
-                                       ReportSql::periodParams(period));
-    while (query.next()) {
-        const QDate day = dayOf(query.value(0));
-        if (!day.isValid())
+    for (const MessageCount &count : counts) {
+        if (!count.day.isValid())
             continue;
-        DayCounts &entry = byDay[day];
-        entry.day = day;
-        entry.counts[chartSeriesOf(query.value(1).toInt())] += query.value(2).toInt();
+        DayCounts &entry = byDay[count.day];
+        entry.day = count.day;
+        entry.counts[chartSeriesOf(count.outcome)] += count.count;
     }
 
     QDate first = period.from.isValid() ? period.from.date() : today;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ReportCounts.h"
 #include "ReportPeriod.h"
 
 #include <QDate>
 #include <QList>
 
 #include <array>
-
-class Connection;
 
 // The bars of the daily chart: every outcome of a message falls under one of them.
 enum ChartSeries : int {
@@ -28,7 +27,7 @@ struct DayCounts
     std::array<int, ChartSeriesCount> counts{};
 };
 
-// The messages of each day of the period by chart bar, counted in the database: one entry per day from the
+// The messages of each day of the period by chart bar, from its `counts`: one entry per day from the
 // period's first day (without one, the first message's) up to its last day (without one, `today`), days
-// without messages included. Throws DatabaseError.
-QList<DayCounts> readDailyCounts(Connection &connection, const ReportPeriod &period, QDate today);
+// without messages included.
+QList<DayCounts> dailyCounts(const QList<MessageCount> &counts, const ReportPeriod &period, QDate today);

@@ -144,25 +144,16 @@ void TfrOzetRapor::btnGuncelleClick()
         return;
     const WaitCursor wait;
     FPeriod = *period;
-    const SqlDialect &dialect = FContext.conSMS.dialect();
-    const QVariantMap params = ReportSql::periodParams(FPeriod);
-    const struct
-    {
-        QueryDataSet *dataSet;
-        QString sql;
-    } queries[] = {
-        {qryOzetRapor, ReportSql::summary(dialect, FPeriod)},
-        {qryIletimOrani, ReportSql::deliveryRates(dialect, FPeriod)},
-        {qryHataNedenleri, ReportSql::failureReasons(dialect, FPeriod, ReasonRows)},
-    };
-    for (const auto &query : queries) {
-        query.dataSet->close();
-        query.dataSet->setSql(query.sql);
-        setParams(*query.dataSet, params);
-        query.dataSet->open();
-    }
+    // One scan counts everything but the reasons of refusal, which are few.
+    const QList<MessageCount> counts = readMessageCounts(FContext.conSMS, FPeriod);
+    qryOzetRapor->open(summaryRows(counts));
+    qryIletimOrani->open(deliveryRateRows(counts));
+    qryHataNedenleri->close();
+    qryHataNedenleri->setSql(ReportSql::failureReasons(FContext.conSMS.dialect(), FPeriod, ReasonRows));
+    setParams(*qryHataNedenleri, ReportSql::periodParams(FPeriod));
+    qryHataNedenleri->open();
     tvOzetRapor->expandAll();
-    chtGunluk->setDays(readDailyCounts(FContext.conSMS, FPeriod, QDate::currentDate()));
+    chtGunluk->setDays(dailyCounts(counts, FPeriod, QDate::currentDate()));
 }
 
 void TfrOzetRapor::btnExcelClick()

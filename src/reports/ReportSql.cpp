@@ -86,14 +86,13 @@ QVariantMap periodParams(const ReportPeriod &period)
     return params;
 }
 
-QString summary(const SqlDialect &dialect, const ReportPeriod &period)
+QString counts(const SqlDialect &dialect, const ReportPeriod &period)
 {
-    return u"SELECT " + groupLabels(dialect, QStringLiteral("ozet.mesaj_grubu")) + u", " +
-           labelsOf(dialect, QStringLiteral("ozet.sonuc"), 0, RaporSonucuCount - 1, raporSonucuLabel,
-                    QStringLiteral("sonuc_aciklama")) +
-           u", ozet.sonuc_sayisi, ozet.mesaj_grubu, ozet.sonuc FROM (SELECT " + GroupCode +
-           u" AS mesaj_grubu, " + Outcome + u" AS sonuc, COUNT(*) AS sonuc_sayisi " + MessagesWithReport +
-           where({}, period) + u" GROUP BY " + GroupCode + u", " + Outcome + u") ozet";
+    const QString day = dialect.dayOf(QStringLiteral("tbKSNListe.kayit_tarihi"));
+    const QString accepted = QStringLiteral("CASE WHEN tbKSNListe.durum IN (1, 3) THEN 1 ELSE 0 END");
+    return u"SELECT " + day + u" AS gun, " + GroupCode + u" AS mesaj_grubu, " + Outcome + u" AS sonuc, " +
+           accepted + u" AS kabul, COUNT(*) AS sayi " + MessagesWithReport + where({}, period) + u" GROUP BY " +
+           day + u", " + GroupCode + u", " + Outcome + u", " + accepted;
 }
 
 QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRows, bool oneCell)
@@ -116,25 +115,6 @@ QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRow
 QString messageCount(const ReportPeriod &period)
 {
     return u"SELECT COUNT(*) FROM tbKSNListe" + where({}, period);
-}
-
-QString daily(const SqlDialect &dialect, const ReportPeriod &period)
-{
-    const QString day = dialect.dayOf(QStringLiteral("tbKSNListe.kayit_tarihi"));
-    return u"SELECT " + day + u" AS gun, " + Outcome + u" AS sonuc, COUNT(*) AS sayi " + MessagesWithReport +
-           where({}, period) + u" GROUP BY " + day + u", " + Outcome;
-}
-
-QString deliveryRates(const SqlDialect &dialect, const ReportPeriod &period)
-{
-    // Accepted messages are counted inside the groups, so the period alone picks the rows.
-    const QString accepted = QStringLiteral("SUM(CASE WHEN tbKSNListe.durum IN (1, 3) THEN 1 ELSE 0 END)");
-    return u"SELECT " + groupLabels(dialect, QStringLiteral("oran.mesaj_grubu")) +
-           u", oran.gonderilen, oran.iletilen, ROUND(100.0 * oran.iletilen / oran.gonderilen, 1) AS iletim_orani "
-           u"FROM (SELECT " +
-           GroupCode + u" AS mesaj_grubu, " + accepted +
-           u" AS gonderilen, SUM(CASE WHEN rapor.sonuc = 1 THEN 1 ELSE 0 END) AS iletilen " + MessagesWithReport +
-           where({}, period) + u" GROUP BY " + GroupCode + u" HAVING " + accepted + u" > 0) oran";
 }
 
 QString failureReasons(const SqlDialect &dialect, const ReportPeriod &period, int rows)

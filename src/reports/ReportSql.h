@@ -30,9 +30,10 @@ namespace ReportSql {
 
 QVariantMap periodParams(const ReportPeriod &period);
 
-// qryOzetRapor: one row per message group and outcome (RaporSonucu) with its number of messages; columns
-// mesaj_grubu_aciklama, sonuc_aciklama, sonuc_sayisi and the codes mesaj_grubu and sonuc.
-QString summary(const SqlDialect &dialect, const ReportPeriod &period);
+// Per day (gun), message group (mesaj_grubu), outcome (sonuc, RaporSonucu) and whether the gateway accepted
+// the messages (kabul, 1 or 0) the number of messages (sayi): everything the summary report shows but the
+// reasons of refusal, in one scan.
+QString counts(const SqlDialect &dialect, const ReportPeriod &period);
 
 // qryDetayRapor: the newest `maxRows` messages of the period, one row each, newest first. With `oneCell`
 // only those of the group :mesaj_grubu and the outcome :sonuc, as the summary counts them.
@@ -40,13 +41,6 @@ QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRow
 
 // The number of messages of the period.
 QString messageCount(const ReportPeriod &period);
-
-// Per day (gun) and outcome (sonuc) the number of messages (sayi).
-QString daily(const SqlDialect &dialect, const ReportPeriod &period);
-
-// Per message group of the messages the gateway accepted: how many (gonderilen), how many were delivered
-// (iletilen) and the share delivered in percent to one decimal (iletim_orani).
-QString deliveryRates(const SqlDialect &dialect, const ReportPeriod &period);
 
 // The `rows` most common reasons (hata_nedeni) of the messages the gateway refused or that were not sent,
 // with their numbers (sayi).

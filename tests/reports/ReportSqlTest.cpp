@@ -2,6 +2,7 @@
 #include "db/Schema.h"
 #include "gateway/SMSConstV2.h"
 #include "platform/data/Connection.h"
+#include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
 #include "reports/DailyCounts.h"
 #include "reports/ReportSql.h"
@@ -48,10 +49,22 @@ protected:
         return result;
     }
 
+    static QList<QVariantList> rows(const QueryResult &result)
+    {
+        QList<QVariantList> rows;
+        for (int row = 0; row < result.cells.rowCount(); ++row) {
+            QVariantList values;
+            for (int column = 0; column < result.cells.columnCount(); ++column)
+                values << result.cells.value(row, column);
+            rows << values;
+        }
+        return rows;
+    }
+
     QList<SummaryCell> summary(const ReportPeriod &period = {})
     {
         QList<SummaryCell> cells;
-        for (const QVariantList &row : rows(ReportSql::summary(dialect(), period), ReportSql::periodParams(period)))
+        for (const QVariantList &row : rows(summaryRows(readMessageCounts(connection(), period))))
             cells << SummaryCell{row[0].toString(), row[1].toString(), row[2].toInt()};
         return sorted(cells);
     }
@@ -220,8 +233,8 @@ TEST_F(ReportSqlTest, DailyCountsRateAndReasons)
     insertMessage(connection(), {1, 2, u"-1"_s, QDateTime::currentDateTime(), u"Bakiye yetersiz"_s});
     const QDate today = QDate::currentDate();
 
-    const QList<DayCounts> days =
-        readDailyCounts(connection(), ReportPeriod::of(PeriodKind::Last7Days, QDateTime::currentDateTime()), today);
+    const ReportPeriod week = ReportPeriod::of(PeriodKind::Last7Days, QDateTime::currentDateTime());
+    const QList<DayCounts> days = dailyCounts(readMessageCounts(connection(), week), week, today);
     ASSERT_EQ(days.size(), 7);
     EXPECT_EQ(days.first().day, today.addDays(-6));
     const std::array<int, ChartSeriesCount> yesterday = {4, 5, 2, 9};
@@ -231,7 +244,7 @@ TEST_F(ReportSqlTest, DailyCountsRateAndReasons)
     EXPECT_EQ(days[0].counts, (std::array<int, ChartSeriesCount>{}));
 
     QMap<QString, QVariantList> rates;
-    for (const QVariantList &row : rows(ReportSql::deliveryRates(dialect(), {})))
+    for (const QVariantList &row : rows(deliveryRateRows(readMessageCounts(connection(), {}))))
         rates.insert(row[0].toString(), row.mid(1));
     EXPECT_EQ(rates.value(u"Müşteri"_s).value(0).toInt(), 3);
     EXPECT_EQ(rates.value(u"Müşteri"_s).value(1).toInt(), 1);
@@ -249,9 +262,8 @@ TEST_F(ReportSqlTest, DailyCountsRateAndReasons)
 TEST_F(ReportSqlTest, PeriodQueriesReadTheRecordTimeIndex)
 {
     const ReportPeriod period = ReportPeriod::of(PeriodKind::Last7Days, QDateTime::currentDateTime());
-    for (const QString &sql : {ReportSql::summary(dialect(), period), ReportSql::detail(dialect(), period, 100),
-                               ReportSql::detail(dialect(), period, 100, true), ReportSql::daily(dialect(), period),
-                               ReportSql::messageCount(period), ReportSql::deliveryRates(dialect(), period)}) {
+    for (const QString &sql : {ReportSql::counts(dialect(), period), ReportSql::detail(dialect(), period, 100),
+                               ReportSql::detail(dialect(), period, 100, true), ReportSql::messageCount(period)}) {
         QString plan;
         for (const QVariantList &row : rows(u"EXPLAIN QUERY PLAN "_s + sql, ReportSql::periodParams(period)))
             plan += row.last().toString() + u'\n';
@@ -264,10 +276,8 @@ TEST(ReportSql, SqlServerTextsParseAsTSql)
     const SqlDialect &sqlServer = SqlDialect::forProvider(Provider::SqlServer);
     const ReportPeriod period = ReportPeriod::of(PeriodKind::Today, QDateTime::currentDateTime());
     // One statement per run: sqlfluff takes seconds for each of these.
-    for (const QString &sql : {ReportSql::summary(sqlServer, period), ReportSql::detail(sqlServer, period, 50000, true),
-                               ReportSql::messageCount(period), ReportSql::daily(sqlServer, period),
-                               ReportSql::deliveryRates(sqlServer, period),
-                               ReportSql::failureReasons(sqlServer, period, 10)}) {
+    for (const QString &sql : {ReportSql::counts(sqlServer, period), ReportSql::detail(sqlServer, period, 50000, true),
+                               ReportSql::messageCount(period), ReportSql::failureReasons(sqlServer, period, 10)}) {
         const std::optional<QString> problems = tsqlParseProblems({sql});
         if (!problems)
             GTEST_SKIP() << "sqlfluff is not installed";
