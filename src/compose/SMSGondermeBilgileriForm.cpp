@@ -28,6 +28,7 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
           named(new QLabel(QStringLiteral("Mesaj Metni (0/160)"), this), QStringLiteral("lblMusteriMesaj"))),
       mmoMusteriMesaj(named(new QPlainTextEdit(this), QStringLiteral("mmoMusteriMesaj"))),
       btnSablon(named(new QPushButton(QStringLiteral("&Şablon"), this), QStringLiteral("btnSablon"))),
+      btnOnizle(named(new QPushButton(QStringLiteral("Önizle"), this), QStringLiteral("btnOnizle"))),
       btnTamam(named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"))),
       btnVazgec(named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"))),
       FDialogs(dialogs)
@@ -67,11 +68,15 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSablon);
     buttons->addStretch();
+    buttons->addWidget(btnOnizle);
     buttons->addWidget(btnTamam);
     buttons->addWidget(btnVazgec);
     btnTamam->setDefault(true);
+    btnOnizle->setAutoDefault(false);
+    btnOnizle->hide();
     connect(btnSablon, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnSablonClick);
     connect(btnTamam, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnTamamClick);
+    connect(btnOnizle, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnOnizleClick);
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
     QVBoxLayout *body = bodyBelowHeader(*this, header);
@@ -105,18 +110,36 @@ void TfrmSMSGondermeBilgileri::btnSablonClick()
     (new TfrmSMSSablon(this))->show();
 }
 
+void TfrmSMSGondermeBilgileri::setPreview(std::function<bool()> preview)
+{
+    FPreview = std::move(preview);
+    btnOnizle->setVisible(bool(FPreview));
+}
+
 void TfrmSMSGondermeBilgileri::btnTamamClick()
+{
+    if (inputComplete())
+        accept();
+}
+
+void TfrmSMSGondermeBilgileri::btnOnizleClick()
+{
+    if (inputComplete() && FPreview())
+        accept();
+}
+
+bool TfrmSMSGondermeBilgileri::inputComplete()
 {
     if (rbSonraGonder->isChecked() && edtMesajBaslangic->isEmpty()) {
         FDialogs.information(
             QStringLiteral("Lütfen mesajın teslim edileceği tarih ve saati giriniz ve tekrar deneyiniz!"));
         edtMesajBaslangic->setFocus();
-        return;
+        return false;
     }
     if (FEditorGoster && mmoMusteriMesaj->toPlainText().trimmed().isEmpty()) {
         FDialogs.information(QStringLiteral("Lütfen gönderilecek mesajı giriniz ve tekrar deneyiniz!"));
         mmoMusteriMesaj->setFocus();
-        return;
+        return false;
     }
-    accept();
+    return true;
 }

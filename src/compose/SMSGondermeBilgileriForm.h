@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class Dialogs;
 class NullableDateTimeEdit;
@@ -28,6 +29,10 @@ public:
     // Whether the message text carries a placeholder.
     bool IsTemplateUsed() const;
 
+    // Shows "Önizle", which checks the entries like "&Tamam" and runs `preview`; the dialog closes with OK
+    // when `preview` returns true.
+    void setPreview(std::function<bool()> preview);
+
     TfrHeader *const header;
     QRadioButton *const rbHemenGonder;
     QRadioButton *const rbSonraGonder;
@@ -36,13 +41,18 @@ public:
     QLabel *const lblMusteriMesaj;
     QPlainTextEdit *const mmoMusteriMesaj;
     QPushButton *const btnSablon;
+    QPushButton *const btnOnizle;
     QPushButton *const btnTamam;
     QPushButton *const btnVazgec;
 
 private:
     void btnSablonClick();
     void btnTamamClick();
+    void btnOnizleClick();
+    // Whether the entries are complete; tells why not through `dialogs` otherwise.
+    bool inputComplete();
 
     Dialogs &FDialogs;
     bool FEditorGoster = true;
+    std::function<bool()> FPreview;
 };

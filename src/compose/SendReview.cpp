@@ -98,6 +98,12 @@ QString SendReview::leftOutSummary() const
         .arg(reasons.join(QStringLiteral(", ")));
 }
 
+QString SendReview::leftOutQuestion() const
+{
+    const QString summary = leftOutSummary();
+    return summary.isEmpty() ? summary : summary + QStringLiteral("\n\nKalan alıcılara gönderilsin mi?");
+}
+
 QString SendReview::flagText(int flags) const
 {
     QStringList texts;

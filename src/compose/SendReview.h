@@ -57,6 +57,9 @@ public:
     // The rows left out, as "N alıcı gönderimden çıkarılacak: ..." with the count of each reason; empty
     // when none is.
     QString leftOutSummary() const;
+    // The question before a send that leaves rows out: the summary and whether the rest go; empty when none
+    // is left out.
+    QString leftOutQuestion() const;
 
     // What is wrong with a row, as the review lists it.
     QString flagText(int flags) const;

@@ -87,6 +87,13 @@ void SendReviewPanel::clear()
     lblOnizleToplam->setText(NotReviewed);
 }
 
+std::unique_ptr<SendReview> SendReviewPanel::takeReview()
+{
+    std::unique_ptr<SendReview> review = std::move(FReview);
+    clear();
+    return review;
+}
+
 void SendReviewPanel::showTotals()
 {
     if (!FReview)

@@ -24,6 +24,8 @@ public:
     // Forgets the review: what it showed no longer holds.
     void clear();
     SendReview *review() const { return FReview.get(); }
+    // Hands the review with the operator's ticks back; the panel is left empty.
+    std::unique_ptr<SendReview> takeReview();
 
     DataGrid *const tvOnizle;
     QLabel *const lblOnizleToplam;

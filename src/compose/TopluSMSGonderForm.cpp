@@ -287,9 +287,8 @@ void TfrmTopluSMSGonder::btnGonderClick()
         // Sent without looking: the same checks, and nothing flagged goes without the operator's word.
         buildReview();
         review = tsOnizle->review();
-        const QString leftOut = review->leftOutSummary();
-        if (!leftOut.isEmpty() &&
-            !FContext.dialogs.question(leftOut + QStringLiteral("\n\nKalan alıcılara gönderilsin mi?"))) {
+        const QString question = review->leftOutQuestion();
+        if (!question.isEmpty() && !FContext.dialogs.question(question)) {
             FPages->setCurrentWidget(tsOnizle);
             return;
         }

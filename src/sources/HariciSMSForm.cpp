@@ -2,6 +2,7 @@
 
 #include "RecipientMessages.h"
 #include "compose/SMSGondermeBilgileriForm.h"
+#include "compose/SendReviewPanel.h"
 #include "gateway/RetListesi.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
@@ -128,50 +129,101 @@ void TfrmHariciSMS::btnMusteriSMSClick()
     // A cell still being edited is part of the list that is sent.
     tvHariciSMS->postEdits();
     TfrmSMSGondermeBilgileri details(FContext.dialogs, true, this);
+    // What the operator reviewed through "Önizle" goes as they left it.
+    std::unique_ptr<SendReview> review;
+    details.setPreview([&] {
+        if (std::unique_ptr<SendReview> built = reviewMessages(details))
+            review = reviewed(std::move(built));
+        return review != nullptr;
+    });
     if (FContext.dialogs.exec(details) != QDialog::Accepted)
         return;
+    if (!review) {
+        review = reviewMessages(details);
+        if (!review)
+            return;
+        // Nothing flagged goes without the operator's word; declined, the review lets them put rows back.
+        const QString question = review->leftOutQuestion();
+        if (!question.isEmpty() && !FContext.dialogs.question(question)) {
+            review = reviewed(std::move(review));
+            if (!review)
+                return;
+        }
+    }
+    FContext.dialogs.information(send(*review, !details.IsTemplateUsed()));
+}
+
+std::unique_ptr<SendReview> TfrmHariciSMS::reviewMessages(const TfrmSMSGondermeBilgileri &details) const
+{
     const QString text = details.mmoMusteriMesaj->toPlainText();
     if (!RecipientMessages::fillable(text)) {
         FContext.dialogs.information(
             QStringLiteral("Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve "
                            "tekrar deneyiniz!"));
-        return;
+        return nullptr;
     }
-    FContext.dialogs.information(
-        send(text, details.rbHemenGonder->isChecked(), details.edtMesajBaslangic->value().toDateTime()));
-}
-
-QString TfrmHariciSMS::send(const QString &text, bool now, const QDateTime &deliverAt)
-{
     const WaitCursor wait;
+    const QString message = text.trimmed();
+    const SendTiming timing{details.rbHemenGonder->isChecked(),
+                            details.edtMesajBaslangic->value().toDateTime(), QDateTime::currentDateTime()};
     const DataSet &list = *tvHariciSMS->dataSet();
     const int adi = list.requireFieldIndex(QStringLiteral("Adi"));
     const int soyadi = list.requireFieldIndex(QStringLiteral("Soyadi"));
     const int gsm = list.requireFieldIndex(QStringLiteral("GSM"));
-    const SendTiming timing{now, deliverAt, QDateTime::currentDateTime()};
-    const QString message = text.trimmed();
+    auto review =
+        std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
+    for (const int row : tvHariciSMS->dataRows(true)) {
+        const QString first = list.value(row, adi).toString();
+        const QString last = list.value(row, soyadi).toString();
+        review->add(RecipientMessages::message(message, first, last, list.value(row, gsm).toString(), timing),
+                    RecipientMessages::leavesGap(message, first, last));
+    }
+    return review;
+}
 
-    const RetListesi optOut = RetListesi::load(FContext.conSMS);
-    const bool ticari = chkTicariIleti->isChecked();
+std::unique_ptr<SendReview> TfrmHariciSMS::reviewed(std::unique_ptr<SendReview> review)
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("frmOnizle"));
+    dialog.setWindowTitle(QStringLiteral("Önizle"));
+    auto *panel = named(new SendReviewPanel(FContext.dialogs, &dialog), QStringLiteral("tsOnizle"));
+    panel->setReview(std::move(review));
+    auto *btnGonder = named(new QPushButton(QStringLiteral("&Gönder"), &dialog), QStringLiteral("btnGonder"));
+    auto *btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), &dialog), QStringLiteral("btnVazgec"));
+    // Return in the list does not send.
+    btnGonder->setAutoDefault(false);
+    connect(btnGonder, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(btnVazgec, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnGonder);
+    buttons->addWidget(btnVazgec);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(panel, 1);
+    layout->addLayout(buttons);
+    dialog.resize(1080, 480);
+    if (FContext.dialogs.exec(dialog) != QDialog::Accepted)
+        return nullptr;
+    return panel->takeReview();
+}
 
-    TSMSItemList items;
+QString TfrmHariciSMS::send(const SendReview &review, bool oneToMany)
+{
+    const WaitCursor wait;
     int skipped = 0;
     int optedOut = 0;
-    const QList<int> rows = tvHariciSMS->dataRows(true);
-    for (const int row : rows) {
-        const auto item = RecipientMessages::message(message, list.value(row, adi).toString(),
-                                                     list.value(row, soyadi).toString(),
-                                                     list.value(row, gsm).toString(), timing);
-        if (!item)
+    for (const SendReview::Row &row : review.rows()) {
+        if (row.included)
+            continue;
+        if (row.flags & SendReview::NumberUnusable)
             ++skipped;
-        else if (optOut.blocks(item->GSM, ticari))
+        else if (review.ticariIleti() && (row.flags & SendReview::OptedOut))
             ++optedOut;
-        else
-            items.push_back(*item);
     }
     const QString optedOutNote =
         optedOut > 0 ? QStringLiteral("\nRet listesindeki %1 numaraya ticari ileti gönderilmedi.").arg(optedOut)
                      : QString();
+    const TSMSItemList items = review.includedMessages();
     if (items.empty())
         return QStringLiteral("SMS gönderilecek kayıt bulunamadı!") + optedOutNote;
 
@@ -179,7 +231,7 @@ QString TfrmHariciSMS::send(const QString &text, bool now, const QDateTime &deli
     int toplam = 0;
     int basarili = 0;
     int basarisiz = 0;
-    if (!sender.SMSItemListesiGonder(items, !text.contains(u"{{"), toplam, basarili, basarisiz))
+    if (!sender.SMSItemListesiGonder(items, oneToMany, toplam, basarili, basarisiz))
         return QStringLiteral("SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
                               "kontrol ediniz ve tekrar deneyiniz!");
     QString report =

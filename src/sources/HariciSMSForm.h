@@ -1,10 +1,12 @@
 #pragma once
 
+#include "compose/SendReview.h"
 #include "gateway/SMSAyarlari.h"
 #include "shell/FrameContext.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class BackgroundJob;
 class DataGrid;
@@ -13,9 +15,10 @@ class DataSet;
 class QCheckBox;
 class QPushButton;
 class TfrHeader;
+class TfrmSMSGondermeBilgileri;
 
 // The external recipient list: an editable grid over the main window's list, its export to Excel and one
-// SMS to every row with a usable mobile number, under the external message group.
+// SMS to every row, under the external message group, after a review that leaves flagged rows out.
 class TfrmHariciSMS : public QDialog
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
     // Writes the list as it is now to an Excel file in the background.
     void btnExcelClick();
     bool isExporting() const;
+    // Asks for the text and the delivery time, reviews every row's message ("Önizle" shows the review;
+    // without it, the operator is asked before flagged rows are left out) and sends what the review lets go.
     void btnMusteriSMSClick();
 
     TfrHeader *const header;
@@ -44,8 +49,13 @@ protected:
 private:
     void exportEnded();
 
-    // Sends `text` to the list's rows; the report to show.
-    QString send(const QString &text, bool now, const QDateTime &deliverAt);
+    // The review of the message of `details` to every data row of the grid in display order; none when the
+    // text names a placeholder the list cannot fill (the operator is told).
+    std::unique_ptr<SendReview> reviewMessages(const TfrmSMSGondermeBilgileri &details) const;
+    // Shows `review` for the operator to put rows back or leave them out; none when they cancel.
+    std::unique_ptr<SendReview> reviewed(std::unique_ptr<SendReview> review);
+    // Sends the messages `review` lets go; the report to show.
+    QString send(const SendReview &review, bool oneToMany);
 
     const FrameContext FContext;
     std::function<TSMSAyarlari()> FAccountSettings;

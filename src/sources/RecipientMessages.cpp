@@ -30,12 +30,11 @@ QString trimmed(const QString &text)
     return text.mid(first, last - first);
 }
 
-std::optional<TSMSItem> message(const QString &text, const QString &adi, const QString &soyadi, const QString &gsm,
-                                const SendTiming &timing)
+TSMSItem message(const QString &text, const QString &adi, const QString &soyadi, const QString &gsm,
+                 const SendTiming &timing)
 {
     QString number = trimmed(gsm);
-    if (!GSMKontrol(number))
-        return std::nullopt;
+    GSMKontrol(number);
     TSMSItem item;
     item.MesajGrubu = mgHarici;
     item.GSM = number;
@@ -45,6 +44,12 @@ std::optional<TSMSItem> message(const QString &text, const QString &adi, const Q
     item.GondermeBaslangic = timing.deliverAt;
     item.KayitTarihi = timing.composedAt;
     return item;
+}
+
+bool leavesGap(const QString &text, const QString &adi, const QString &soyadi)
+{
+    return (text.contains(u"{{MusteriAdi}}", Qt::CaseInsensitive) && trimmed(adi).isEmpty()) ||
+           (text.contains(u"{{MusteriSoyadi}}", Qt::CaseInsensitive) && trimmed(soyadi).isEmpty());
 }
 
 } // namespace RecipientMessages

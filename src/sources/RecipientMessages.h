@@ -2,8 +2,6 @@
 
 #include "compose/MessageTemplate.h"
 
-#include <optional>
-
 // Messages to the rows of the external recipient list, which knows only first names and surnames.
 namespace RecipientMessages {
 
@@ -14,8 +12,12 @@ bool fillable(const QString &text);
 // `text` with blanks and control characters cut from both ends.
 QString trimmed(const QString &text);
 
-// The message to `gsm` (as found in the list), or nothing when it is no usable mobile number.
-std::optional<TSMSItem> message(const QString &text, const QString &adi, const QString &soyadi, const QString &gsm,
-                                const SendTiming &timing);
+// The message to `gsm` as found in the list, the number as GSMKontrol leaves it (the review flags one it
+// rejects).
+TSMSItem message(const QString &text, const QString &adi, const QString &soyadi, const QString &gsm,
+                 const SendTiming &timing);
+
+// Whether `text` would go out with a gap: it names the first name or the surname and that is blank.
+bool leavesGap(const QString &text, const QString &adi, const QString &soyadi);
 
 } // namespace RecipientMessages

@@ -121,6 +121,47 @@ TEST_F(SMSGondermeBilgileriTest, TamamChecksTheTimeFirstThenTheText)
     }
 }
 
+TEST_F(SMSGondermeBilgileriTest, OnizleIsShownWithAPreviewChecksLikeTamamAndClosesWhenThePreviewSaysSo)
+{
+    {
+        TfrmSMSGondermeBilgileri dialog(dialogs(), true);
+        dialog.show();
+        EXPECT_FALSE(dialog.btnOnizle->isVisible());
+    }
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool previewAccepts;
+        int previews;    // how often the preview ran
+        QString message; // empty: no message
+        bool closes;
+    } cases[] = {
+        {"a blank text", u" "_s, true, 0, TextMessage, false},
+        {"the preview declines", u"Merhaba"_s, false, 1, {}, false},
+        {"the preview accepts", u"Merhaba"_s, true, 1, {}, true},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        dialogs().reset();
+        TfrmSMSGondermeBilgileri dialog(dialogs(), true);
+        int previews = 0;
+        dialog.setPreview([&] {
+            ++previews;
+            return test.previewAccepts;
+        });
+        dialog.show();
+        EXPECT_EQ(dialog.btnOnizle->text(), u"Önizle"_s);
+        EXPECT_TRUE(dialog.btnOnizle->isVisible());
+        dialog.mmoMusteriMesaj->setPlainText(test.text);
+        dialog.btnOnizle->click();
+        EXPECT_EQ(previews, test.previews);
+        EXPECT_EQ(dialogs().shown, test.message.isEmpty() ? QStringList() : QStringList{test.message});
+        EXPECT_EQ(dialog.isVisible(), !test.closes);
+        EXPECT_EQ(dialog.result(), test.closes ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
 TEST_F(SMSGondermeBilgileriTest, VazgecCloses)
 {
     TfrmSMSGondermeBilgileri dialog(dialogs(), true);

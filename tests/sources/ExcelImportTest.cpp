@@ -2,6 +2,7 @@
 #include "compose/SMSGondermeBilgileriForm.h"
 #include "db/Schema.h"
 #include "gateway/RetListesi.h"
+#include "platform/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/xls/Workbook.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -366,6 +368,7 @@ TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)
                                                          {u" Ece "_s, u"Demir"_s, u" 0532 111 22 33\t"_s},
                                                      });
     QList<QImage> shots;
+    FakeDialogs::installed().answers = {true};
     driveImport(path, u"Sayın {{MusteriAdi}} {{MusteriSoyadi}}, indirim başladı & sürüyor."_s, &shots);
     saveShotsIfAsked(shots);
 
@@ -375,14 +378,16 @@ TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows, (QStringList{u"1|905321234567|Sayın Ayşe Yılmaz, indirim başladı &amp; sürüyor.|1"_s,
                                  u"1|05321112233|Sayın Ece Demir, indirim başladı &amp; sürüyor.|1"_s}));
-    ASSERT_FALSE(shown().isEmpty());
-    EXPECT_EQ(shown().last(), u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir.\n"
-                              u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s);
+    EXPECT_EQ(shown(), (QStringList{u"question: 2 alıcı gönderimden çıkarılacak: 2 numara geçersiz\n\n"
+                                    u"Kalan alıcılara gönderilsin mi?"_s,
+                                    u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir.\n"
+                                    u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s}));
 }
 
 TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheListCannotFill)
 {
     const QString path = workbook(u"gecersiz.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"12"_s}, {u"Veli"_s, {}}});
+    FakeDialogs::installed().answers = {true};
     driveImport(path, u"Merhaba {{MusteriAdi}}"_s);
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(shown().last(), u"information: SMS gönderilecek kayıt bulunamadı!"_s);
@@ -462,6 +467,7 @@ TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformational
         return dialog.result();
     };
     EXPECT_TRUE(form.chkTicariIleti->isChecked());
+    FakeDialogs::installed().answers = {true};
     form.btnMusteriSMSClick();
     EXPECT_EQ(queued(u"gsm"_s), QStringList{u"05441112244"_s});
     EXPECT_EQ(shown().last(), u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir.\n"
@@ -470,4 +476,125 @@ TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformational
     form.chkTicariIleti->setChecked(false);
     form.btnMusteriSMSClick();
     EXPECT_EQ(queued(u"gsm"_s), (QStringList{u"05441112244"_s, u"05321112233"_s, u"05441112244"_s}));
+}
+
+// The walk of a new user: an empty number, "252 50", a repeated number, a gap and an opted-out number on a
+// commercial send among two good recipients. Flagged rows stay out unless the operator puts them back, asked
+// first or through "Önizle"; what the result counts is what tbKSNListe and the gateway hold.
+TEST_F(ExcelImportTest, TheSendIsReviewedAndFlaggedRowsGoOnlyWhenPutBack)
+{
+    const ProgramStyle style;
+    retListesineEkle(db.connection(), {u"0555 111 22 33"_s}, u"Test"_s);
+    mdtHariciSMS.setRows({{QVariant(), u"Ayşe"_s, u"Yılmaz"_s, u"0532 111 22 33"_s},
+                          {QVariant(), u"Ali"_s, u"Kaya"_s, QVariant()},
+                          {QVariant(), u"Veli"_s, u"Öz"_s, u"252 50"_s},
+                          {QVariant(), u"Ayşe"_s, u"Yılmaz"_s, u"05321112233"_s},
+                          {QVariant(), QVariant(), u"Demir"_s, u"05441112244"_s},
+                          {QVariant(), u"Can"_s, u"Er"_s, u"05551112233"_s},
+                          {QVariant(), u"Ece"_s, u"Ak"_s, u"0506 111 22 77"_s}});
+    const QString question =
+        u"question: 5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede "
+        u"tekrar ediyor, 1 mesajda boş kalan şablon, 1 ret listesinde\n\n"
+        u"Kalan alıcılara gönderilsin mi?"_s;
+    const QString notes = u"\nCep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı.\n"
+                          u"Ret listesindeki 1 numaraya ticari ileti gönderilmedi."_s;
+    const QMap<QString, int> good{{u"05321112233"_s, 1}, {u"05061112277"_s, 1}};
+    QMap<QString, int> withGap = good;
+    withGap.insert(u"05441112244"_s, 1);
+
+    enum class Review
+    {
+        None,
+        PutGapBack,
+        Cancel
+    };
+    const struct
+    {
+        const char *name;
+        bool preview; // "Önizle" in the send details instead of "&Tamam"
+        QList<bool> answers;
+        Review review;
+        QStringList shown;
+        QMap<QString, int> received;
+    } cases[] = {
+        {"asked, the rest sent",
+         false,
+         {true},
+         Review::None,
+         {question, u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s + notes},
+         good},
+        {"asked, declined, gap put back",
+         false,
+         {false},
+         Review::PutGapBack,
+         {question, u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s + notes},
+         withGap},
+        {"asked, declined, review cancelled", false, {false}, Review::Cancel, {question}, {}},
+        {"previewed, gap put back: not asked",
+         true,
+         {},
+         Review::PutGapBack,
+         {u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s + notes},
+         withGap},
+    };
+    QList<QImage> shots;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDialogs::installed().reset();
+        FakeDialogs::installed().answers = c.answers;
+        db.connection().query(u"DELETE FROM tbKSNListe"_s);
+        sim.clearRecords();
+        TfrmHariciSMS form(context, mdtHariciSMS, account);
+        FakeDialogs::installed().driveDialog = [&](QDialog &dialog) {
+            dialog.show();
+            if (auto *details = qobject_cast<TfrmSMSGondermeBilgileri *>(&dialog)) {
+                details->mmoMusteriMesaj->setPlainText(
+                    u"Sayın {{MusteriAdi}} {{MusteriSoyadi}}, indirim başladı."_s);
+                (c.preview ? details->btnOnizle : details->btnTamam)->click();
+                return dialog.result();
+            }
+            EXPECT_EQ(dialog.objectName(), u"frmOnizle"_s);
+            auto *review = child<MemTable>(dialog, u"mdtOnizle"_s);
+            const int gonder = review->requireFieldIndex(u"gonder"_s);
+            QList<int> ticks;
+            for (int row = 0; row < review->rowCount(); ++row)
+                ticks << review->value(row, gonder).toInt();
+            EXPECT_EQ(ticks, QList<int>({1, 0, 0, 0, 0, 0, 1}));
+            EXPECT_EQ(review->value(4, review->requireFieldIndex(u"mesaj"_s)).toString(),
+                      u"Sayın  Demir, indirim başladı."_s);
+            if (c.review == Review::Cancel) {
+                click(dialog, u"btnVazgec"_s);
+                return dialog.result();
+            }
+            // The gap goes after all; the opted-out number cannot be ticked.
+            review->setCurrentRow(4);
+            review->setValue(u"gonder"_s, 1);
+            review->post();
+            review->setCurrentRow(5);
+            review->setValue(u"gonder"_s, 1);
+            EXPECT_THROW(review->post(), Error);
+            review->cancel();
+            EXPECT_TRUE(child<QLabel>(dialog, u"lblOnizleToplam"_s)
+                            ->text()
+                            .startsWith(u"Gönderilecek: 3 alıcı, 3 mesaj, 3 SMS"_s));
+            if (shots.isEmpty()) {
+                QCoreApplication::processEvents();
+                shots.append(dialog.grab().toImage());
+            }
+            click(dialog, u"btnGonder"_s);
+            return dialog.result();
+        };
+        form.btnMusteriSMSClick();
+        EXPECT_EQ(shown(), c.shown);
+        QMap<QString, int> received;
+        for (const GatewaySim::Batch &batch : sim.batches())
+            for (const GatewaySim::Recipient &recipient : batch.recipients)
+                ++received[recipient.targetAddress];
+        EXPECT_EQ(received, c.received);
+        QMap<QString, int> listed;
+        for (const QString &gsm : queued(u"gsm"_s))
+            ++listed[gsm];
+        EXPECT_EQ(listed, c.received);
+    }
+    saveShotsIfAsked(shots);
 }

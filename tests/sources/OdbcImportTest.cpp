@@ -217,6 +217,8 @@ TEST_F(OdbcImportTest, ATableWithSpacesIsSentUnderTheExternalGroup)
 {
     const ProgramStyle style;
     QList<QImage> shots;
+    // The row without a number is left out after the question.
+    FakeDialogs::installed().answers = {true};
     driveImport(u"Müşteri Listesi"_s, u"Sayın {{MusteriAdi}} {{MusteriSoyadi}}, indirim başladı."_s, &shots);
     saveShotsIfAsked(shots);
 
