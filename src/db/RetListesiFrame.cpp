@@ -10,6 +10,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/XlsFileName.h"
 #include "platform/xls/Workbook.h"
 #include "shell/DialogButtons.h"
 
@@ -171,13 +172,10 @@ void TfrRetListesi::btnIceAktarClick()
 
 void TfrRetListesi::btnDisaAktarClick()
 {
-    QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Ret Listesi Dışa Aktar"),
-                                                     QStringLiteral("Excel Dosyaları (*.xls)"),
-                                                     QStringLiteral("Ret Listesi.xls"));
+    const QString fileName = askXlsFileName(FContext.dialogs, QStringLiteral("Ret Listesi Dışa Aktar"),
+                                            QStringLiteral("Ret Listesi.xls"));
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls");
     try {
         tvRetListesi->exportWithProgress(fileName);
     } catch (const FileError &e) {

@@ -17,9 +17,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ProgressStrip.h"
+#include "platform/ui/XlsFileName.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -433,12 +433,9 @@ void TfrMusteri::btnExcelClick()
 {
     if (FExportJob->isRunning())
         return;
-    QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Excel Dosyası"),
-                                                     QStringLiteral("Excel Dosyaları (*.xls)"), {});
+    const QString fileName = askXlsFileName(FContext.dialogs, QStringLiteral("Excel Dosyası"));
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls");
     btnExcel->setEnabled(false);
     tvSorgu->startExport(*FExportJob, fileName);
 }

@@ -5,9 +5,9 @@
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/XlsFileName.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
 
@@ -96,11 +96,8 @@ std::optional<ReportPeriod> ReportToolBar::period(Dialogs &dialogs) const
 
 void ReportToolBar::exportGrid(Dialogs &dialogs, DataGrid &grid)
 {
-    QString fileName =
-        dialogs.saveFileName(QStringLiteral("Excel Dosyası"), QStringLiteral("Excel Dosyaları (*.xls)"), {});
+    const QString fileName = askXlsFileName(dialogs, QStringLiteral("Excel Dosyası"));
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls");
     grid.exportWithProgress(fileName, DataGrid::ExportColumns::GroupingAndVisible);
 }

@@ -13,10 +13,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressStrip.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/XlsFileName.h"
 #include "shell/HeaderFrame.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -94,18 +94,9 @@ void TfrmHariciSMS::btnExcelClick()
 {
     if (isExporting())
         return;
-    QString fileName = FContext.dialogs.saveFileName(QStringLiteral("Excel Dosyası"),
-                                                     QStringLiteral("Excel Dosyaları (*.xls)"), {});
+    const QString fileName = askXlsFileName(FContext.dialogs, QStringLiteral("Excel Dosyası"));
     if (fileName.isEmpty())
         return;
-    // The file dialog asked about the name as typed; the name with its extension is asked about here.
-    if (QFileInfo(fileName).suffix().isEmpty()) {
-        fileName += QStringLiteral(".xls");
-        if (QFileInfo::exists(fileName) &&
-            !FContext.dialogs.question(
-                QStringLiteral("%1 dosyası zaten var. Üzerine yazılsın mı?").arg(QFileInfo(fileName).fileName())))
-            return;
-    }
     btnExcel->setEnabled(false);
     cxButton1->setEnabled(false);
     tvHariciSMS->startExport(*FExportJob, fileName);
