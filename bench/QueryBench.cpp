@@ -6,6 +6,7 @@
 // the ticks of a 10 ms timer). A third takes the same way step by step; its counters tell where the time
 // goes. The last is the same query as an automatic run of the agent: read, a message filled for every row,
 // the run recorded and the 200,000 messages queued.
+#include "BenchSqlite.h"
 #include "db/Schema.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/data/Connection.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QSqlRecord>
@@ -45,13 +45,7 @@ class Database
 public:
     Database() : FConnection(u"bench"_s)
     {
-        // The connection opens an existing file only.
-        QFile(FFolder.filePath(u"erp.db"_s)).open(QIODevice::WriteOnly);
-        ConnectionParams params;
-        params.provider = Provider::Sqlite;
-        params.homeFolder = FFolder.path();
-        params.database = u"erp.db"_s;
-        FConnection.open(params);
+        openEmptySqlite(FConnection, FFolder);
         FConnection.execute(
             u"CREATE TABLE tbMusteri (nMusteriID integer PRIMARY KEY, sKodu varchar(20), sAdi varchar(50), "
             "sSoyadi varchar(50), sCepTelefonu varchar(30), dteDogumTarihi datetime, "

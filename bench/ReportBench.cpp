@@ -4,6 +4,7 @@
 // to a grid that has laid out and painted. Targets: the summary under 1 s, the 7-day detail under 2 s.
 // The detail of 60 days holds more than it lists: it reads its newest rows and counts the rest. Counters:
 // the rows shown and the peak memory of the process (MB).
+#include "BenchSqlite.h"
 #include "DemoHistory.h"
 #include "db/Schema.h"
 #include "platform/data/Connection.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
@@ -44,13 +44,7 @@ class Database
 public:
     Database() : FConnection(u"bench"_s)
     {
-        // The connection opens an existing file only.
-        QFile(FFolder.filePath(u"erp.db"_s)).open(QIODevice::WriteOnly);
-        ConnectionParams params;
-        params.provider = Provider::Sqlite;
-        params.homeFolder = FFolder.path();
-        params.database = u"erp.db"_s;
-        FConnection.open(params);
+        openEmptySqlite(FConnection, FFolder);
         TablolariOlustur(FConnection);
         addMessageHistory(FConnection, Messages, Days, QDateTime::currentDateTime());
     }
