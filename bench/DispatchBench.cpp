@@ -64,18 +64,21 @@ TSMSItemList messages()
     return list;
 }
 
-// The gateway simulator as a process of its own, as the real gateway would be: its memory is not ours.
+// The gateway simulator as a process of its own, as the real gateway would be: its memory is not ours. A
+// simulator that does not start skips the benchmark.
 class SimProcess
 {
 public:
-    SimProcess()
+    explicit SimProcess(benchmark::State &state)
     {
         FProcess.start(QStringLiteral(ARVISMS_GATEWAY_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
-        if (!FProcess.waitForReadyRead(10000))
-            return;
-        // "arvi-gateway-sim listening on http://127.0.0.1:PORT/..."
-        const QUrl service(QString::fromUtf8(FProcess.readLine()).section(u' ', -1).trimmed());
-        endpoint.address = service.adjusted(QUrl::RemovePath).toString();
+        if (FProcess.waitForReadyRead(10000)) {
+            // "arvi-gateway-sim listening on http://127.0.0.1:PORT/..."
+            const QUrl service(QString::fromUtf8(FProcess.readLine()).section(u' ', -1).trimmed());
+            endpoint.address = service.adjusted(QUrl::RemovePath).toString();
+        }
+        if (!started())
+            state.SkipWithError("the gateway simulator did not start");
     }
     ~SimProcess()
     {
@@ -101,11 +104,9 @@ TSMSAyarlari account()
 void BM_Dispatch(benchmark::State &state)
 {
     const TSMSItemList list = messages();
-    SimProcess sim;
-    if (!sim.started()) {
-        state.SkipWithError("the gateway simulator did not start");
+    const SimProcess sim(state);
+    if (!sim.started())
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         Database db;
@@ -123,11 +124,9 @@ void BM_Dispatch(benchmark::State &state)
 void BM_AgentDrain(benchmark::State &state)
 {
     const TSMSItemList list = messages();
-    SimProcess sim;
-    if (!sim.started()) {
-        state.SkipWithError("the gateway simulator did not start");
+    const SimProcess sim(state);
+    if (!sim.started())
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         Database db;

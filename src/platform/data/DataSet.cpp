@@ -138,14 +138,7 @@ void DataSet::post()
 void DataSet::cancel()
 {
     if (FState == State::Insert) {
-        const int row = FCurrent;
-        Q_EMIT aboutToRemoveRow(row);
-        FCells.removeRow(row);
-        FCurrent = qMin(row, rowCount() - 1);
-        FModified = false;
-        Q_EMIT rowRemoved(row);
-        setState(State::Browse);
-        Q_EMIT currentRowChanged(FCurrent);
+        dropCurrentRow();
     } else if (FState == State::Edit) {
         writeRow(FCurrent, FOriginal);
         FModified = false;
@@ -163,6 +156,11 @@ void DataSet::remove()
     }
     const DataRow old = FState == State::Edit ? FOriginal : row(FCurrent);
     storeDelete(old);
+    dropCurrentRow();
+}
+
+void DataSet::dropCurrentRow()
+{
     const int row = FCurrent;
     Q_EMIT aboutToRemoveRow(row);
     FCells.removeRow(row);

@@ -117,6 +117,8 @@ protected:
 
 private:
     void writeRow(int row, const DataRow &values);
+    // Takes the current row out of the rows, without its store, and browses what follows it.
+    void dropCurrentRow();
     void requireActive() const;
     void requireCurrent() const;
     void setState(State state);
