@@ -22,9 +22,9 @@ public:
     CellStoreThread &operator=(const CellStoreThread &) = delete;
 
     // The next value, in row-major order.
-    void add(const QVariant &value)
+    void add(QVariant &&value)
     {
-        FBatch.append(value);
+        FBatch.append(std::move(value));
         if (FBatch.size() >= FBatchSize)
             handOver();
     }
