@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class SqlDialect;
 
@@ -44,6 +45,7 @@ private:
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<QList<QVariant>> FQueue;
+    std::vector<QList<QVariant>> FEmptied; // stored batches, kept for filling again
     bool FClosed = false;
     std::thread FThread;
 };
