@@ -8,13 +8,13 @@
 // the run recorded and the 200,000 messages queued.
 #include "BenchSqlite.h"
 #include "db/Schema.h"
+#include "gateway/SMSSenderUnit.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/Statement.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "gateway/SMSSenderUnit.h"
 #include "queries/MusteriFrame.h"
 #include "queries/QuerySchedule.h"
 #include "shell/FrameContext.h"
@@ -23,9 +23,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -213,14 +213,17 @@ void BM_QueryIntoGridStepByStep(benchmark::State &state)
         auto data = std::make_unique<QueryDataSet>(con);
         QueryResult result = readQuery(con, Select);
         times.step("read_ms");
+        // As the frame does: the columns first, then the rows.
+        grid.setDataSet(data.get());
+        grid.clearColumns();
+        QList<GridColumn> columns;
+        for (const DataField &field : result.fields)
+            columns.append({field.name, {}, {}});
+        grid.addColumns(columns);
+        times.step("columns_ms");
         data->setSql(Select);
         data->open(std::move(result));
         times.step("open_ms");
-        grid.setDataSet(data.get());
-        times.step("set_data_set_ms");
-        grid.clearColumns();
-        grid.addColumnsForFields();
-        times.step("columns_ms");
         grid.fitColumnsToContents();
         times.step("fit_ms");
         // The view's delayed layout and its first paint.
@@ -241,15 +244,18 @@ void BM_ScheduledRun(benchmark::State &state)
     schedule.saat = QTime(0, 0);
     schedule.phoneField = u"sCepTelefonu"_s;
     schedule.xml = u"<OzelSorgu><Sorgu>"_s + Select + u"</Sorgu></OzelSorgu>"_s;
-    schedule.mesaj = u"Sayın {{sAdi}} {{sSoyadi}}, {{lBakiye}} TL bakiyeniz {{dteDogumTarihi}} doğum gününüzde "
-                     "iki katına çıkıyor!"_s;
+    schedule.mesaj =
+        u"Sayın {{sAdi}} {{sSoyadi}}, {{lBakiye}} TL bakiyeniz {{dteDogumTarihi}} doğum gününüzde "
+        "iki katına çıkıyor!"_s;
     con.execute(u"INSERT INTO tbKSNSorguListesi (adi, otomatik_calistir, period, period_birim) "
                 "VALUES ('Zamanlı', 1, 1, 1)"_s);
     schedule.id = con.scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
     TSMSGonder sender(con, TSMSAyarlari());
     qint64 queued = 0;
     for (auto _ : state) {
-        queued = queueScheduledRun(sender, schedule, QDateTime::currentDateTime(), QLocale()).value_or(ScheduledRun{-1, 0}).queued;
+        queued = queueScheduledRun(sender, schedule, QDateTime::currentDateTime(), QLocale())
+                     .value_or(ScheduledRun{-1, 0})
+                     .queued;
         state.PauseTiming();
         con.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = NULL"_s);
         con.execute(u"DELETE FROM tbKSNListe"_s);

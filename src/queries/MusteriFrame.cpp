@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -209,8 +210,8 @@ void TfrMusteri::SorguGoster()
         TXMLParametreType parametre = document.Parametre().Items(i);
         const ParameterKind kind =
             parameterKind(parametre.VeriTipi(), parametre.LookupSQL(), parametre.MultiSelect());
-        auto *frame =
-            new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(), kind.lookup, kind.multiSelect);
+        auto *frame = new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(), kind.lookup,
+                                       kind.multiSelect);
         frame->setObjectName(u"Param" + QString::number(i));
         frame->lblAciklama->setText(parametre.Aciklama());
         FParameterLayout->insertWidget(i, frame);
@@ -267,11 +268,11 @@ std::optional<QString> TfrMusteri::SorguXMLGetir()
     return document.XML();
 }
 
-void TfrMusteri::addResultColumns()
+void TfrMusteri::addResultColumns(const QList<DataField> &fields)
 {
     QList<GridColumn> columns;
     QString firstVisible;
-    for (const DataField &field : qrySorgu->fields()) {
+    for (const DataField &field : fields) {
         if (isPlaceholderColumn(field.name)) {
             columns.append({field.name, {}, GridColumn::Hidden | GridColumn::NotCustomisable});
             continue;
@@ -281,7 +282,6 @@ void TfrMusteri::addResultColumns()
             firstVisible = field.name;
     }
     tvSorgu->addColumns(columns);
-    tvSorgu->fitColumnsToContents();
     if (!firstVisible.isEmpty()) {
         const QString format = QStringLiteral("0");
         tvSorgu->addFooterSummary(firstVisible, GridSummary::Count, format);
@@ -345,13 +345,17 @@ void TfrMusteri::runEnded(const QString &error)
         return;
     }
     try {
-        // The old columns go first, so the new rows are laid out once, under their own columns.
+        // The last result is let go on another thread: freeing a large one would hold up the window.
+        DataCells last = qrySorgu->cells();
         qrySorgu->close();
+        QThreadPool::globalInstance()->start([last = std::move(last)]() mutable { last = DataCells(); });
+        // The new columns come before the new rows, so that the rows are laid out once, under them.
         tvSorgu->clearColumns();
         gbSorguSonucu->setTitle(ResultCaption);
         qrySorgu->setSql(run.sql);
+        addResultColumns(run.result->fields);
         qrySorgu->open(std::move(*run.result));
-        addResultColumns();
+        tvSorgu->fitColumnsToContents();
         setSonSorguId(run.id);
         // The result stays while other queries are looked at: its caption says which query made it, and when.
         gbSorguSonucu->setTitle(ResultCaption + u" - " + run.name + u", " +

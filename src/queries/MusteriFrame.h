@@ -7,6 +7,7 @@
 #include <optional>
 
 class BackgroundJob;
+struct DataField;
 class DataGrid;
 class DataTreeList;
 class QGroupBox;
@@ -79,8 +80,8 @@ private:
     TfrParametre *parameterFrame(int index) const;
     // Asks every parameter in order; the first that is not valid is reported and false returned.
     bool parametersValid(const TXMLOzelSorguType &document);
-    // One column per result field, placeholder columns hidden, sized, counted under the first shown.
-    void addResultColumns();
+    // One column per result field, placeholder columns hidden, counted under the first shown.
+    void addResultColumns(const QList<DataField> &fields);
     // The run that ended: its result shown, or why not.
     void runEnded(const QString &error);
     void exportEnded();

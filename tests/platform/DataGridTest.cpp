@@ -542,6 +542,27 @@ TEST_F(DataGridTest, FittingColumnsMakesRoomForTheirTexts)
     EXPECT_FALSE(grid->isColumnVisible(u"id"_s));
 }
 
+// Over a large result, sizing measures the first rows (those on screen and after them), not every row.
+TEST_F(DataGridTest, FittingAColumnOfManyRowsMeasuresItsFirstRows)
+{
+    const QString near(40, u'W');
+    const QString far(200, u'W');
+    MemTable table;
+    table.setFields({{u"metin"_s, QMetaType::QString}});
+    QList<DataRow> rows;
+    for (int row = 0; row < 1000; ++row)
+        rows << DataRow{row == 10 ? near : row == 900 ? far : u"kısa"_s};
+    table.setRows(rows);
+    DataGrid grid(FakeDialogs::installed(), u"tvUzun"_s);
+    grid.addColumn(u"metin"_s);
+    grid.setDataSet(&table);
+    grid.resize(600, 300);
+    grid.fitColumnsToContents();
+    const QFontMetrics metrics = grid.view()->fontMetrics();
+    EXPECT_GT(grid.columnWidth(u"metin"_s), metrics.horizontalAdvance(near));
+    EXPECT_LT(grid.columnWidth(u"metin"_s), metrics.horizontalAdvance(far));
+}
+
 TEST_F(DataGridTest, CopiesAnotherGridsSettings)
 {
     auto source = makeGrid(u"tvSorgu"_s);

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -309,6 +310,23 @@ TEST_F(GridRows, ChangesOfAGroupedListRegroupWhereNeeded)
     FModel.addColumns({{u"yok"_s, {}, {}}});
     EXPECT_EQ(FRows.columnCount(), 6);
     EXPECT_EQ(shape(), u"Van[Yeni =1]"_s);
+}
+
+TEST_F(GridRows, ColumnsAddedToAFlatListKeepItsRowsWithoutAReset)
+{
+    FRows.setSortOrder({{Ad, Qt::DescendingOrder}});
+    const QPersistentModelIndex can = FRows.index(3, Ad);
+    QSignalSpy resets(&FRows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&FRows, &QAbstractItemModel::columnsInserted);
+
+    FModel.addColumns({{u"grup"_s, {}, {}}, {u"ad"_s, {}, {}}});
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(FRows.columnCount(), 7);
+    EXPECT_EQ(namesInOrder(), QStringList({u"Ümit"_s, u"Şule"_s, u"Cem"_s, u"Can"_s, u"Berk"_s, u"Ayşe"_s}));
+    ASSERT_TRUE(can.isValid());
+    EXPECT_EQ(QModelIndex(can).siblingAtColumn(6).data().toString(), u"Can"_s);
+    EXPECT_EQ(FRows.index(0, 5).data().toString(), u"B"_s);
 }
 
 TEST_F(GridRows, SortingAFlatListKeepsTheSelectedRow)

@@ -33,13 +33,18 @@ CellStoreThread::~CellStoreThread()
 
 void CellStoreThread::handOver()
 {
+    QList<QVariant> next;
     {
         std::unique_lock lock(FLock);
         FChanged.wait(lock, [this] { return FQueue.size() < MaxQueued || FClosed; });
         FQueue.push_back(std::move(FBatch));
+        if (!FEmptied.empty()) {
+            next = std::move(FEmptied.back());
+            FEmptied.pop_back();
+        }
     }
     FChanged.notify_all();
-    FBatch = QList<QVariant>();
+    FBatch = std::move(next);
     FBatch.reserve(FBatchSize);
 }
 
@@ -74,5 +79,9 @@ void CellStoreThread::store()
             const int column = int(i % columns);
             FCells.append(column, FDialect.fromDatabase(std::move(batch[i]), FTypes.at(column)));
         }
+        // The emptied batch goes back to be filled again: no allocation per batch.
+        batch.clear();
+        const std::lock_guard lock(FLock);
+        FEmptied.push_back(std::move(batch));
     }
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class SqlDialect;
 
@@ -22,9 +23,9 @@ public:
     CellStoreThread &operator=(const CellStoreThread &) = delete;
 
     // The next value, in row-major order.
-    void add(const QVariant &value)
+    void add(QVariant &&value)
     {
-        FBatch.append(value);
+        FBatch.append(std::move(value));
         if (FBatch.size() >= FBatchSize)
             handOver();
     }
@@ -44,6 +45,7 @@ private:
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<QList<QVariant>> FQueue;
+    std::vector<QList<QVariant>> FEmptied; // stored batches, kept for filling again
     bool FClosed = false;
     std::thread FThread;
 };

@@ -103,6 +103,9 @@ void DataGrid::addColumns(const QList<GridColumn> &columns)
     }
     updateMemoColumns();
     FView->updateTreePosition();
+    // The first columns give the data set's current row a cell to focus.
+    if (first == 0 && dataSet())
+        onDataSetCurrentRowChanged(dataSet()->currentRow());
 }
 
 void DataGrid::addColumnsForFields()

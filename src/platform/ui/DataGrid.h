@@ -61,7 +61,8 @@ public:
     bool isColumnVisible(const QString &field) const;
     void setColumnWidth(const QString &field, int width);
     int columnWidth(const QString &field) const;
-    // Sizes every visible column to its caption and content.
+    // Sizes every visible column to its caption and the content of the rows on screen and those next to
+    // them, 200 rows in all (the first rows of a new result); a wider text further down is cut short.
     void fitColumnsToContents();
     // Columns share the grid's width instead of keeping their own.
     void setColumnsFillWidth(bool fill);

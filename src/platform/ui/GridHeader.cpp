@@ -2,6 +2,12 @@
 
 #include <QStyleOptionHeader>
 
+namespace {
+
+constexpr int FitSampleRows = 200;
+
+} // namespace
+
 GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(true);
@@ -9,6 +15,9 @@ GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
     setStretchLastSection(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // Sizing a column to its content measures the rows on screen and those next to them, this many in
+    // all: quick over any number of rows, and a new result is measured on its first rows.
+    setResizeContentsPrecision(FitSampleRows);
 }
 
 void GridHeader::setSortIndicators(const QList<QPair<int, Qt::SortOrder>> &columns)

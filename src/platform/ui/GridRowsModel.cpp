@@ -20,8 +20,11 @@ void GridRowsModel::setSourceModel(QAbstractItemModel *source)
             connect(source, &M::modelReset, this, &GridRowsModel::endSourceReset),
             connect(source, &M::layoutAboutToBeChanged, this, &GridRowsModel::beginSourceReset),
             connect(source, &M::layoutChanged, this, &GridRowsModel::endSourceReset),
-            connect(source, &M::columnsAboutToBeInserted, this, &GridRowsModel::beginSourceReset),
-            connect(source, &M::columnsInserted, this, &GridRowsModel::endSourceReset),
+            connect(source, &M::columnsAboutToBeInserted, this,
+                    [this](const QModelIndex &, int first, int last) {
+                        sourceColumnsAboutToBeInserted(first, last);
+                    }),
+            connect(source, &M::columnsInserted, this, &GridRowsModel::sourceColumnsInserted),
             connect(source, &M::columnsAboutToBeRemoved, this, &GridRowsModel::beginSourceReset),
             connect(source, &M::columnsRemoved, this, &GridRowsModel::endSourceReset),
             connect(source, &M::columnsAboutToBeMoved, this, &GridRowsModel::beginSourceReset),
@@ -503,6 +506,27 @@ QString GridRowsModel::groupRowText(int group) const
     if (!summaries.isEmpty())
         text += QStringLiteral(" (") + summaries.join(QStringLiteral(", ")) + u')';
     return text;
+}
+
+void GridRowsModel::sourceColumnsAboutToBeInserted(int first, int last)
+{
+    // Columns added after the others leave a flat list's rows as they are: no walk over the rows.
+    if (isGrouped() || first != columnCount()) {
+        FResetPending = true;
+        beginResetModel();
+        return;
+    }
+    beginInsertColumns({}, first, last);
+}
+
+void GridRowsModel::sourceColumnsInserted()
+{
+    if (!FResetPending) {
+        endInsertColumns();
+        return;
+    }
+    FRanks.clear();
+    endPendingReset();
 }
 
 void GridRowsModel::sourceRowsAboutToBeInserted()

@@ -136,6 +136,8 @@ private:
 
     // Ends the reset that a source change began instead of being followed row by row; false when none.
     bool endPendingReset();
+    void sourceColumnsAboutToBeInserted(int first, int last);
+    void sourceColumnsInserted();
     void sourceRowsAboutToBeInserted();
     void sourceRowsInserted(int first, int last);
     void sourceRowsAboutToBeRemoved(int first, int last);
