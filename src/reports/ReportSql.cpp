@@ -11,17 +11,25 @@ namespace {
 const QString GroupCode = QStringLiteral(
     "CASE WHEN tbKSNListe.mesaj_grubu BETWEEN 1 AND 10 THEN tbKSNListe.mesaj_grubu ELSE 0 END");
 
-// Each message with its latest delivery report, only when the gateway accepted it: refused messages share
-// the gateway's negative ids, and a report may come more than once.
-const QString MessagesWithReport = QStringLiteral(
-    "FROM tbKSNListe LEFT JOIN tbKSNRapor rapor ON tbKSNListe.durum IN (1, 3) "
-    "AND rapor.id = (SELECT MAX(son.id) FROM tbKSNRapor son WHERE son.rapor_id = tbKSNListe.rapor_id)");
+// The result code (0 to 3, 7 for any other) of a message's latest delivery report, or NULL without one. Only
+// messages the gateway accepted have reports of their own: refused ones share the gateway's negative ids, and
+// a report may come more than once. The index tbKSNRapor_idx_rapor_sonuc answers it without the table.
+QString latestReportResult(const SqlDialect &dialect)
+{
+    return u"CASE WHEN tbKSNListe.durum IN (1, 3) THEN (" +
+           dialect.selectTop(1,
+                             QStringLiteral("CASE WHEN son.sonuc BETWEEN 0 AND 3 THEN son.sonuc ELSE 7 END "
+                                            "FROM tbKSNRapor son WHERE son.rapor_id = tbKSNListe.rapor_id "
+                                            "ORDER BY son.id DESC")) +
+           u") END";
+}
 
-// RaporSonucu of a row of MessagesWithReport.
-const QString Outcome = QStringLiteral(
-    "CASE WHEN rapor.id IS NOT NULL THEN CASE WHEN rapor.sonuc BETWEEN 0 AND 3 THEN rapor.sonuc ELSE 7 END "
-    "WHEN tbKSNListe.durum = 0 THEN 0 WHEN tbKSNListe.durum = 1 THEN 4 WHEN tbKSNListe.durum = 2 THEN 2 "
-    "WHEN tbKSNListe.durum = 3 THEN 5 WHEN tbKSNListe.durum = 4 THEN 6 ELSE 7 END");
+// RaporSonucu of a message: the result of its latest report, otherwise what its status says.
+QString outcomeOf(const QString &reportResult, const QString &status)
+{
+    return u"COALESCE(" + reportResult + u", CASE " + status +
+           u" WHEN 0 THEN 0 WHEN 1 THEN 4 WHEN 2 THEN 2 WHEN 3 THEN 5 WHEN 4 THEN 6 ELSE 7 END)";
+}
 
 // "CASE expression WHEN code THEN 'label' ... END AS alias" over the codes first..last that have a label.
 QString labelsOf(const SqlDialect &dialect, const QString &expression, int first, int last,
@@ -88,11 +96,16 @@ QVariantMap periodParams(const ReportPeriod &period)
 
 QString counts(const SqlDialect &dialect, const ReportPeriod &period)
 {
-    const QString day = dialect.dayOf(QStringLiteral("tbKSNListe.kayit_tarihi"));
-    const QString accepted = QStringLiteral("CASE WHEN tbKSNListe.durum IN (1, 3) THEN 1 ELSE 0 END");
-    return u"SELECT " + day + u" AS gun, " + GroupCode + u" AS mesaj_grubu, " + Outcome + u" AS sonuc, " +
-           accepted + u" AS kabul, COUNT(*) AS sayi " + MessagesWithReport + where({}, period) + u" GROUP BY " +
-           day + u", " + GroupCode + u", " + Outcome + u", " + accepted;
+    // The report is looked up in a derived table: SQL Server evaluates a subquery inside COALESCE twice.
+    const QString messages = u"SELECT " + dialect.dayOf(QStringLiteral("tbKSNListe.kayit_tarihi")) +
+                             u" AS gun, " + GroupCode + u" AS mesaj_grubu, tbKSNListe.durum, " +
+                             latestReportResult(dialect) + u" AS rapor_sonucu FROM tbKSNListe" +
+                             where({}, period);
+    const QString outcome = outcomeOf(QStringLiteral("mesaj.rapor_sonucu"), QStringLiteral("mesaj.durum"));
+    const QString accepted = QStringLiteral("CASE WHEN mesaj.durum IN (1, 3) THEN 1 ELSE 0 END");
+    return u"SELECT mesaj.gun, mesaj.mesaj_grubu, " + outcome + u" AS sonuc, " + accepted +
+           u" AS kabul, COUNT(*) AS sayi FROM (" + messages +
+           u") mesaj GROUP BY mesaj.gun, mesaj.mesaj_grubu, " + outcome + u", " + accepted;
 }
 
 QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRows, bool oneCell)
@@ -106,9 +119,11 @@ QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRow
         labelsOf(dialect, QStringLiteral("tbKSNListe.sms_tipi"), 1, 2, smsTypeLabel, QStringLiteral("sms_tipi")) +
         u", tbKSNListe.sms_sayisi, " + groupLabels(dialect, GroupCode) +
         u", tbKSNListe.aciklama AS rapor_aciklama ";
+    const QString outcome = outcomeOf(latestReportResult(dialect), QStringLiteral("tbKSNListe.durum"));
     const QString rows =
-        oneCell ? QString(MessagesWithReport + where({GroupCode + u" = :mesaj_grubu", Outcome + u" = :sonuc"}, period))
-                : QString(u"FROM tbKSNListe" + where({}, period));
+        u"FROM tbKSNListe" +
+        where(oneCell ? QStringList{GroupCode + u" = :mesaj_grubu", outcome + u" = :sonuc"} : QStringList{},
+              period);
     return dialect.selectTop(maxRows, columns + rows + u" ORDER BY tbKSNListe.kayit_tarihi DESC");
 }
 

@@ -139,8 +139,9 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
         {"VeriTabaniTablosuOlustur", VeriTabaniTablosuOlustur, {u"tbKSNVeriTabani"_s}, {},
          {u"INSERT INTO tbKSNVeriTabani (sunucu, parola, aktif) VALUES ('srv\\ERP', 'gizli', 1)"_s}},
         {"TablolariOlustur", TablolariOlustur, ErpTables,
-         {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi"_s, u"tbKSNListe_idx_rapor"_s,
-          u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s, u"tbKSNRetListesi_idx_gsm"_s},
+         {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi_durum"_s, u"tbKSNListe_idx_rapor"_s,
+          u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s,
+          u"tbKSNRetListesi_idx_gsm"_s},
          {u"INSERT INTO tbKSNListe (gsm, mesaj, mesaj_grubu) VALUES ('905321234567', 'Merhaba', 2)"_s,
           u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, sms_tipi) VALUES ('arvi', 'parola', 1)"_s,
           u"INSERT INTO tbKSNAlisverisGonderilen (AlisVerisId) VALUES ('A-1')"_s,
@@ -160,6 +161,20 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
         c.run(con);
         EXPECT_EQ(databaseSnapshot(con), before);
     }
+}
+
+// A database upgraded by an earlier version holds the narrow record-time index; the covering one replaces it.
+TEST(Schema, UpgradeReplacesTheNarrowRecordTimeIndex)
+{
+    TestDatabase db;
+    Connection &con = db.connection();
+    con.runScript(Schema::scrptTablo(Provider::Sqlite));
+    con.execute(u"CREATE INDEX tbKSNListe_idx_kayit_tarihi ON tbKSNListe (kayit_tarihi)"_s);
+    TablolariOlustur(con);
+    const QStringList indexes = objects(con, u"index"_s);
+    EXPECT_FALSE(indexes.contains(u"tbKSNListe_idx_kayit_tarihi"_s));
+    EXPECT_TRUE(indexes.contains(u"tbKSNListe_idx_kayit_tarihi_durum"_s));
+    EXPECT_TRUE(indexes.contains(u"tbKSNRapor_idx_rapor_sonuc"_s));
 }
 
 TEST(Schema, NewMessageRowGetsItsDefaults)
@@ -296,12 +311,19 @@ TEST(Schema, SqlServerTablesFollowTheStorageConventions)
 
 TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
 {
-    static const QRegularExpression statementStart(uR"(^(CREATE|ALTER|EXEC)\b)"_s,
+    static const QRegularExpression statementStart(uR"(^(CREATE|ALTER|DROP|EXEC)\b)"_s,
                                                    QRegularExpression::MultilineOption);
     static const QRegularExpression table(uR"(^CREATE TABLE \[dbo\]\.\[(\w+)\] \()"_s,
                                           QRegularExpression::MultilineOption);
     static const QRegularExpression index(
-        uR"(^CREATE (?:UNIQUE )?NONCLUSTERED INDEX \[(\w+)\] ON \[dbo\]\.\[(\w+)\] \(\[(\w+)\] ASC\) ON \[PRIMARY\]$)"_s);
+        uR"(^CREATE (?:UNIQUE )?NONCLUSTERED INDEX \[(\w+)\] ON \[dbo\]\.\[(\w+)\] )"
+        uR"(\(((?:\[\w+\] (?:ASC|DESC)(?:, )?)+)\)( INCLUDE \((?:\[\w+\](?:, )?)+\))? ON \[PRIMARY\]$)"_s);
+    static const QRegularExpression dropIndex(uR"(^DROP INDEX \[(\w+)\] ON \[dbo\]\.\[(\w+)\]$)"_s);
+    // "[a] ASC, [b] DESC" as "a, b desc", " INCLUDE ([c], [d])" as " include (c, d)".
+    const auto columns = [](QString text) {
+        return text.remove(u" ASC"_s).replace(u" DESC"_s, u" desc"_s).replace(u"INCLUDE"_s, u"include"_s)
+            .remove(u'[').remove(u']');
+    };
     static const QRegularExpression description(
         uR"(^EXEC sys\.sp_addextendedproperty @name = N'MS_Description', @value = N'([^']*)',\s+)"
         uR"(@level0type = N'SCHEMA', @level0name = N'dbo',\s+@level1type = N'TABLE', @level1name = N'(\w+)',\s+)"
@@ -313,7 +335,10 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
         if (const auto m = table.match(batch); m.hasMatch())
             return u"table "_s + m.captured(1);
         if (const auto m = index.match(batch); m.hasMatch())
-            return u"index %1 on %2 (%3)"_s.arg(m.captured(1), m.captured(2), m.captured(3));
+            return u"index %1 on %2 (%3)%4"_s.arg(m.captured(1), m.captured(2), columns(m.captured(3)),
+                                                   columns(m.captured(4)));
+        if (const auto m = dropIndex.match(batch); m.hasMatch())
+            return u"drop index %1 on %2"_s.arg(m.captured(1), m.captured(2));
         if (const auto m = description.match(batch); m.hasMatch())
             return u"description of %1.%2: %3"_s.arg(m.captured(2), m.captured(3), m.captured(1));
         return batch;
@@ -351,7 +376,10 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
         {"scrptUpdate1",
          Schema::scrptUpdate1(Provider::SqlServer),
          {u"table tbKSNAlisverisGonderilen"_s, WideningSql,
-          u"index tbKSNListe_idx_kayit_tarihi on tbKSNListe (kayit_tarihi)"_s, u"table tbKSNRetListesi"_s,
+          u"index tbKSNListe_idx_kayit_tarihi_durum on tbKSNListe (kayit_tarihi) include (durum, mesaj_grubu, rapor_id)"_s,
+          u"drop index tbKSNListe_idx_kayit_tarihi on tbKSNListe"_s,
+          u"index tbKSNRapor_idx_rapor_sonuc on tbKSNRapor (rapor_id, id desc) include (sonuc)"_s,
+          u"table tbKSNRetListesi"_s,
           u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s}},
     };
     for (const auto &c : cases) {
@@ -419,8 +447,8 @@ TEST(SqlServerLive, CreatesTheTablesWithTheirNamedObjects)
                       u"DF__tbKSNList__mesaj__633CDD53"_s, u"DF__tbKSNList__sms_s__6248B91A"_s}));
     EXPECT_EQ(sorted(firstColumn(con, u"SELECT name FROM sys.indexes WHERE type_desc = 'NONCLUSTERED' AND "
                                       "object_id IN (OBJECT_ID('dbo.tbKSNListe'), OBJECT_ID('dbo.tbKSNRapor'))"_s)),
-              sorted({u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi"_s, u"tbKSNListe_idx_rapor"_s,
-                      u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_sonuc"_s}));
+              sorted({u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi_durum"_s, u"tbKSNListe_idx_rapor"_s,
+                      u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s}));
     EXPECT_EQ(con.scalar(u"SELECT name FROM sys.key_constraints "
                          "WHERE parent_object_id = OBJECT_ID('dbo.tbKSNAlisverisGonderilen')"_s)
                   .toString(),

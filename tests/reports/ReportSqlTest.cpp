@@ -258,16 +258,32 @@ TEST_F(ReportSqlTest, DailyCountsRateAndReasons)
     EXPECT_EQ(reasons[1], (QVariantList{u"Bakiye yetersiz"_s, 1}));
 }
 
-// The reasons of refusal are read through the status index instead: refusals are few.
+// The reasons of refusal are read through the status index instead: refusals are few. The counts read
+// nothing but the two indexes, each message's latest report included.
 TEST_F(ReportSqlTest, PeriodQueriesReadTheRecordTimeIndex)
 {
     const ReportPeriod period = ReportPeriod::of(PeriodKind::Last7Days, QDateTime::currentDateTime());
-    for (const QString &sql : {ReportSql::counts(dialect(), period), ReportSql::detail(dialect(), period, 100),
-                               ReportSql::detail(dialect(), period, 100, true), ReportSql::messageCount(period)}) {
+    const QString recordTime = u"INDEX tbKSNListe_idx_kayit_tarihi_durum"_s;
+    const QString latestReport = u"COVERING INDEX tbKSNRapor_idx_rapor_sonuc"_s;
+    const struct
+    {
+        QString sql;
+        QStringList uses;
+    } cases[] = {
+        {ReportSql::counts(dialect(), period), {u"COVERING "_s + recordTime, latestReport}},
+        {ReportSql::detail(dialect(), period, 100), {recordTime}},
+        {ReportSql::detail(dialect(), period, 100, true), {recordTime, latestReport}},
+        {ReportSql::messageCount(period), {u"COVERING "_s + recordTime}},
+    };
+    for (const auto &c : cases) {
         QString plan;
-        for (const QVariantList &row : rows(u"EXPLAIN QUERY PLAN "_s + sql, ReportSql::periodParams(period)))
+        for (const QVariantList &row :
+             rows(u"EXPLAIN QUERY PLAN "_s + c.sql, ReportSql::periodParams(period)))
             plan += row.last().toString() + u'\n';
-        EXPECT_TRUE(plan.contains(u"tbKSNListe_idx_kayit_tarihi"_s)) << sql.toStdString() << "\n" << plan.toStdString();
+        for (const QString &use : c.uses)
+            EXPECT_TRUE(plan.contains(use)) << use.toStdString() << "\n"
+                                            << c.sql.toStdString() << "\n"
+                                            << plan.toStdString();
     }
 }
 

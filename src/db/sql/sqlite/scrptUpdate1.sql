@@ -1,11 +1,17 @@
 -- Brings the tables of an older database up to date. The SQL Server script also widens
--- tbKSNSMSAyarlari.parola; SQLite does not limit varchar lengths, so nothing is needed for that here.
+-- tbKSNSMSAyarlari.parola; SQLite does not limit varchar lengths, so nothing is needed for that here. The
+-- reports count tbKSNListe by kayit_tarihi with each message's latest tbKSNRapor row from these two indexes
+-- alone; the covering kayit_tarihi index replaces the narrow one of earlier versions.
 CREATE TABLE tbKSNAlisverisGonderilen (
     AlisVerisId char(20) NOT NULL,
     CONSTRAINT tbKSNAlisverisGonderilen_pk PRIMARY KEY (AlisVerisId)
 )
 GO
-CREATE INDEX tbKSNListe_idx_kayit_tarihi ON tbKSNListe (kayit_tarihi)
+CREATE INDEX tbKSNListe_idx_kayit_tarihi_durum ON tbKSNListe (kayit_tarihi, durum, mesaj_grubu, rapor_id)
+GO
+DROP INDEX tbKSNListe_idx_kayit_tarihi
+GO
+CREATE INDEX tbKSNRapor_idx_rapor_sonuc ON tbKSNRapor (rapor_id, id, sonuc)
 GO
 CREATE TABLE tbKSNRetListesi (
     id integer PRIMARY KEY AUTOINCREMENT NOT NULL,

@@ -1,5 +1,7 @@
--- Brings the tables of an older ERP database up to date (the reports read tbKSNListe by kayit_tarihi), and
--- adds the tables that came later (the opt-out list); each batch fails harmlessly where it is done.
+-- Brings the tables of an older ERP database up to date, and adds the tables that came later (the opt-out
+-- list); each batch fails harmlessly where it is done. The reports count tbKSNListe by kayit_tarihi with each
+-- message's latest tbKSNRapor row from these two indexes alone; the covering kayit_tarihi index replaces the
+-- narrow one of earlier versions.
 CREATE TABLE [dbo].[tbKSNAlisverisGonderilen] (
     [AlisVerisId] char(20) COLLATE Turkish_CI_AS NOT NULL,
     CONSTRAINT [tbKSNAlisverisGonderilen_pk] PRIMARY KEY CLUSTERED ([AlisVerisId] ASC) ON [PRIMARY]
@@ -7,7 +9,11 @@ CREATE TABLE [dbo].[tbKSNAlisverisGonderilen] (
 GO
 ALTER TABLE tbKSNSMSAyarlari ALTER COLUMN parola VARCHAR (255)
 GO
-CREATE NONCLUSTERED INDEX [tbKSNListe_idx_kayit_tarihi] ON [dbo].[tbKSNListe] ([kayit_tarihi] ASC) ON [PRIMARY]
+CREATE NONCLUSTERED INDEX [tbKSNListe_idx_kayit_tarihi_durum] ON [dbo].[tbKSNListe] ([kayit_tarihi] ASC) INCLUDE ([durum], [mesaj_grubu], [rapor_id]) ON [PRIMARY]
+GO
+DROP INDEX [tbKSNListe_idx_kayit_tarihi] ON [dbo].[tbKSNListe]
+GO
+CREATE NONCLUSTERED INDEX [tbKSNRapor_idx_rapor_sonuc] ON [dbo].[tbKSNRapor] ([rapor_id] ASC, [id] DESC) INCLUDE ([sonuc]) ON [PRIMARY]
 GO
 CREATE TABLE [dbo].[tbKSNRetListesi] (
     [id] int IDENTITY (1, 1) NOT NULL,
