@@ -96,7 +96,8 @@ QVariantMap periodParams(const ReportPeriod &period)
 
 QString counts(const SqlDialect &dialect, const ReportPeriod &period)
 {
-    // The report is looked up in a derived table: SQL Server evaluates a subquery inside COALESCE twice.
+    // The report is looked up in a derived table and grouped outside it: SQL Server groups by no subquery,
+    // and evaluates one inside COALESCE twice.
     const QString messages = u"SELECT " + dialect.dayOf(QStringLiteral("tbKSNListe.kayit_tarihi")) +
                              u" AS gun, " + GroupCode + u" AS mesaj_grubu, tbKSNListe.durum, " +
                              latestReportResult(dialect) + u" AS rapor_sonucu FROM tbKSNListe" +
