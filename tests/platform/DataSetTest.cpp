@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/SqliteDateTime.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -277,6 +278,41 @@ TEST(DataCells, KeepEveryValueByColumn)
     EXPECT_EQ(changed.value(0, 5), u"Ümit"_s);
     EXPECT_EQ(changed.value(0, 0), 3.5);
     EXPECT_EQ(changed.rowCount(), 2);
+}
+
+// A result comes straight from SQLite: every value typed as the driver types it, whatever its column was
+// declared as, and an error SQLite meets on a later row fails the whole read.
+TEST(QueryRows, KeepWhatSqliteHoldsAndFailOnALaterRowsError)
+{
+    TestDatabase db;
+    Connection &con = db.connection();
+    con.execute(u"CREATE TABLE t (ad varchar(20), sayi int, tutar money, tarih datetime, veri blob)"_s);
+    con.execute(u"INSERT INTO t VALUES ('Şule', 1, 2.5, '2024-02-29 10:11:12', x'0061'), "
+                "('', '7a', 3, NULL, NULL), (NULL, NULL, 'yok', NULL, 42), (42, 2, NULL, 'dün', NULL)"_s);
+    const QueryResult result = readQuery(con, u"SELECT * FROM t ORDER BY rowid"_s);
+    const auto null = [](QMetaType::Type type) { return QVariant(QMetaType(type)); };
+    const QList<QVariant> expected = {
+        u"Şule"_s, 1, 2.5, *SqliteDateTime::parse(u"2024-02-29 10:11:12"_s), QByteArray("\0a", 2),
+        u""_s, u"7a"_s, 3.0, null(QMetaType::QDateTime), null(QMetaType::QByteArray),
+        null(QMetaType::QString), null(QMetaType::Int), u"yok"_s, null(QMetaType::QDateTime), 42LL,
+        u"42"_s, 2, null(QMetaType::Double), u"dün"_s, null(QMetaType::QByteArray),
+    };
+    const QList<QVariant> values = result.cells.toList();
+    ASSERT_EQ(values.size(), expected.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(values[i].typeId(), expected[i].typeId());
+        EXPECT_EQ(values[i].isNull(), expected[i].isNull());
+        EXPECT_EQ(values[i], expected[i]);
+    }
+
+    con.execute(u"INSERT INTO t (sayi) VALUES (-9223372036854775807 - 1)"_s);
+    try {
+        readQuery(con, u"SELECT abs(sayi) FROM t ORDER BY rowid"_s);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError &error) {
+        EXPECT_TRUE(error.message().contains(u"integer overflow"_s)) << error.message().toStdString();
+    }
 }
 
 // Against a real SQL Server when ARVISMS_TEST_MSSQL holds "server;user;password;database".

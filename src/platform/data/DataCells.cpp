@@ -178,6 +178,17 @@ void DataCells::append(int column, const QVariant &value)
     d->columns[column].push(value);
 }
 
+void DataCells::appendText(int column, QByteArrayView utf8)
+{
+    Column &target = d->columns[column];
+    if (target.kind != Kind::Text) {
+        target.push(QString::fromUtf8(utf8));
+        return;
+    }
+    target.nulls.append(false);
+    target.texts.append(QString::fromUtf8(utf8));
+}
+
 void DataCells::removeRow(int row)
 {
     for (Column &column : d->columns) {

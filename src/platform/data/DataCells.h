@@ -28,6 +28,8 @@ public:
     void setValue(int row, int column, const QVariant &value);
     // Appends one value to `column`; a row is complete once every column got its value.
     void append(int column, const QVariant &value);
+    // Appends one text given as UTF-8 to `column`.
+    void appendText(int column, QByteArrayView utf8);
     void removeRow(int row);
     void reserve(int rows);
 

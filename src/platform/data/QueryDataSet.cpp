@@ -2,10 +2,11 @@
 
 #include "CellStoreThread.h"
 #include "Connection.h"
-#include "platform/Error.h"
-#include "platform/JobControl.h"
 #include "SqlDialect.h"
 #include "SqlPlaceholders.h"
+#include "SqliteRows.h"
+#include "platform/Error.h"
+#include "platform/JobControl.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -20,9 +21,29 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// Reading the next rows overlaps with typing and storing the last ones.
+DataCells readThroughDriver(QSqlQuery &query, const SqlDialect &dialect, const QList<QMetaType::Type> &types,
+                            JobControl *control)
+{
+    CellStoreThread store(dialect, types);
+    const int columns = int(types.size());
+    qint64 rows = 0;
+    while (!(control && control->isCancelled()) && query.next()) {
+        for (int i = 0; i < columns; ++i)
+            store.add(query.value(i));
+        if (control && (++rows & 1023) == 0)
+            control->progress(rows, 0);
+    }
+    // next() also ends on an error, an interrupt among them.
+    if (query.lastError().isValid() && !(control && control->isCancelled()))
+        throw DatabaseError(databaseErrorText(query.lastError()));
+    return store.finish();
+}
+
 } // namespace
 
-QueryResult readQuery(Connection &connection, const QString &sql, const QVariantMap &params, JobControl *control)
+QueryResult readQuery(Connection &connection, const QString &sql, const QVariantMap &params,
+                      JobControl *control)
 {
     const SqlDialect &dialect = connection.dialect();
     const InterruptScope whileRunning(control, connection.interrupter());
@@ -42,26 +63,19 @@ QueryResult readQuery(Connection &connection, const QString &sql, const QVariant
         result.fields << field;
         types << field.type;
     }
-    // Reading the next rows overlaps with typing and storing the last ones.
-    CellStoreThread store(dialect, types);
-    const int columns = int(types.size());
-    qint64 rows = 0;
-    while (!(control && control->isCancelled()) && query.next()) {
-        for (int i = 0; i < columns; ++i)
-            store.add(query.value(i));
-        if (control && (++rows & 1023) == 0)
-            control->progress(rows, 0);
-    }
-    // next() also ends on an error (an interrupt among them): the rows read so far are not the result.
+    std::optional<DataCells> cells = readSqliteRows(query, dialect, types, control);
+    if (!cells)
+        cells = readThroughDriver(query, dialect, types, control);
+    // Reading also ends on a cancel: the rows read so far are not the result.
     stopIfCancelled();
-    if (query.lastError().isValid())
-        throw DatabaseError(databaseErrorText(query.lastError()));
     query.finish();
-    result.cells = store.finish();
+    result.cells = std::move(*cells);
     return result;
 }
 
-QueryDataSet::QueryDataSet(Connection &connection, QObject *parent) : DataSet(parent), FConnection(connection) {}
+QueryDataSet::QueryDataSet(Connection &connection, QObject *parent) : DataSet(parent), FConnection(connection)
+{
+}
 
 void QueryDataSet::setUpdateTable(const QString &table, const QString &key)
 {
@@ -157,7 +171,8 @@ void QueryDataSet::storeInsert(DataRow &values)
                 params.insert(fields().at(i).name, values.at(i));
             }
         }
-        const QVariant id = FConnection.scalar(FConnection.dialect().insertReturning(FTable, columns, FKey), params);
+        const QVariant id =
+            FConnection.scalar(FConnection.dialect().insertReturning(FTable, columns, FKey), params);
         if (keyColumn >= 0)
             values[keyColumn] = FConnection.dialect().fromDatabase(id, fields().at(keyColumn).type);
     } else if (!FInsertSql.isEmpty()) {
