@@ -2,6 +2,10 @@
 
 #include "platform/Error.h"
 
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QVariant nullOf(QMetaType::Type type)
@@ -56,8 +60,12 @@ QVariant DataCells::Column::value(qsizetype row) const
     }
     case Kind::Real:
         return reals.at(row);
-    case Kind::Text:
-        return texts.at(row);
+    case Kind::Text: {
+        const TextSlot slot = texts.at(row);
+        // An empty text stays apart from a null one.
+        return slot.size == 0 ? QString(u""_s)
+                              : QString::fromUtf8(textBytes.constData() + slot.start, slot.size);
+    }
     case Kind::DateTime:
         return dateTimes.at(row);
     case Kind::Variant:
@@ -91,7 +99,10 @@ void DataCells::Column::store(qsizetype row, const QVariant &value)
         reals[row] = null ? 0.0 : value.toDouble();
         break;
     case Kind::Text:
-        texts[row] = null ? QString() : value.toString();
+        dropText(row);
+        if (!null)
+            setText(row, value.toString().toUtf8());
+        compactTexts();
         break;
     case Kind::DateTime:
         dateTimes[row] = null ? QDateTime() : value.toDateTime();
@@ -114,7 +125,7 @@ void DataCells::Column::push(const QVariant &value)
         reals.append(0.0);
         break;
     case Kind::Text:
-        texts.append(QString());
+        texts.append({0, 0});
         break;
     case Kind::DateTime:
         dateTimes.append(QDateTime());
@@ -136,10 +147,44 @@ void DataCells::Column::toVariants()
         all.append(value(row));
     integers = {};
     reals = {};
+    textBytes = {};
     texts = {};
+    textLive = 0;
     dateTimes = {};
     variants = std::move(all);
     kind = Kind::Variant;
+}
+
+void DataCells::Column::setText(qsizetype row, QByteArrayView utf8)
+{
+    if (textBytes.size() + utf8.size() > std::numeric_limits<quint32>::max()) {
+        toVariants(); // slots count bytes in 32 bits
+        variants[row] = QString::fromUtf8(utf8);
+        return;
+    }
+    texts[row] = {quint32(textBytes.size()), quint32(utf8.size())};
+    textBytes.append(utf8);
+    textLive += utf8.size();
+}
+
+void DataCells::Column::dropText(qsizetype row)
+{
+    textLive -= texts.at(row).size;
+    texts[row] = {0, 0};
+}
+
+void DataCells::Column::compactTexts()
+{
+    if (kind != Kind::Text || textBytes.size() - textLive <= textLive)
+        return;
+    QByteArray packed;
+    packed.reserve(textLive);
+    for (TextSlot &slot : texts) {
+        const quint32 start = quint32(packed.size());
+        packed.append(textBytes.constData() + slot.start, slot.size);
+        slot.start = start;
+    }
+    textBytes = std::move(packed);
 }
 
 DataCells::DataCells(const QList<QMetaType::Type> &types)
@@ -178,6 +223,18 @@ void DataCells::append(int column, const QVariant &value)
     d->columns[column].push(value);
 }
 
+void DataCells::appendText(int column, QByteArrayView utf8)
+{
+    Column &target = d->columns[column];
+    if (target.kind != Kind::Text) {
+        target.push(QString::fromUtf8(utf8));
+        return;
+    }
+    target.nulls.append(false);
+    target.texts.append({0, 0});
+    target.setText(target.texts.size() - 1, utf8);
+}
+
 void DataCells::removeRow(int row)
 {
     for (Column &column : d->columns) {
@@ -190,7 +247,9 @@ void DataCells::removeRow(int row)
             column.reals.removeAt(row);
             break;
         case Kind::Text:
+            column.dropText(row);
             column.texts.removeAt(row);
+            column.compactTexts();
             break;
         case Kind::DateTime:
             column.dateTimes.removeAt(row);
@@ -200,6 +259,15 @@ void DataCells::removeRow(int row)
             break;
         }
     }
+}
+
+void DataCells::addColumn(QMetaType::Type type)
+{
+    const int rows = rowCount();
+    Column column(type);
+    for (int row = 0; row < rows; ++row)
+        column.push(nullOf(type));
+    d->columns.append(std::move(column));
 }
 
 void DataCells::reserve(int rows)
