@@ -36,8 +36,6 @@ private:
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
 // The child stream at `path` ("xl/workbook.xml"), or none.
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path);
-// The whole of `input`, at most `limit` bytes; throws FileError beyond it or on a read error.
-QByteArray gsfReadAll(GsfInput *input, qint64 limit);
 
 // A libgsf input read as a sequential device, up to `limit` bytes; beyond them reading fails.
 class GsfDevice final : public QIODevice

@@ -54,10 +54,17 @@ std::unique_ptr<WorkbookReader> openOle(const QByteArray &content)
             failOldExcel();
         failNotWorkbook();
     }
-    return std::make_unique<XlsReader>(gsfReadAll(workbook.get(), WorkbookReader::MaxFileSize));
+    return std::make_unique<XlsReader>(content, std::move(workbook));
 }
 
 } // namespace
+
+SheetCells WorkbookReader::readSheet(int index)
+{
+    SheetBuilder builder;
+    streamSheet(index, builder);
+    return builder.cells();
+}
 
 std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
 {

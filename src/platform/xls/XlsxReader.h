@@ -12,7 +12,7 @@ public:
     ~XlsxReader() override;
 
     QStringList sheetNames() const override;
-    SheetCells readSheet(int index) override;
+    void streamSheet(int index, SheetSink &sink) override;
 
 private:
     struct Private;
