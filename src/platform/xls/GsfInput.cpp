@@ -1,15 +1,41 @@
 #include "GsfInput.h"
 
+#include "platform/Error.h"
+
+#include <QFile>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 #include <mutex>
 
+namespace {
+
+void initGsf()
+{
+    static std::once_flag ready;
+    std::call_once(ready, [] { gsf_init(); });
+}
+
+} // namespace
+
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes)
 {
-    static std::once_flag gsfReady;
-    std::call_once(gsfReady, [] { gsf_init(); });
+    initGsf();
     return GsfRef<GsfInput>(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
                                                  bytes.size(), FALSE));
+}
+
+GsfRef<GsfInput> gsfFileInput(const QString &path)
+{
+    initGsf();
+    GError *error = nullptr;
+    GsfRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    const QString reason = error ? QString::fromUtf8(error->message) : QString();
+    if (error)
+        g_error_free(error);
+    if (!input)
+        throw FileError(QStringLiteral("Dosya açılamadı: %1").arg(reason));
+    return input;
 }
 
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path)

@@ -34,6 +34,8 @@ private:
 
 // libgsf over bytes in memory; `bytes` must outlive what is read from the returned input.
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
+// The file at `path`, read as needed. Throws FileError.
+GsfRef<GsfInput> gsfFileInput(const QString &path);
 // The child stream at `path` ("xl/workbook.xml"), or none.
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path);
 

@@ -229,7 +229,7 @@ struct Sheet
 
 struct XlsReader::Private
 {
-    QByteArray file;
+    QByteArray backing;
     GsfRef<GsfInput> stream;
     QList<Sheet> sheets;
     Utf8Strings strings;
@@ -299,9 +299,9 @@ void XlsReader::Private::readGlobals()
     }
 }
 
-XlsReader::XlsReader(QByteArray file, GsfRef<GsfInput> stream) : d(std::make_unique<Private>())
+XlsReader::XlsReader(GsfRef<GsfInput> stream, QByteArray backing) : d(std::make_unique<Private>())
 {
-    d->file = std::move(file);
+    d->backing = std::move(backing);
     d->stream = std::move(stream);
     d->readGlobals();
 }

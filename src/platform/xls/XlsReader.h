@@ -9,9 +9,9 @@
 class XlsReader final : public WorkbookReader
 {
 public:
-    // `stream` is the Workbook stream of the compound file `file`, which is kept while it is read.
-    // Throws FileError.
-    XlsReader(QByteArray file, GsfRef<GsfInput> stream);
+    // `stream` is the Workbook stream of a compound file; `backing` holds the file's bytes when it is read
+    // from memory, kept while it is read. Throws FileError.
+    explicit XlsReader(GsfRef<GsfInput> stream, QByteArray backing = {});
     ~XlsReader() override;
 
     QStringList sheetNames() const override;

@@ -146,7 +146,7 @@ CellType cellType(QByteArrayView type)
 
 struct XlsxReader::Private
 {
-    QByteArray content;
+    QByteArray backing;
     GsfRef<GsfInput> input;
     GsfRef<GsfInfile> package;
     GsfInfile *zip = nullptr;
@@ -277,10 +277,10 @@ void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType
     sink.value(row, column, excelDate(number, kind, date1904));
 }
 
-XlsxReader::XlsxReader(QByteArray content) : d(std::make_unique<Private>())
+XlsxReader::XlsxReader(GsfRef<GsfInput> input, QByteArray backing) : d(std::make_unique<Private>())
 {
-    d->content = std::move(content);
-    d->input = gsfMemoryInput(d->content);
+    d->backing = std::move(backing);
+    d->input = std::move(input);
     GError *error = nullptr;
     d->package = GsfRef<GsfInfile>(gsf_infile_zip_new(d->input.get(), &error));
     if (error)
