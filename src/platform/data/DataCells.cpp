@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QStringEncoder>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -101,7 +102,7 @@ void DataCells::Column::store(qsizetype row, const QVariant &value)
     case Kind::Text:
         dropText(row);
         if (!null)
-            setText(row, value.toString().toUtf8());
+            setText(row, QStringView(value.toString()));
         compactTexts();
         break;
     case Kind::DateTime:
@@ -157,14 +158,33 @@ void DataCells::Column::toVariants()
 
 void DataCells::Column::setText(qsizetype row, QByteArrayView utf8)
 {
-    if (textBytes.size() + utf8.size() > std::numeric_limits<quint32>::max()) {
+    const qsizetype start = textBytes.size();
+    textBytes.append(utf8);
+    placeText(row, start);
+}
+
+void DataCells::Column::setText(qsizetype row, QStringView text)
+{
+    // Encoded in place: no string in between.
+    const qsizetype start = textBytes.size();
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    textBytes.resize(start + utf8.requiredSpace(text.size()));
+    const char *end = utf8.appendToBuffer(textBytes.data() + start, text);
+    textBytes.truncate(end - textBytes.constData());
+    placeText(row, start);
+}
+
+void DataCells::Column::placeText(qsizetype row, qsizetype start)
+{
+    if (textBytes.size() > std::numeric_limits<quint32>::max()) {
+        const QString text = QString::fromUtf8(QByteArrayView(textBytes).sliced(start));
+        textBytes.truncate(start);
         toVariants(); // slots count bytes in 32 bits
-        variants[row] = QString::fromUtf8(utf8);
+        variants[row] = text;
         return;
     }
-    texts[row] = {quint32(textBytes.size()), quint32(utf8.size())};
-    textBytes.append(utf8);
-    textLive += utf8.size();
+    texts[row] = {quint32(start), quint32(textBytes.size() - start)};
+    textLive += textBytes.size() - start;
 }
 
 void DataCells::Column::dropText(qsizetype row)

@@ -76,6 +76,9 @@ private:
         void store(qsizetype row, const QVariant &value);
         void push(const QVariant &value);
         void setText(qsizetype row, QByteArrayView utf8);
+        void setText(qsizetype row, QStringView text);
+        // Points `row` at the bytes from `start` to the buffer's end.
+        void placeText(qsizetype row, qsizetype start);
         void dropText(qsizetype row);
         // Packs the texts once the gaps outweigh them.
         void compactTexts();
