@@ -85,12 +85,15 @@ void load(benchmark::State &state, const QString &path)
     const double before = statusMb("VmRSS");
     for (auto _ : state) {
         MemTable mdtImport;
-        ExternalImport::loadSheet(mdtImport, WorkbookReader::open(path)->readSheet(0));
+        ExternalImport::loadSheet(mdtImport, *WorkbookReader::open(path), 0);
         benchmark::DoNotOptimize(mdtImport.rowCount());
         state.PauseTiming();
+        // Cell by cell: a list of every value would itself outweigh the table.
         qint64 bytes = 0;
-        for (const QVariant &value : mdtImport.values())
-            bytes += value.toString().toUtf8().size();
+        for (int row = 0; row < mdtImport.rowCount(); ++row) {
+            for (int column = 0; column < mdtImport.fields().size(); ++column)
+                bytes += mdtImport.value(row, column).toString().toUtf8().size();
+        }
         cellMb = double(bytes) / (1024.0 * 1024.0);
         state.counters["rows"] = mdtImport.rowCount();
         state.ResumeTiming();

@@ -39,7 +39,7 @@ void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtI
             const int sheet = sheets.selectedSheet();
             if (!loadImportTable(owner, QStringLiteral("Excel dosyası okunuyor..."), mdtImport,
                                  [workbook, sheet](MemTable &table, JobControl &control) {
-                                     ExternalImport::loadSheet(table, workbook->readSheet(sheet), &control);
+                                     ExternalImport::loadSheet(table, *workbook, sheet, &control);
                                  }))
                 return;
         } catch (const FileError &e) {

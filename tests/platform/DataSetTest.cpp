@@ -280,6 +280,48 @@ TEST(DataCells, KeepEveryValueByColumn)
     EXPECT_EQ(changed.rowCount(), 2);
 }
 
+// Texts live as UTF-8 in one buffer per column: rewrites leave gaps that are packed away later, and no
+// rewrite, removal or packing may move another text, mix null and empty up, or reach a shared copy.
+TEST(DataCells, TextsSurviveRewritesRemovalsAndCopies)
+{
+    const QVariant null = QVariant(QMetaType(QMetaType::QString));
+    DataCells cells(QList<QMetaType::Type>{QMetaType::QString});
+    cells.appendText(0, "Şule");
+    cells.appendText(0, "");
+    cells.append(0, null);
+    cells.appendText(0, "Ümit");
+    const QList<QVariant> appended = {u"Şule"_s, u""_s, null, u"Ümit"_s};
+    ASSERT_EQ(cells.toList(), appended);
+    EXPECT_FALSE(cells.value(1, 0).isNull());
+    EXPECT_TRUE(cells.value(2, 0).isNull());
+
+    const DataCells copy = cells;
+    for (int length = 0; length < 100; ++length)
+        cells.setValue(0, 0, QString(u"ç"_s).repeated(length));
+    cells.setValue(1, 0, null);
+    cells.setValue(2, 0, u""_s);
+    EXPECT_EQ(cells.toList(), (QList<QVariant>{QString(u"ç"_s).repeated(99), null, u""_s, u"Ümit"_s}));
+    cells.removeRow(0);
+    EXPECT_EQ(cells.toList(), (QList<QVariant>{null, u""_s, u"Ümit"_s}));
+    EXPECT_EQ(copy.toList(), appended);
+
+    // A value of another type turns the column into QVariants, every text kept; so does a text appended to a
+    // column of another type.
+    cells.append(0, 7);
+    EXPECT_EQ(cells.toList(), (QList<QVariant>{null, u""_s, u"Ümit"_s, 7}));
+    DataCells numbers(QList<QMetaType::Type>{QMetaType::Int});
+    numbers.append(0, 1);
+    numbers.appendText(0, "iki");
+    EXPECT_EQ(numbers.toList(), (QList<QVariant>{1, u"iki"_s}));
+
+    // A column added later is null in the rows there are.
+    cells.addColumn(QMetaType::QString);
+    EXPECT_EQ(cells.columnCount(), 2);
+    EXPECT_EQ(cells.rowCount(), 4);
+    EXPECT_TRUE(cells.value(3, 1).isNull());
+    EXPECT_EQ(cells.value(3, 1).typeId(), QMetaType::QString);
+}
+
 // A result comes straight from SQLite: every value typed as the driver types it, whatever its column was
 // declared as, and an error SQLite meets on a later row fails the whole read.
 TEST(QueryRows, KeepWhatSqliteHoldsAndFailOnALaterRowsError)

@@ -487,4 +487,19 @@ TEST(DemoWorkbooksTest, TheXlsAndTheXlsxHoldTheSameRecipients)
     EXPECT_EQ(cellText(a.value(1, 2)), QVariant(u"905321234567"_s));
 }
 
+// A workbook opened from a file is read from disk as needed; one handed over in memory keeps its bytes
+// for as long as it is read, and reads the same.
+TEST(DemoWorkbooksTest, FromMemoryAsFromTheFile)
+{
+    const QString demo = QStringLiteral(ARVISMS_TEST_DATA "/../../demo/Ornek Alicilar");
+    for (const QString &path : QStringList{demo + u".xls"_s, demo + u".xlsx"_s}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto inMemory = WorkbookReader::fromBytes(file.readAll(), u"Sayfa"_s);
+        file.close();
+        EXPECT_EQ(inMemory->readSheet(0).values, WorkbookReader::open(path)->readSheet(0).values)
+            << path.toStdString();
+    }
+}
+
 } // namespace

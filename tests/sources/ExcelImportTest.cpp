@@ -3,8 +3,10 @@
 #include "db/Schema.h"
 #include "gateway/RetListesi.h"
 #include "platform/Error.h"
+#include "platform/JobControl.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/xls/SheetSink.h"
 #include "platform/xls/Workbook.h"
 #include "platform/xls/XlsWriter.h"
 #include "shell/FrameContext.h"
@@ -93,6 +95,51 @@ QStringList rowsOf(const DataSet &list)
     return result;
 }
 
+// A sheet whose cells come in the order given, as a reader may find them in an unusual file; a null value
+// stands for a file that breaks off there.
+class CellsInOrder final : public WorkbookReader
+{
+public:
+    struct Cell
+    {
+        int row;
+        int column;
+        QVariant value;
+    };
+
+    explicit CellsInOrder(QList<Cell> cells) : FCells(std::move(cells)) {}
+
+    QStringList sheetNames() const override { return {u"Sayfa"_s}; }
+    void streamSheet(int, SheetSink &sink) override
+    {
+        for (const Cell &cell : FCells) {
+            if (cell.value.isNull())
+                throw FileError(u"Dosya bozuk."_s);
+            sink.value(cell.row, cell.column, cell.value);
+        }
+        sink.finish();
+    }
+
+private:
+    QList<Cell> FCells;
+};
+
+// Every field as "name=caption", then every row as its values joined by "|".
+QStringList tableOf(const MemTable &table)
+{
+    QStringList labels;
+    for (const DataField &field : table.fields())
+        labels << field.name + u'=' + field.caption();
+    QStringList result{labels.join(u' ')};
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < table.fields().size(); ++column)
+            values << (table.value(row, column).isNull() ? u"<null>"_s : table.value(row, column).toString());
+        result << values.join(u'|');
+    }
+    return result;
+}
+
 class ExcelImportTest : public ::testing::Test
 {
 protected:
@@ -123,10 +170,7 @@ protected:
         return path;
     }
 
-    void load(const QString &path)
-    {
-        ExternalImport::loadSheet(mdtImport, WorkbookReader::open(path)->readSheet(0));
-    }
+    void load(const QString &path) { ExternalImport::loadSheet(mdtImport, *WorkbookReader::open(path), 0); }
 
     QStringList queued(const QString &columns = u"mesaj_grubu || '|' || gsm || '|' || mesaj || '|' || durum"_s)
     {
@@ -210,6 +254,86 @@ TEST_F(ExcelImportTest, ColumnsAreCopiedByPositionAndValuesAsTheyRead)
     ExternalImport::fillRecipients(mdtImport, {{u"F5"_s, {}, u"Adi"_s, u"Adı"_s, 0}, {u"F3"_s, {}, u"Soyadi"_s, u"Soyadı"_s, 1}},
                                    mdtHariciSMS);
     EXPECT_EQ(rowsOf(mdtHariciSMS), (QStringList{longName + u"|boş başlık|<null>"_s, u"Ali|<null>|<null>"_s}));
+}
+
+// The import table is written row by row as the cells come; cells out of that order still land in their
+// places, and gaps stay null.
+TEST(ExcelImportSheetTest, CellsInAnyOrderLandInTheirPlaces)
+{
+    const struct
+    {
+        const char *name;
+        QList<CellsInOrder::Cell> cells;
+        QStringList table;
+    } cases[] = {
+        {"in order",
+         {{0, 0, u"Ad"_s}, {0, 1, u"GSM"_s}, {1, 0, u"Ali"_s}, {1, 1, 5321.0}, {2, 1, true}},
+         {u"F1=Ad F2=GSM"_s, u"Ali|5321"_s, u"<null>|DOĞRU"_s}},
+        {"an earlier row after a later one, a gap",
+         {{0, 0, u"Ad"_s}, {4, 0, u"Can"_s}, {1, 1, 2.5}, {1, 0, u"Ali"_s}, {0, 1, u"GSM"_s}},
+         {u"F1=Ad F2=GSM"_s, u"Ali|2.5"_s, u"<null>|<null>"_s, u"<null>|<null>"_s, u"Can|<null>"_s}},
+        {"a column wider than the header, late and backwards",
+         {{0, 0, u"Ad"_s}, {2, 2, u"x"_s}, {2, 0, u"y"_s}, {1, 1, u"z"_s}},
+         {u"F1=Ad F2=F2 F3=F3"_s, u"<null>|z|<null>"_s, u"y|<null>|x"_s}},
+        {"a cell given twice: the last counts",
+         {{1, 0, u"eski"_s}, {1, 0, u"yeni"_s}},
+         {u"F1=F1"_s, u"yeni"_s}},
+        {"no header", {{3, 0, u"a"_s}}, {u"F1=F1"_s, u"<null>"_s, u"<null>"_s, u"a"_s}},
+        {"only a header", {{0, 1, u" GSM "_s}}, {u"F1=F1 F2=GSM"_s}},
+        {"empty", {}, {u""_s}},
+    };
+    for (const auto &c : cases) {
+        MemTable table;
+        CellsInOrder sheet(c.cells);
+        ExternalImport::loadSheet(table, sheet, 0);
+        EXPECT_EQ(tableOf(table), c.table) << c.name;
+    }
+}
+
+// A used range of a few cells far apart is refused before it takes the memory of millions.
+TEST(ExcelImportSheetTest, AHugeOrSparseUsedRangeIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        QList<CellsInOrder::Cell> cells;
+        bool refused;
+    } cases[] = {
+        {"the far corner of the largest sheet", {{0, 0, u"a"_s}, {1048575, 16383, u"b"_s}}, true},
+        {"columns first, then rows", {{0, 16383, u"a"_s}, {1048575, 0, u"b"_s}}, true},
+        {"two cells spanning two million", {{0, 0, u"a"_s}, {1999, 999, u"b"_s}}, true},
+        {"two cells spanning a million", {{0, 0, u"a"_s}, {999, 999, u"b"_s}}, false},
+    };
+    for (const auto &c : cases) {
+        MemTable table;
+        CellsInOrder sheet(c.cells);
+        try {
+            ExternalImport::loadSheet(table, sheet, 0);
+            EXPECT_FALSE(c.refused) << c.name;
+        } catch (const FileError &e) {
+            EXPECT_TRUE(c.refused) << c.name;
+            EXPECT_TRUE(e.message().startsWith(u"Sayfanın kullanılan alanı çok büyük"_s)) << c.name;
+        }
+    }
+}
+
+// The table changes only once the sheet is read whole.
+TEST(ExcelImportSheetTest, ACancelOrABrokenFileLeavesTheTableAsItWas)
+{
+    MemTable table;
+    CellsInOrder before({{0, 0, u"Ad"_s}, {1, 0, u"Ali"_s}});
+    ExternalImport::loadSheet(table, before, 0);
+    const QStringList loaded = tableOf(table);
+
+    JobControl cancelled;
+    cancelled.cancel();
+    CellsInOrder other({{0, 0, u"GSM"_s}, {1, 0, u"5321"_s}});
+    EXPECT_THROW(ExternalImport::loadSheet(table, other, 0, &cancelled), FileError);
+    EXPECT_EQ(tableOf(table), loaded);
+
+    CellsInOrder broken({{0, 0, u"GSM"_s}, {1, 0, u"5321"_s}, {2, 0, QVariant()}});
+    EXPECT_THROW(ExternalImport::loadSheet(table, broken, 0), FileError);
+    EXPECT_EQ(tableOf(table), loaded);
 }
 
 TEST_F(ExcelImportTest, SheetDialog)

@@ -2,6 +2,11 @@
 
 #include "platform/Error.h"
 
+#include <QStringEncoder>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QVariant nullOf(QMetaType::Type type)
@@ -56,8 +61,12 @@ QVariant DataCells::Column::value(qsizetype row) const
     }
     case Kind::Real:
         return reals.at(row);
-    case Kind::Text:
-        return texts.at(row);
+    case Kind::Text: {
+        const TextSlot slot = texts.at(row);
+        // An empty text stays apart from a null one.
+        return slot.size == 0 ? QString(u""_s)
+                              : QString::fromUtf8(textBytes.constData() + slot.start, slot.size);
+    }
     case Kind::DateTime:
         return dateTimes.at(row);
     case Kind::Variant:
@@ -91,7 +100,10 @@ void DataCells::Column::store(qsizetype row, const QVariant &value)
         reals[row] = null ? 0.0 : value.toDouble();
         break;
     case Kind::Text:
-        texts[row] = null ? QString() : value.toString();
+        dropText(row);
+        if (!null)
+            setText(row, QStringView(value.toString()));
+        compactTexts();
         break;
     case Kind::DateTime:
         dateTimes[row] = null ? QDateTime() : value.toDateTime();
@@ -114,7 +126,7 @@ void DataCells::Column::push(const QVariant &value)
         reals.append(0.0);
         break;
     case Kind::Text:
-        texts.append(QString());
+        texts.append({0, 0});
         break;
     case Kind::DateTime:
         dateTimes.append(QDateTime());
@@ -136,10 +148,63 @@ void DataCells::Column::toVariants()
         all.append(value(row));
     integers = {};
     reals = {};
+    textBytes = {};
     texts = {};
+    textLive = 0;
     dateTimes = {};
     variants = std::move(all);
     kind = Kind::Variant;
+}
+
+void DataCells::Column::setText(qsizetype row, QByteArrayView utf8)
+{
+    const qsizetype start = textBytes.size();
+    textBytes.append(utf8);
+    placeText(row, start);
+}
+
+void DataCells::Column::setText(qsizetype row, QStringView text)
+{
+    // Encoded in place: no string in between.
+    const qsizetype start = textBytes.size();
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    textBytes.resize(start + utf8.requiredSpace(text.size()));
+    const char *end = utf8.appendToBuffer(textBytes.data() + start, text);
+    textBytes.truncate(end - textBytes.constData());
+    placeText(row, start);
+}
+
+void DataCells::Column::placeText(qsizetype row, qsizetype start)
+{
+    if (textBytes.size() > std::numeric_limits<quint32>::max()) {
+        const QString text = QString::fromUtf8(QByteArrayView(textBytes).sliced(start));
+        textBytes.truncate(start);
+        toVariants(); // slots count bytes in 32 bits
+        variants[row] = text;
+        return;
+    }
+    texts[row] = {quint32(start), quint32(textBytes.size() - start)};
+    textLive += textBytes.size() - start;
+}
+
+void DataCells::Column::dropText(qsizetype row)
+{
+    textLive -= texts.at(row).size;
+    texts[row] = {0, 0};
+}
+
+void DataCells::Column::compactTexts()
+{
+    if (kind != Kind::Text || textBytes.size() - textLive <= textLive)
+        return;
+    QByteArray packed;
+    packed.reserve(textLive);
+    for (TextSlot &slot : texts) {
+        const quint32 start = quint32(packed.size());
+        packed.append(textBytes.constData() + slot.start, slot.size);
+        slot.start = start;
+    }
+    textBytes = std::move(packed);
 }
 
 DataCells::DataCells(const QList<QMetaType::Type> &types)
@@ -186,7 +251,8 @@ void DataCells::appendText(int column, QByteArrayView utf8)
         return;
     }
     target.nulls.append(false);
-    target.texts.append(QString::fromUtf8(utf8));
+    target.texts.append({0, 0});
+    target.setText(target.texts.size() - 1, utf8);
 }
 
 void DataCells::removeRow(int row)
@@ -201,7 +267,9 @@ void DataCells::removeRow(int row)
             column.reals.removeAt(row);
             break;
         case Kind::Text:
+            column.dropText(row);
             column.texts.removeAt(row);
+            column.compactTexts();
             break;
         case Kind::DateTime:
             column.dateTimes.removeAt(row);
@@ -211,6 +279,15 @@ void DataCells::removeRow(int row)
             break;
         }
     }
+}
+
+void DataCells::addColumn(QMetaType::Type type)
+{
+    const int rows = rowCount();
+    Column column(type);
+    for (int row = 0; row < rows; ++row)
+        column.push(nullOf(type));
+    d->columns.append(std::move(column));
 }
 
 void DataCells::reserve(int rows)

@@ -6,6 +6,29 @@
 #include <QLocale>
 #include <cmath>
 
+namespace {
+
+// The default locale with its date and time patterns, worked out again only when the default changes:
+// a sheet's dates would otherwise spend most of their time on them.
+struct Patterns
+{
+    QLocale locale;
+    QString date;
+    QString time;
+};
+
+const Patterns &patterns()
+{
+    thread_local Patterns cached{QLocale::c(), {}, {}};
+    const QLocale locale;
+    if (cached.date.isEmpty() || cached.locale != locale)
+        cached = {locale, numericDatePattern(locale, PatternDigits::Padded),
+                  numericTimePattern(locale, PatternDigits::Padded)};
+    return cached;
+}
+
+} // namespace
+
 QVariant cellText(const QVariant &cell)
 {
     switch (cell.typeId()) {
@@ -19,18 +42,18 @@ QVariant cellText(const QVariant &cell)
     case QMetaType::Bool:
         return cell.toBool() ? QStringLiteral("DOĞRU") : QStringLiteral("YANLIŞ");
     case QMetaType::QDate: {
-        const QLocale locale;
-        return locale.toString(cell.toDate(), numericDatePattern(locale, PatternDigits::Padded));
+        const Patterns &local = patterns();
+        return local.locale.toString(cell.toDate(), local.date);
     }
     case QMetaType::QDateTime: {
-        const QLocale locale;
+        const Patterns &local = patterns();
         const QDateTime when = cell.toDateTime();
-        return QString(locale.toString(when.date(), numericDatePattern(locale, PatternDigits::Padded)) + u' ' +
-                       locale.toString(when.time(), numericTimePattern(locale, PatternDigits::Padded)));
+        return QString(local.locale.toString(when.date(), local.date) + u' ' +
+                       local.locale.toString(when.time(), local.time));
     }
     case QMetaType::QTime: {
-        const QLocale locale;
-        return locale.toString(cell.toTime(), numericTimePattern(locale, PatternDigits::Padded));
+        const Patterns &local = patterns();
+        return local.locale.toString(cell.toTime(), local.time);
     }
     default:
         return cell;

@@ -50,12 +50,15 @@ QChar CsvReader::separatorOf(QStringView text)
     return candidates[best];
 }
 
-SheetCells CsvReader::readSheet(int index)
+void CsvReader::streamSheet(int index, SheetSink &sink)
 {
     if (index != 0)
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
     const QChar separator = separatorOf(FText);
-    SheetBuilder cells(MaxRows, MaxColumns);
+    const auto put = [&sink](qint64 row, qint64 column, const QString &field) {
+        checkCellPosition(row, column, MaxRows, MaxColumns);
+        sink.text(int(row), int(column), field.toUtf8());
+    };
     qint64 row = 0;
     qint64 column = 0;
     QString field;
@@ -75,17 +78,17 @@ SheetCells CsvReader::readSheet(int index)
         if (c == u'"') {
             quoted = true;
         } else if (c == separator) {
-            cells.add(row, column++, std::exchange(field, {}));
+            put(row, column++, std::exchange(field, {}));
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i + 1 < size && FText.at(i + 1) == u'\n')
                 ++i;
-            cells.add(row, column, std::exchange(field, {}));
+            put(row, column, std::exchange(field, {}));
             ++row;
             column = 0;
         } else {
             field.append(c);
         }
     }
-    cells.add(row, column, field);
-    return cells.finish();
+    put(row, column, field);
+    sink.finish();
 }

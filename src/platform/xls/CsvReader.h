@@ -11,7 +11,7 @@ public:
     CsvReader(const QByteArray &content, const QString &sheetName);
 
     QStringList sheetNames() const override { return {FSheetName}; }
-    SheetCells readSheet(int index) override;
+    void streamSheet(int index, SheetSink &sink) override;
 
     static QString decode(const QByteArray &content);
     static QChar separatorOf(QStringView text);

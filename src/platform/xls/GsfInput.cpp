@@ -1,18 +1,41 @@
 #include "GsfInput.h"
 
-#include "SheetBuilder.h"
 #include "platform/Error.h"
 
+#include <QFile>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 #include <mutex>
 
+namespace {
+
+void initGsf()
+{
+    static std::once_flag ready;
+    std::call_once(ready, [] { gsf_init(); });
+}
+
+} // namespace
+
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes)
 {
-    static std::once_flag gsfReady;
-    std::call_once(gsfReady, [] { gsf_init(); });
+    initGsf();
     return GsfRef<GsfInput>(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
                                                  bytes.size(), FALSE));
+}
+
+GsfRef<GsfInput> gsfFileInput(const QString &path)
+{
+    initGsf();
+    GError *error = nullptr;
+    GsfRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    const QString reason = error ? QString::fromUtf8(error->message) : QString();
+    if (error)
+        g_error_free(error);
+    if (!input)
+        throw FileError(QStringLiteral("Dosya açılamadı: %1").arg(reason));
+    return input;
 }
 
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path)
@@ -27,31 +50,6 @@ GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path)
             return current;
     }
     return current;
-}
-
-QByteArray gsfReadAll(GsfInput *input, qint64 limit)
-{
-    QByteArray bytes;
-    constexpr qint64 Chunk = 1 << 16;
-    const gsf_off_t declared = gsf_input_size(input);
-    if (declared > limit)
-        failCorrupt(QStringLiteral("bir bölüm çok büyük"));
-    // The declared size is only a hint from the file: reserve a bounded part of it.
-    if (declared > 0)
-        bytes.reserve(qsizetype(std::min<gsf_off_t>(declared, 16 << 20)));
-    for (;;) {
-        const gsf_off_t left = gsf_input_remaining(input);
-        if (left <= 0)
-            break;
-        const qint64 step = std::min<qint64>(left, Chunk);
-        if (bytes.size() + step > limit)
-            failCorrupt(QStringLiteral("bir bölüm çok büyük"));
-        const qsizetype at = bytes.size();
-        bytes.resize(at + qsizetype(step));
-        if (!gsf_input_read(input, size_t(step), reinterpret_cast<guint8 *>(bytes.data() + at)))
-            failCorrupt(QStringLiteral("bir bölüm okunamadı"));
-    }
-    return bytes;
 }
 
 GsfDevice::GsfDevice(GsfRef<GsfInput> input, qint64 limit) : FInput(std::move(input)), FLimit(limit)

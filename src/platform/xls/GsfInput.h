@@ -34,10 +34,10 @@ private:
 
 // libgsf over bytes in memory; `bytes` must outlive what is read from the returned input.
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
+// The file at `path`, read as needed. Throws FileError.
+GsfRef<GsfInput> gsfFileInput(const QString &path);
 // The child stream at `path` ("xl/workbook.xml"), or none.
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path);
-// The whole of `input`, at most `limit` bytes; throws FileError beyond it or on a read error.
-QByteArray gsfReadAll(GsfInput *input, qint64 limit);
 
 // A libgsf input read as a sequential device, up to `limit` bytes; beyond them reading fails.
 class GsfDevice final : public QIODevice

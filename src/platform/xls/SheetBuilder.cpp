@@ -6,34 +6,32 @@
 #include <algorithm>
 #include <cmath>
 
-void SheetBuilder::add(qint64 row, qint64 column, QVariant value)
+void SheetBuilder::takeText(int row, int column, QByteArrayView utf8)
 {
-    if (row < 0 || row >= FMaxRows || column < 0 || column >= FMaxColumns)
-        failCorrupt(QStringLiteral("sayfa sınırı dışında bir hücre"));
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
-        return;
-    FRows = std::max(FRows, int(row) + 1);
-    FColumns = std::max(FColumns, int(column) + 1);
-    FCells.push_back({int(row), int(column), std::move(value)});
+    FCells.push_back({row, column, QString::fromUtf8(utf8)});
 }
 
-SheetCells SheetBuilder::finish()
+void SheetBuilder::takeValue(int row, int column, const QVariant &value)
+{
+    FCells.push_back({row, column, value});
+}
+
+SheetCells SheetBuilder::cells()
 {
     SheetCells sheet;
-    // The range is laid out whole: a few cells far apart must not take the memory of millions.
-    const qsizetype range = qsizetype(FRows) * FColumns;
-    const qsizetype sparseLimit = std::max<qsizetype>(qsizetype(1) << 20, qsizetype(FCells.size()) * 16);
-    if (range > std::min(WorkbookReader::MaxSheetCells, sparseLimit))
-        throw FileError(QStringLiteral("Sayfanın kullanılan alanı çok büyük (%1 satır, %2 sütun).")
-                            .arg(FRows)
-                            .arg(FColumns));
-    sheet.rowCount = FRows;
-    sheet.columnCount = FColumns;
-    sheet.values.resize(qsizetype(FRows) * FColumns);
+    sheet.rowCount = rowCount();
+    sheet.columnCount = columnCount();
+    sheet.values.resize(qsizetype(sheet.rowCount) * sheet.columnCount);
     for (Cell &cell : FCells)
-        sheet.values[qsizetype(cell.row) * FColumns + cell.column] = std::move(cell.value);
+        sheet.values[qsizetype(cell.row) * sheet.columnCount + cell.column] = std::move(cell.value);
     FCells.clear();
     return sheet;
+}
+
+void checkCellPosition(qint64 row, qint64 column, int maxRows, int maxColumns)
+{
+    if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
+        failCorrupt(QStringLiteral("sayfa sınırı dışında bir hücre"));
 }
 
 DateKind builtInFormatKind(int formatId)

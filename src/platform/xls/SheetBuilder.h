@@ -1,19 +1,20 @@
 #pragma once
 
+#include "SheetSink.h"
 #include "Workbook.h"
 
 #include <deque>
 
 // Collects the cells of a sheet as a reader finds them, in any order, and lays them out as SheetCells.
-class SheetBuilder
+class SheetBuilder final : public SheetSink
 {
 public:
-    SheetBuilder(int maxRows, int maxColumns) : FMaxRows(maxRows), FMaxColumns(maxColumns) {}
+    // After the reader finished the sheet.
+    SheetCells cells();
 
-    // Throws FileError for a cell outside the sheet's limits. Null values and empty texts are dropped.
-    void add(qint64 row, qint64 column, QVariant value);
-    // Throws FileError when the used range holds more than WorkbookReader::MaxSheetCells cells.
-    SheetCells finish();
+protected:
+    void takeText(int row, int column, QByteArrayView utf8) override;
+    void takeValue(int row, int column, const QVariant &value) override;
 
 private:
     struct Cell
@@ -23,11 +24,10 @@ private:
         QVariant value;
     };
     std::deque<Cell> FCells; // grows without moving what it holds
-    int FMaxRows;
-    int FMaxColumns;
-    int FRows = 0;
-    int FColumns = 0;
 };
+
+// Throws FileError for a cell outside a sheet of `maxRows` rows and `maxColumns` columns.
+void checkCellPosition(qint64 row, qint64 column, int maxRows, int maxColumns);
 
 // Number formats: whether a cell's format shows a date, a time or both.
 enum class DateKind

@@ -37,9 +37,9 @@ bool isOldBiff(const QByteArray &content)
     throw FileError(message);
 }
 
-std::unique_ptr<WorkbookReader> openOle(const QByteArray &content)
+// `backing`: the bytes `input` reads when it reads memory.
+std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input, const QByteArray &backing)
 {
-    GsfRef<GsfInput> input = gsfMemoryInput(content);
     GError *error = nullptr;
     GsfRef<GsfInfile> ole(gsf_infile_msole_new(input.get(), &error));
     if (error)
@@ -54,10 +54,17 @@ std::unique_ptr<WorkbookReader> openOle(const QByteArray &content)
             failOldExcel();
         failNotWorkbook();
     }
-    return std::make_unique<XlsReader>(gsfReadAll(workbook.get(), WorkbookReader::MaxFileSize));
+    return std::make_unique<XlsReader>(std::move(workbook), backing);
 }
 
 } // namespace
+
+SheetCells WorkbookReader::readSheet(int index)
+{
+    SheetBuilder builder;
+    streamSheet(index, builder);
+    return builder.cells();
+}
 
 std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
 {
@@ -66,6 +73,12 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
         refuse(QStringLiteral("Dosya açılamadı: %1").arg(file.errorString()));
     if (file.size() > MaxFileSize)
         refuse(QStringLiteral("Dosya çok büyük."));
+    // A workbook is read from the file as its parts are needed, not held whole.
+    const QByteArray magic = file.peek(Ole2Magic.size());
+    if (magic.startsWith(Ole2Magic))
+        return openOle(gsfFileInput(path), {});
+    if (magic.startsWith(ZipMagic))
+        return std::make_unique<XlsxReader>(gsfFileInput(path));
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         refuse(QStringLiteral("Dosya okunamadı: %1").arg(file.errorString()));
@@ -77,9 +90,11 @@ std::unique_ptr<WorkbookReader> WorkbookReader::fromBytes(QByteArray content, co
     if (content.size() > MaxFileSize)
         refuse(QStringLiteral("Dosya çok büyük."));
     if (content.startsWith(Ole2Magic))
-        return openOle(content);
-    if (content.startsWith(ZipMagic))
-        return std::make_unique<XlsxReader>(std::move(content));
+        return openOle(gsfMemoryInput(content), content);
+    if (content.startsWith(ZipMagic)) {
+        GsfRef<GsfInput> input = gsfMemoryInput(content);
+        return std::make_unique<XlsxReader>(std::move(input), std::move(content));
+    }
     if (isOldBiff(content))
         failOldExcel();
     if (isMarkup(content))

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <memory>
 
+class SheetSink;
+
 // One worksheet as read: every cell of its used range, row-major, the first row included. A cell holds a
 // double, a QString, a bool, a QDate, a QDateTime or a QTime; an empty or error cell is null.
 struct SheetCells
@@ -31,8 +33,10 @@ public:
 
     // Sheets in workbook order, hidden ones too.
     virtual QStringList sheetNames() const = 0;
-    // The cells of sheet `index` (0-based); trailing empty rows and columns are left out.
-    virtual SheetCells readSheet(int index) = 0;
+    // Hands the cells of sheet `index` (0-based) to `sink` as they are read, then finishes it.
+    virtual void streamSheet(int index, SheetSink &sink) = 0;
+    // The cells of sheet `index`; trailing empty rows and columns are left out.
+    SheetCells readSheet(int index);
 
     static std::unique_ptr<WorkbookReader> open(const QString &path);
     // `csvSheetName` names the one sheet of a CSV text.

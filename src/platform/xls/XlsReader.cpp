@@ -1,6 +1,8 @@
 #include "XlsReader.h"
 
 #include "SheetBuilder.h"
+#include "SheetSink.h"
+#include "Utf8Strings.h"
 #include "platform/Error.h"
 
 #include <QHash>
@@ -122,7 +124,6 @@ struct Record
 {
     quint16 id = 0;
     QByteArrayView body;
-    qsizetype next = 0; // offset of the record after it and its CONTINUE records
     std::vector<QByteArrayView> continues;
 
     Fields fields() const
@@ -133,32 +134,78 @@ struct Record
     }
 };
 
-// The record at `offset`, with the CONTINUE records that follow it; false at the end of the stream.
-bool readRecord(QByteArrayView stream, qsizetype offset, Record &record)
+// Reads a Workbook stream one record at a time, with the CONTINUE records that follow it, so that only
+// the record at hand is in memory.
+class RecordReader
 {
-    auto header = [&](qsizetype at, quint16 &id, quint16 &length) {
-        if (at + 4 > stream.size())
-            return false;
-        id = qFromLittleEndian<quint16>(stream.data() + at);
-        length = qFromLittleEndian<quint16>(stream.data() + at + 2);
-        if (at + 4 + length > stream.size())
-            failCorrupt(QStringLiteral("kayıt dosyanın sonunu aşıyor"));
-        return true;
-    };
-    quint16 length = 0;
-    if (!header(offset, record.id, length))
-        return false;
-    record.body = stream.sliced(offset + 4, length);
-    record.continues.clear();
-    qsizetype at = offset + 4 + length;
-    quint16 id = 0;
-    while (header(at, id, length) && id == Id::Continue) {
-        record.continues.push_back(stream.sliced(at + 4, length));
-        at += 4 + length;
+public:
+    explicit RecordReader(GsfInput *stream) : FStream(stream) {}
+
+    // False when `offset` lies beyond the stream.
+    bool seek(qint64 offset)
+    {
+        FPeeked = false;
+        return offset >= 0 && !gsf_input_seek(FStream, gsf_off_t(offset), G_SEEK_SET);
     }
-    record.next = at;
-    return true;
-}
+
+    // The next record, valid until the next call; false at the end of the stream.
+    bool next(Record &record)
+    {
+        quint16 length = 0;
+        if (!header(record.id, length))
+            return false;
+        FBytes.resize(0);
+        FEnds.clear();
+        readBody(length);
+        quint16 id = 0;
+        bool more = false;
+        while ((more = header(id, length)) && id == Id::Continue)
+            readBody(length);
+        FPeeked = more; // the header read last starts the next record
+        record.body = QByteArrayView(FBytes).first(FEnds.front());
+        record.continues.clear();
+        for (size_t i = 1; i < FEnds.size(); ++i)
+            record.continues.push_back(QByteArrayView(FBytes).sliced(FEnds[i - 1], FEnds[i] - FEnds[i - 1]));
+        return true;
+    }
+
+private:
+    bool header(quint16 &id, quint16 &length)
+    {
+        if (FPeeked) {
+            FPeeked = false;
+            id = FPeekedId;
+            length = FPeekedLength;
+            return true;
+        }
+        uchar bytes[4];
+        if (gsf_input_remaining(FStream) < 4 || !gsf_input_read(FStream, 4, bytes))
+            return false;
+        id = qFromLittleEndian<quint16>(bytes);
+        length = qFromLittleEndian<quint16>(bytes + 2);
+        if (gsf_input_remaining(FStream) < length)
+            failCorrupt(QStringLiteral("kayıt dosyanın sonunu aşıyor"));
+        FPeekedId = id;
+        FPeekedLength = length;
+        return true;
+    }
+
+    void readBody(quint16 length)
+    {
+        const qsizetype at = FBytes.size();
+        FBytes.resize(at + length);
+        if (length > 0 && !gsf_input_read(FStream, length, reinterpret_cast<guint8 *>(FBytes.data() + at)))
+            failCorrupt(QStringLiteral("kayıt okunamadı"));
+        FEnds.push_back(FBytes.size());
+    }
+
+    GsfInput *FStream;
+    QByteArray FBytes; // the record's body and its CONTINUE bodies, one after the other
+    std::vector<qsizetype> FEnds;
+    bool FPeeked = false; // the header after the last CONTINUE was read: it starts the next record
+    quint16 FPeekedId = 0;
+    quint16 FPeekedLength = 0;
+};
 
 double rkValue(quint32 rk)
 {
@@ -182,9 +229,10 @@ struct Sheet
 
 struct XlsReader::Private
 {
-    QByteArray stream;
+    QByteArray backing;
+    GsfRef<GsfInput> stream;
     QList<Sheet> sheets;
-    QStringList strings;
+    Utf8Strings strings;
     QList<quint16> xfFormats;
     QHash<quint16, DateKind> customFormats;
     bool date1904 = false;
@@ -204,12 +252,13 @@ struct XlsReader::Private
 
 void XlsReader::Private::readGlobals()
 {
+    RecordReader records(stream.get());
     Record record;
-    if (!readRecord(stream, 0, record) || !isBof(record.id) || record.body.size() < 4)
+    if (!records.seek(0) || !records.next(record) || !isBof(record.id) || record.body.size() < 4)
         failCorrupt(QStringLiteral("çalışma kitabının başlangıç kaydı yok"));
     if (record.id != 0x0809 || qFromLittleEndian<quint16>(record.body.data()) != Biff8)
         failOldExcel();
-    for (qsizetype at = record.next; readRecord(stream, at, record); at = record.next) {
+    while (records.next(record)) {
         Fields fields = record.fields();
         switch (record.id) {
         case Id::FilePass:
@@ -239,7 +288,7 @@ void XlsReader::Private::readGlobals()
             fields.skip(4);
             const quint32 unique = fields.u32();
             for (quint32 i = 0; i < unique && fields.left() > 0; ++i)
-                strings.append(fields.string(false));
+                strings.append(fields.string(false).toUtf8());
             break;
         }
         case Id::Eof:
@@ -250,8 +299,9 @@ void XlsReader::Private::readGlobals()
     }
 }
 
-XlsReader::XlsReader(QByteArray stream) : d(std::make_unique<Private>())
+XlsReader::XlsReader(GsfRef<GsfInput> stream, QByteArray backing) : d(std::make_unique<Private>())
 {
+    d->backing = std::move(backing);
     d->stream = std::move(stream);
     d->readGlobals();
 }
@@ -266,19 +316,26 @@ QStringList XlsReader::sheetNames() const
     return names;
 }
 
-SheetCells XlsReader::readSheet(int index)
+void XlsReader::streamSheet(int index, SheetSink &sink)
 {
     if (index < 0 || index >= d->sheets.size())
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
-    SheetBuilder cells(MaxRows, MaxColumns);
+    RecordReader records(d->stream.get());
     Record record;
-    const qsizetype start = d->sheets.at(index).offset;
-    if (!readRecord(d->stream, start, record) || !isBof(record.id))
+    if (!records.seek(d->sheets.at(index).offset) || !records.next(record) || !isBof(record.id))
         failCorrupt(QStringLiteral("sayfanın başlangıç kaydı yok"));
+    const auto put = [&sink](int row, int column, const QVariant &value) {
+        checkCellPosition(row, column, MaxRows, MaxColumns);
+        sink.value(row, column, value);
+    };
+    const auto putText = [&sink](int row, int column, QByteArrayView utf8) {
+        checkCellPosition(row, column, MaxRows, MaxColumns);
+        sink.text(row, column, utf8);
+    };
     int depth = 1; // embedded charts are streams of their own, between a BOF and its EOF
     bool stringPending = false;
     quint16 pendingRow = 0, pendingColumn = 0;
-    for (qsizetype at = record.next; depth > 0 && readRecord(d->stream, at, record); at = record.next) {
+    while (depth > 0 && records.next(record)) {
         if (isBof(record.id)) {
             ++depth;
             continue;
@@ -293,19 +350,19 @@ SheetCells XlsReader::readSheet(int index)
         switch (record.id) {
         case Id::Number: {
             const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
-            cells.add(row, column, d->number(xf, fields.f64()));
+            put(row, column, d->number(xf, fields.f64()));
             break;
         }
         case Id::Rk: {
             const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
-            cells.add(row, column, d->number(xf, rkValue(fields.u32())));
+            put(row, column, d->number(xf, rkValue(fields.u32())));
             break;
         }
         case Id::MulRk: {
             const quint16 row = fields.u16(), first = fields.u16();
             for (int column = first; fields.left() >= 8; ++column) {
                 const quint16 xf = fields.u16();
-                cells.add(row, column, d->number(xf, rkValue(fields.u32())));
+                put(row, column, d->number(xf, rkValue(fields.u32())));
             }
             break;
         }
@@ -315,13 +372,13 @@ SheetCells XlsReader::readSheet(int index)
             const quint32 string = fields.u32();
             if (string >= quint32(d->strings.size()))
                 failCorrupt(QStringLiteral("olmayan bir ortak metin"));
-            cells.add(row, column, d->strings.at(string));
+            putText(row, column, d->strings.at(string));
             break;
         }
         case Id::Label: {
             const quint16 row = fields.u16(), column = fields.u16();
             fields.skip(2);
-            cells.add(row, column, fields.string(false));
+            put(row, column, fields.string(false));
             break;
         }
         case Id::BoolErr: {
@@ -329,7 +386,7 @@ SheetCells XlsReader::readSheet(int index)
             fields.skip(2);
             const quint8 value = fields.u8();
             if (fields.u8() == 0)
-                cells.add(row, column, value != 0);
+                put(row, column, value != 0);
             break;
         }
         case Id::Formula: {
@@ -338,19 +395,19 @@ SheetCells XlsReader::readSheet(int index)
             const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
             const QByteArrayView result = record.body.sliced(6, 8);
             if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
-                cells.add(row, column, d->number(xf, fields.f64()));
+                put(row, column, d->number(xf, fields.f64()));
             } else if (result[0] == 0) {
                 stringPending = true; // the text follows in a STRING record
                 pendingRow = row;
                 pendingColumn = column;
             } else if (result[0] == 1) {
-                cells.add(row, column, result[2] != 0);
+                put(row, column, result[2] != 0);
             }
             break;
         }
         case Id::String:
             if (stringPending)
-                cells.add(pendingRow, pendingColumn, fields.string(false));
+                put(pendingRow, pendingColumn, fields.string(false));
             break;
         default:
             break;
@@ -358,5 +415,5 @@ SheetCells XlsReader::readSheet(int index)
         if (record.id != Id::Formula)
             stringPending = false;
     }
-    return cells.finish();
+    sink.finish();
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "GsfInput.h"
 #include "Workbook.h"
 
-// Reads the Workbook stream of an Excel 97-2003 (BIFF8) file: sheet names at once, a sheet's cells on
-// demand. Cached formula results count as the cell's value; numbers under a date format become dates.
+// Reads the Workbook stream of an Excel 97-2003 (BIFF8) file record by record: sheet names at once, a
+// sheet's cells on demand. Cached formula results count as the cell's value; numbers under a date format
+// become dates.
 class XlsReader final : public WorkbookReader
 {
 public:
-    // `stream` is the Workbook stream taken out of its compound file. Throws FileError.
-    explicit XlsReader(QByteArray stream);
+    // `stream` is the Workbook stream of a compound file; `backing` holds the file's bytes when it is read
+    // from memory, kept while it is read. Throws FileError.
+    explicit XlsReader(GsfRef<GsfInput> stream, QByteArray backing = {});
     ~XlsReader() override;
 
     QStringList sheetNames() const override;
-    SheetCells readSheet(int index) override;
+    void streamSheet(int index, SheetSink &sink) override;
 
 private:
     struct Private;

@@ -2,6 +2,8 @@
 
 #include "GsfInput.h"
 #include "SheetBuilder.h"
+#include "SheetSink.h"
+#include "Utf8Strings.h"
 #include "XmlScanner.h"
 #include "platform/Error.h"
 
@@ -92,25 +94,24 @@ bool cellReference(QByteArrayView ref, qint64 &row, qint64 &column)
     return ok;
 }
 
-// At an element holding <t> runs (a shared string, an inline string): their text joined, phonetic runs
-// left out, read up to the element's end.
-QString runText(XmlScanner &xml)
+// At an element holding <t> runs (a shared string, an inline string): their text joined as UTF-8 into
+// `text`, phonetic runs left out, read up to the element's end.
+void runText(XmlScanner &xml, QByteArray &text)
 {
-    QString text;
+    text.resize(0);
     int depth = 0;
     while (xml.next()) {
         if (!xml.isStart()) {
             if (depth-- == 0)
                 break;
         } else if (xml.is("t")) {
-            text += QString::fromUtf8(xml.elementText());
+            text += xml.elementText();
         } else if (xml.is("rPh")) {
             xml.skipElement();
         } else {
             ++depth;
         }
     }
-    return text;
 }
 
 enum class CellType
@@ -145,19 +146,20 @@ CellType cellType(QByteArrayView type)
 
 struct XlsxReader::Private
 {
-    QByteArray content;
+    QByteArray backing;
     GsfRef<GsfInput> input;
     GsfRef<GsfInfile> package;
     GsfInfile *zip = nullptr;
     QList<Sheet> sheets;
     bool date1904 = false;
     bool detailsRead = false;
-    QStringList strings;
+    Utf8Strings strings;
     QList<DateKind> xfKinds;
 
     void readWorkbook();
     void readDetails();
-    QVariant cellValue(CellType type, int style, QByteArrayView raw, const QString &inlineText) const;
+    void putCell(SheetSink &sink, int row, int column, CellType type, int style, QByteArrayView raw,
+                 QByteArrayView inlineText) const;
 };
 
 void XlsxReader::Private::readWorkbook()
@@ -198,9 +200,12 @@ void XlsxReader::Private::readDetails()
     const QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
     if (GsfRef<GsfInput> found = gsfChild(zip, stringsPath)) {
         Part part(std::move(found), stringsPath, MaxOtherPart);
+        QByteArray text;
         while (part.xml.next()) {
-            if (part.xml.isStart() && part.xml.is("si"))
-                strings.append(runText(part.xml));
+            if (part.xml.isStart() && part.xml.is("si")) {
+                runText(part.xml, text);
+                strings.append(text);
+            }
         }
     }
 
@@ -228,44 +233,54 @@ void XlsxReader::Private::readDetails()
     detailsRead = true;
 }
 
-QVariant XlsxReader::Private::cellValue(CellType type, int style, QByteArrayView raw,
-                                        const QString &inlineText) const
+void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType type, int style,
+                                  QByteArrayView raw, QByteArrayView inlineText) const
 {
     switch (type) {
     case CellType::InlineString:
-        return inlineText;
+        sink.text(row, column, inlineText);
+        return;
     case CellType::SharedString: {
         bool ok = false;
         const qsizetype index = raw.toLongLong(&ok);
         if (!ok || index < 0 || index >= strings.size())
             failCorrupt(QStringLiteral("olmayan bir ortak metin"));
-        return strings.at(index);
+        sink.text(row, column, strings.at(index));
+        return;
     }
     case CellType::FormulaString:
-        return QString::fromUtf8(raw);
+        sink.text(row, column, raw);
+        return;
     case CellType::Boolean:
-        return raw.trimmed() == "1" || raw.trimmed() == "true";
+        sink.value(row, column, raw.trimmed() == "1" || raw.trimmed() == "true");
+        return;
     default:
         break;
     }
     if (type == CellType::Error || raw.isEmpty())
-        return {};
+        return;
     if (type == CellType::Date) {
         const QDateTime when = QDateTime::fromString(QString::fromUtf8(raw), Qt::ISODateWithMs);
-        return when.isValid() ? QVariant(when) : QVariant(QString::fromUtf8(raw));
+        if (when.isValid())
+            sink.value(row, column, when);
+        else
+            sink.text(row, column, raw);
+        return;
     }
     bool ok = false;
     const double number = raw.toDouble(&ok);
-    if (!ok)
-        return QString::fromUtf8(raw);
+    if (!ok) {
+        sink.text(row, column, raw);
+        return;
+    }
     const DateKind kind = style >= 0 && style < xfKinds.size() ? xfKinds.at(style) : DateKind::None;
-    return excelDate(number, kind, date1904);
+    sink.value(row, column, excelDate(number, kind, date1904));
 }
 
-XlsxReader::XlsxReader(QByteArray content) : d(std::make_unique<Private>())
+XlsxReader::XlsxReader(GsfRef<GsfInput> input, QByteArray backing) : d(std::make_unique<Private>())
 {
-    d->content = std::move(content);
-    d->input = gsfMemoryInput(d->content);
+    d->backing = std::move(backing);
+    d->input = std::move(input);
     GError *error = nullptr;
     d->package = GsfRef<GsfInfile>(gsf_infile_zip_new(d->input.get(), &error));
     if (error)
@@ -288,7 +303,7 @@ QStringList XlsxReader::sheetNames() const
     return names;
 }
 
-SheetCells XlsxReader::readSheet(int index)
+void XlsxReader::streamSheet(int index, SheetSink &sink)
 {
     if (index < 0 || index >= d->sheets.size())
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
@@ -296,10 +311,10 @@ SheetCells XlsxReader::readSheet(int index)
     const QString path = d->sheets.at(index).part;
     Part part(requiredPart(d->zip, path), path, MaxSheetPart);
     XmlScanner &xml = part.xml;
-    SheetBuilder cells(MaxRows, MaxColumns);
     qint64 row = -1;
     qint64 column = -1;
     std::string raw;
+    QByteArray inlineText;
     while (xml.next()) {
         if (!xml.isStart())
             continue;
@@ -320,20 +335,21 @@ SheetCells XlsxReader::readSheet(int index)
             const CellType type = cellType(xml.attribute("t"));
             const int style = xml.attribute("s").toInt();
             raw.clear();
-            QString inlineText;
+            inlineText.resize(0);
             while (xml.next() && xml.isStart()) {
                 if (xml.is("v")) {
                     const QByteArrayView text = xml.elementText();
                     raw.assign(text.data(), size_t(text.size()));
                 } else if (xml.is("is")) {
-                    inlineText = runText(xml);
+                    runText(xml, inlineText);
                 } else {
                     xml.skipElement();
                 }
             }
-            cells.add(row, column, d->cellValue(type, style, QByteArrayView(raw.data(), qsizetype(raw.size())),
-                                                inlineText));
+            checkCellPosition(row, column, MaxRows, MaxColumns);
+            d->putCell(sink, int(row), int(column), type, style,
+                       QByteArrayView(raw.data(), qsizetype(raw.size())), inlineText);
         }
     }
-    return cells.finish();
+    sink.finish();
 }

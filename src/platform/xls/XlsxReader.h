@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GsfInput.h"
 #include "Workbook.h"
 
 // Reads an Office Open XML workbook (.xlsx): sheet names at once, a sheet's cells on demand, with shared
@@ -7,12 +8,13 @@
 class XlsxReader final : public WorkbookReader
 {
 public:
-    // Opens the package held in `content`. Throws FileError.
-    explicit XlsxReader(QByteArray content);
+    // Opens the package `input` reads; `backing` holds the bytes it reads when it reads memory, kept while
+    // it is read. Throws FileError.
+    explicit XlsxReader(GsfRef<GsfInput> input, QByteArray backing = {});
     ~XlsxReader() override;
 
     QStringList sheetNames() const override;
-    SheetCells readSheet(int index) override;
+    void streamSheet(int index, SheetSink &sink) override;
 
 private:
     struct Private;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QVariant>
+
+// Takes the cells of a sheet as a reader finds them, usually row by row, and keeps the used range within
+// bounds: it throws FileError as soon as the range holds more than WorkbookReader::MaxSheetCells cells, and
+// at finish() when it is too sparse (more than 16 times its cells with values, or a million). Empty cells
+// (null values, empty texts) are left out.
+class SheetSink
+{
+public:
+    virtual ~SheetSink() = default;
+
+    void text(int row, int column, QByteArrayView utf8);
+    // A double, a QString, a bool, a QDate, a QDateTime or a QTime.
+    void value(int row, int column, const QVariant &value);
+    void finish();
+
+    // The used range so far: up to the last row and column with a value.
+    int rowCount() const { return FRows; }
+    int columnCount() const { return FColumns; }
+
+protected:
+    // Called after the used range took the cell in.
+    virtual void takeText(int row, int column, QByteArrayView utf8) = 0;
+    virtual void takeValue(int row, int column, const QVariant &value) = 0;
+
+private:
+    void widen(int row, int column);
+
+    int FRows = 0;
+    int FColumns = 0;
+    qsizetype FCells = 0;
+};
