@@ -32,21 +32,26 @@ template <typename Key> quint32 rankSorted(Keyed<Key> &keys, std::vector<quint32
 class TextRanker
 {
 public:
-    TextRanker(const std::vector<QString> &texts, const QCollator &collator)
+    explicit TextRanker(const QCollator &collator) : FCollator(collator) { FWeightOf.assign(0x10000, 0); }
+
+    // The texts are kept as their characters only: no string stays alive per row.
+    void add(QStringView text)
     {
-        weighCharacters(texts, collator);
-        FStart.reserve(texts.size() + 1);
-        for (const QString &text : texts) {
-            FStart.push_back(quint32(FWeights.size()));
-            for (const QChar c : text)
-                FWeights.push_back(FWeightOf[c.unicode()]);
-        }
         FStart.push_back(quint32(FWeights.size()));
+        for (const QChar c : text) {
+            FWeights.push_back(c.unicode());
+            FWeightOf[c.unicode()] = 1;
+        }
     }
+    bool isEmpty() const { return FStart.empty(); }
 
     // Ranks of the texts from `base`; returns the next free rank.
     quint32 rank(const std::vector<quint32> &rows, std::vector<quint32> &ranks, quint32 base)
     {
+        FStart.push_back(quint32(FWeights.size()));
+        weighCharacters();
+        for (quint16 &character : FWeights)
+            character = FWeightOf[character];
         std::vector<Entry> entries(rows.size());
         for (quint32 i = 0; i < entries.size(); ++i)
             entries[i] = {keyAt(i, 0), i};
@@ -68,20 +73,15 @@ private:
     };
 
     // Weights from 1 in the collator's order of the characters that occur; 0 marks the end of a text.
-    void weighCharacters(const std::vector<QString> &texts, const QCollator &collator)
+    void weighCharacters()
     {
-        FWeightOf.assign(0x10000, 0);
         std::vector<char16_t> used;
-        for (const QString &text : texts) {
-            for (const QChar c : text) {
-                if (FWeightOf[c.unicode()] == 0) {
-                    FWeightOf[c.unicode()] = 1;
-                    used.push_back(c.unicode());
-                }
-            }
+        for (size_t c = 0; c < FWeightOf.size(); ++c) {
+            if (FWeightOf[c] != 0)
+                used.push_back(char16_t(c));
         }
-        const auto compare = [&collator](char16_t a, char16_t b) {
-            return collator.compare(QStringView(&a, 1), QStringView(&b, 1));
+        const auto compare = [this](char16_t a, char16_t b) {
+            return FCollator.compare(QStringView(&a, 1), QStringView(&b, 1));
         };
         std::sort(used.begin(), used.end(), [&compare](char16_t a, char16_t b) { return compare(a, b) < 0; });
         quint16 weight = 1;
@@ -127,8 +127,9 @@ private:
         return std::equal(first + FStart[a], first + FStart[a + 1], first + FStart[b], first + FStart[b + 1]);
     }
 
+    const QCollator &FCollator;
     std::vector<quint16> FWeightOf;
-    std::vector<quint16> FWeights;
+    std::vector<quint16> FWeights; // characters until rank() turns them into weights
     std::vector<quint32> FStart;
 };
 
@@ -141,7 +142,7 @@ GridRanks rankValues(int count, const std::function<QVariant(int)> &valueAt, con
     Keyed<qint64> integers;
     Keyed<double> reals;
     Keyed<qint64> times;
-    std::vector<QString> texts;
+    TextRanker texts(collator);
     std::vector<quint32> textRows;
     bool hasNull = false;
 
@@ -197,7 +198,7 @@ GridRanks rankValues(int count, const std::function<QVariant(int)> &valueAt, con
             hasNull = true;
             break;
         default:
-            texts.push_back(value.toString());
+            texts.add(value.toString());
             textRows.push_back(at);
             break;
         }
@@ -213,8 +214,8 @@ GridRanks rankValues(int count, const std::function<QVariant(int)> &valueAt, con
         next = rankSorted(integers, result.of, next);
     }
     next = rankSorted(times, result.of, next);
-    if (!texts.empty())
-        next = TextRanker(texts, collator).rank(textRows, result.of, next);
+    if (!texts.isEmpty())
+        next = texts.rank(textRows, result.of, next);
     result.count = next;
     return result;
 }
