@@ -390,6 +390,18 @@ TEST_F(DataGridTest, KeysChangeOnlyWhatTheGridAllows)
     }
 }
 
+// The grid's flags follow its read-only switch after they were first asked for, on a grid already shown.
+TEST_F(DataGridTest, ReadOnlyCanBeSwitchedOnAShownGrid)
+{
+    auto grid = makeGrid();
+    show(*grid);
+    const QAbstractItemModel *model = grid->view()->model();
+    for (const bool readOnly : {false, true, false}) {
+        grid->setReadOnly(readOnly);
+        EXPECT_EQ(model->flags(cell(*grid, 1, u"Mesaj"_s)).testFlag(Qt::ItemIsEditable), !readOnly);
+    }
+}
+
 TEST_F(DataGridTest, TheFocusedRowAndTheCurrentRowFollowEachOther)
 {
     auto grid = makeGrid();

@@ -199,6 +199,7 @@ void DataGrid::setMemoLines(int lines)
 void DataGrid::setReadOnly(bool readOnly)
 {
     FModel->setEditable(!readOnly);
+    FRows->sourceFlagsChanged();
     FView->setEditable(!readOnly);
 }
 

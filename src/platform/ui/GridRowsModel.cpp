@@ -13,6 +13,7 @@ void GridRowsModel::setSourceModel(QAbstractItemModel *source)
     FSourceConnections.clear();
     QAbstractProxyModel::setSourceModel(source);
     FRanks.clear();
+    FDataFlags.clear();
     if (source) {
         using M = QAbstractItemModel;
         FSourceConnections = {
@@ -215,8 +216,15 @@ Qt::ItemFlags GridRowsModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     switch (rowKind(index)) {
-    case DataRow:
-        return sourceModel()->flags(mapToSource(index));
+    case DataRow: {
+        // Asked for every row when a view lays out a large result: the source is asked once per column.
+        const size_t column = size_t(index.column());
+        if (column >= FDataFlags.size())
+            FDataFlags.resize(column + 1);
+        if (!FDataFlags[column])
+            FDataFlags[column] = sourceModel()->flags(mapToSource(index));
+        return *FDataFlags[column];
+    }
     case GroupRow:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case GroupFooterRow:
@@ -521,6 +529,7 @@ void GridRowsModel::sourceColumnsAboutToBeInserted(int first, int last)
 
 void GridRowsModel::sourceColumnsInserted()
 {
+    FDataFlags.clear();
     if (!FResetPending) {
         endInsertColumns();
         return;
@@ -676,6 +685,7 @@ void GridRowsModel::beginSourceReset()
 
 void GridRowsModel::endSourceReset()
 {
+    FDataFlags.clear();
     FRanks.clear();
     rebuild();
     endResetModel();

@@ -54,6 +54,9 @@ public:
     // Group columns are ordered in their sort order, ascending when they have none.
     void setGroupColumns(const QList<int> &columns);
     const QList<int> &groupColumns() const { return FGroupColumns; }
+    // Data cells take their flags from the source once per column, as the source gives every row of a
+    // column the same ones; a source whose flags change without a reset or a change of columns says so here.
+    void sourceFlagsChanged() { FDataFlags.clear(); }
     // Keeps the source rows for which `accept` is true; an empty function keeps all.
     void setFilter(std::function<bool(int sourceRow)> accept);
     bool isFiltered() const { return bool(FFilter); }
@@ -152,6 +155,7 @@ private:
     std::function<bool(int)> FFilter;
     QList<GridSummary> FFooterSummaries, FGroupSummaries, FGroupRowSummaries;
     QCollator FCollator;
+    mutable std::vector<std::optional<Qt::ItemFlags>> FDataFlags; // by column
     std::map<int, GridRanks> FRanks; // by column
 
     std::vector<int> FOrder;    // source rows in display order
