@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
-        XlsReader stream(gsfMemoryInput(bytes), bytes);
+        XlsReader stream(gsfMemoryInput(bytes));
         readAll(stream);
     } catch (const FileError &) {
     }

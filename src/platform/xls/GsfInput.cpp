@@ -21,8 +21,8 @@ void initGsf()
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes)
 {
     initGsf();
-    return GsfRef<GsfInput>(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
-                                                 bytes.size(), FALSE));
+    return GsfRef<GsfInput>(
+        gsf_input_memory_new_clone(reinterpret_cast<const guint8 *>(bytes.constData()), bytes.size()));
 }
 
 GsfRef<GsfInput> gsfFileInput(const QString &path)

@@ -32,7 +32,7 @@ private:
     T *FObject;
 };
 
-// libgsf over bytes in memory; `bytes` must outlive what is read from the returned input.
+// libgsf over a copy of bytes in memory.
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
 // The file at `path`, read as needed. Throws FileError.
 GsfRef<GsfInput> gsfFileInput(const QString &path);

@@ -37,8 +37,7 @@ bool isOldBiff(const QByteArray &content)
     throw FileError(message);
 }
 
-// `backing`: the bytes `input` reads when it reads memory.
-std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input, const QByteArray &backing)
+std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input)
 {
     GError *error = nullptr;
     GsfRef<GsfInfile> ole(gsf_infile_msole_new(input.get(), &error));
@@ -54,7 +53,7 @@ std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input, const QByteArray
             failOldExcel();
         failNotWorkbook();
     }
-    return std::make_unique<XlsReader>(std::move(workbook), backing);
+    return std::make_unique<XlsReader>(std::move(workbook));
 }
 
 } // namespace
@@ -76,7 +75,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
     // A workbook is read from the file as its parts are needed, not held whole.
     const QByteArray magic = file.peek(Ole2Magic.size());
     if (magic.startsWith(Ole2Magic))
-        return openOle(gsfFileInput(path), {});
+        return openOle(gsfFileInput(path));
     if (magic.startsWith(ZipMagic))
         return std::make_unique<XlsxReader>(gsfFileInput(path));
     QByteArray content = file.readAll();
@@ -90,11 +89,9 @@ std::unique_ptr<WorkbookReader> WorkbookReader::fromBytes(QByteArray content, co
     if (content.size() > MaxFileSize)
         refuse(QStringLiteral("Dosya çok büyük."));
     if (content.startsWith(Ole2Magic))
-        return openOle(gsfMemoryInput(content), content);
-    if (content.startsWith(ZipMagic)) {
-        GsfRef<GsfInput> input = gsfMemoryInput(content);
-        return std::make_unique<XlsxReader>(std::move(input), std::move(content));
-    }
+        return openOle(gsfMemoryInput(content));
+    if (content.startsWith(ZipMagic))
+        return std::make_unique<XlsxReader>(gsfMemoryInput(content));
     if (isOldBiff(content))
         failOldExcel();
     if (isMarkup(content))

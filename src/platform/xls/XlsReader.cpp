@@ -229,7 +229,6 @@ struct Sheet
 
 struct XlsReader::Private
 {
-    QByteArray backing;
     GsfRef<GsfInput> stream;
     QList<Sheet> sheets;
     Utf8Strings strings;
@@ -299,9 +298,8 @@ void XlsReader::Private::readGlobals()
     }
 }
 
-XlsReader::XlsReader(GsfRef<GsfInput> stream, QByteArray backing) : d(std::make_unique<Private>())
+XlsReader::XlsReader(GsfRef<GsfInput> stream) : d(std::make_unique<Private>())
 {
-    d->backing = std::move(backing);
     d->stream = std::move(stream);
     d->readGlobals();
 }

@@ -9,9 +9,8 @@
 class XlsReader final : public WorkbookReader
 {
 public:
-    // `stream` is the Workbook stream of a compound file; `backing` holds the file's bytes when it is read
-    // from memory, kept while it is read. Throws FileError.
-    explicit XlsReader(GsfRef<GsfInput> stream, QByteArray backing = {});
+    // `stream` is the Workbook stream of a compound file. Throws FileError.
+    explicit XlsReader(GsfRef<GsfInput> stream);
     ~XlsReader() override;
 
     QStringList sheetNames() const override;

@@ -146,7 +146,6 @@ CellType cellType(QByteArrayView type)
 
 struct XlsxReader::Private
 {
-    QByteArray backing;
     GsfRef<GsfInput> input;
     GsfRef<GsfInfile> package;
     GsfInfile *zip = nullptr;
@@ -277,9 +276,8 @@ void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType
     sink.value(row, column, excelDate(number, kind, date1904));
 }
 
-XlsxReader::XlsxReader(GsfRef<GsfInput> input, QByteArray backing) : d(std::make_unique<Private>())
+XlsxReader::XlsxReader(GsfRef<GsfInput> input) : d(std::make_unique<Private>())
 {
-    d->backing = std::move(backing);
     d->input = std::move(input);
     GError *error = nullptr;
     d->package = GsfRef<GsfInfile>(gsf_infile_zip_new(d->input.get(), &error));

@@ -8,9 +8,8 @@
 class XlsxReader final : public WorkbookReader
 {
 public:
-    // Opens the package `input` reads; `backing` holds the bytes it reads when it reads memory, kept while
-    // it is read. Throws FileError.
-    explicit XlsxReader(GsfRef<GsfInput> input, QByteArray backing = {});
+    // Opens the package `input` reads. Throws FileError.
+    explicit XlsxReader(GsfRef<GsfInput> input);
     ~XlsxReader() override;
 
     QStringList sheetNames() const override;
