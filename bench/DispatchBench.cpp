@@ -1,7 +1,7 @@
-// Dispatching a batch of 100,000 messages end to end (queue, requests of the default chunk size to the substitute
-// gateway as a process on loopback, answers, write-back) against its lower bound on this machine: the same
-// inserts and updates in transactions plus writing and reading the two documents, with no gateway in between;
-// and the agent draining the same batch left pending.
+// Dispatching a batch of 100,000 messages end to end (queue, requests of the default chunk size to the
+// substitute gateway as a process on loopback, answers, write-back) against its lower bound on this machine:
+// the same inserts and updates in transactions plus writing and reading the two documents, with no gateway in
+// between; and the agent draining the same batch left pending.
 #include "db/Schema.h"
 #include "gateway/ArviXmlInterface.h"
 #include "gateway/SMSSenderUnit.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -57,7 +56,8 @@ TSMSItemList messages()
         TSMSItem item;
         item.MesajGrubu = mgMusteri;
         item.GSM = QStringLiteral("0532%1").arg(i, 7, 10, QLatin1Char('0'));
-        item.Mesaj = QStringLiteral("Sayın müşterimiz, %1 numaralı siparişiniz hazırdır. İyi günler dileriz.").arg(i);
+        item.Mesaj =
+            QStringLiteral("Sayın müşterimiz, %1 numaralı siparişiniz hazırdır. İyi günler dileriz.").arg(i);
         item.KayitTarihi = now;
         list.push_back(item);
     }
@@ -132,9 +132,10 @@ void BM_AgentDrain(benchmark::State &state)
         Database db;
         {
             Transaction transaction(db.connection);
-            Statement insert(db.connection,
-                             QStringLiteral("INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, hemen_gonder, "
-                                            "kayit_tarihi) VALUES (2, :gsm, :mesaj, 0, 1, :kayit)"));
+            Statement insert(
+                db.connection,
+                QStringLiteral("INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, hemen_gonder, "
+                               "kayit_tarihi) VALUES (2, :gsm, :mesaj, 0, 1, :kayit)"));
             for (const TSMSItem &item : list)
                 insert.execute({{QStringLiteral("gsm"), item.GSM},
                                 {QStringLiteral("mesaj"), item.Mesaj},
@@ -160,20 +161,22 @@ void BM_LowerBound(benchmark::State &state)
         TSendSMS request(true);
         {
             Transaction transaction(con);
-            Statement insert(con, con.dialect().insertReturning(
-                                      QStringLiteral("tbKSNListe"),
-                                      {QStringLiteral("mesaj_grubu"), QStringLiteral("gsm"), QStringLiteral("mesaj"),
-                                       QStringLiteral("durum"), QStringLiteral("hemen_gonder"),
-                                       QStringLiteral("kayit_tarihi"), QStringLiteral("gonderme_tarihi")},
-                                      QStringLiteral("id")));
+            Statement insert(
+                con, con.dialect().insertReturning(
+                         QStringLiteral("tbKSNListe"),
+                         {QStringLiteral("mesaj_grubu"), QStringLiteral("gsm"), QStringLiteral("mesaj"),
+                          QStringLiteral("durum"), QStringLiteral("hemen_gonder"),
+                          QStringLiteral("kayit_tarihi"), QStringLiteral("gonderme_tarihi")},
+                         QStringLiteral("id")));
             for (const TSMSItem &item : list) {
-                const QVariant id = insert.scalar({{QStringLiteral("mesaj_grubu"), 2},
-                                                   {QStringLiteral("gsm"), item.GSM},
-                                                   {QStringLiteral("mesaj"), item.Mesaj},
-                                                   {QStringLiteral("durum"), 0},
-                                                   {QStringLiteral("hemen_gonder"), 1},
-                                                   {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
-                                                   {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()}});
+                const QVariant id =
+                    insert.scalar({{QStringLiteral("mesaj_grubu"), 2},
+                                   {QStringLiteral("gsm"), item.GSM},
+                                   {QStringLiteral("mesaj"), item.Mesaj},
+                                   {QStringLiteral("durum"), 0},
+                                   {QStringLiteral("hemen_gonder"), 1},
+                                   {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
+                                   {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()}});
                 request.AddSMSItem(item.GSM, id.toString(), item.Mesaj, QString());
             }
             transaction.commit();
@@ -181,16 +184,20 @@ void BM_LowerBound(benchmark::State &state)
         const QString requestText = request.AsString();
         benchmark::DoNotOptimize(requestText.size());
 
-        QString answer = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<SENDSMS_RESULT><RTCD>1</RTCD><RSP_LIST>");
+        QString answer = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<SENDSMS_RESULT><RTCD>1</RTCD><RSP_LIST>");
         for (int i = 1; i <= Messages; ++i)
-            answer += QStringLiteral("<RSP><MSGID>%1</MSGID><EID>%2</EID><RESULT>OK</RESULT></RSP>").arg(100000 + i).arg(i);
+            answer += QStringLiteral("<RSP><MSGID>%1</MSGID><EID>%2</EID><RESULT>OK</RESULT></RSP>")
+                          .arg(100000 + i)
+                          .arg(i);
         answer += QStringLiteral("</RSP_LIST></SENDSMS_RESULT>");
         TSendSMSResponse response;
         response.LoadFromString(answer);
 
         Transaction transaction(con);
-        Statement update(con, QStringLiteral("UPDATE tbKSNListe SET rapor_id = :rapor_id, aciklama = :aciklama, "
-                                             "durum = :durum WHERE id = :id"));
+        Statement update(con,
+                         QStringLiteral("UPDATE tbKSNListe SET rapor_id = :rapor_id, aciklama = :aciklama, "
+                                        "durum = :durum WHERE id = :id"));
         for (const auto &item : response.ResponseList())
             update.execute({{QStringLiteral("rapor_id"), QString::number(item->MessageId())},
                             {QStringLiteral("aciklama"), item->ReturnValue()},

@@ -49,8 +49,8 @@ QString bigXlsx()
         const QString file = folder().filePath(QStringLiteral("buyuk.xlsx"));
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(ARVISMS_TEST_DATA "/xls/make_workbooks.py"), QStringLiteral("--big"), file,
-                      QStringLiteral("100000")});
+                     {QStringLiteral(ARVISMS_TEST_DATA "/xls/make_workbooks.py"), QStringLiteral("--big"),
+                      file, QStringLiteral("100000")});
         python.waitForFinished(-1);
         return file;
     }();
@@ -63,12 +63,19 @@ QString bigXls()
         const QString file = folder().filePath(QStringLiteral("buyuk.xls"));
         XlsWriter xls;
         const int sheet = xls.addSheet(QStringLiteral("Müşteriler"));
-        const QStringList towns{QStringLiteral("İstanbul"), QStringLiteral("Ankara"), QStringLiteral("İzmir")};
+        const QStringList towns{QStringLiteral("İstanbul"), QStringLiteral("Ankara"),
+                                QStringLiteral("İzmir")};
         for (int row = 0; row < XlsWriter::MaxRows; ++row) {
-            const QVariantList values{QStringLiteral("Müşteri %1").arg(row), QStringLiteral("Öztürk"),
-                                      905320000000.0 + row, towns.at(row % 3), row * 1.25, row % 40,
-                                      QDate(2020, 1, 1).addDays(row % 2000), row % 2 == 0,
-                                      QStringLiteral("not %1").arg(row), row};
+            const QVariantList values{QStringLiteral("Müşteri %1").arg(row),
+                                      QStringLiteral("Öztürk"),
+                                      905320000000.0 + row,
+                                      towns.at(row % 3),
+                                      row * 1.25,
+                                      row % 40,
+                                      QDate(2020, 1, 1).addDays(row % 2000),
+                                      row % 2 == 0,
+                                      QStringLiteral("not %1").arg(row),
+                                      row};
             for (int column = 0; column < values.size(); ++column)
                 xls.setCell(sheet, row, column, values.at(column));
         }

@@ -99,7 +99,8 @@ void measure(benchmark::State &state, ReportToolBar *const TFrame::*bar, DataGri
 
 void BM_SummaryReport(benchmark::State &state)
 {
-    measure<TfrOzetRapor>(state, &TfrOzetRapor::bmOzetRaporBar, &TfrOzetRapor::tvOzetRapor, &TfrOzetRapor::qryOzetRapor);
+    measure<TfrOzetRapor>(state, &TfrOzetRapor::bmOzetRaporBar, &TfrOzetRapor::tvOzetRapor,
+                          &TfrOzetRapor::qryOzetRapor);
 }
 
 void BM_DetailReport(benchmark::State &state)

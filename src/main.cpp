@@ -31,7 +31,8 @@ QString settingsFromCommandLine(int argc, char *argv[])
     processCommandLine(parser, QCoreApplication::arguments());
     if (!parser.positionalArguments().isEmpty())
         failWithUsage(parser, u"Beklenmeyen argüman: "_s + parser.positionalArguments().constFirst());
-    return parser.isSet(settingsOption) ? QFileInfo(parser.value(settingsOption)).absoluteFilePath() : QString();
+    return parser.isSet(settingsOption) ? QFileInfo(parser.value(settingsOption)).absoluteFilePath()
+                                        : QString();
 }
 
 } // namespace

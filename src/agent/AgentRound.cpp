@@ -1,12 +1,12 @@
 #include "AgentRound.h"
 
-#include "settings/AyarlarXML.h"
 #include "gateway/SMSAyarlari.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "queries/QuerySchedule.h"
+#include "settings/AyarlarXML.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -47,10 +47,10 @@ std::vector<RegisteredDatabase> registeredDatabases(Connection &program, const C
                                                     int onlyId)
 {
     std::vector<RegisteredDatabase> databases;
-    QSqlQuery query = program.query(
-        u"SELECT id, sunucu, kullanici_adi, parola, veritabani FROM tbKSNVeriTabani WHERE "_s +
-            (onlyId > 0 ? u"id = :id"_s : u"aktif = 1"_s) + u" ORDER BY id"_s,
-        onlyId > 0 ? QVariantMap{{u"id"_s, onlyId}} : QVariantMap{});
+    QSqlQuery query =
+        program.query(u"SELECT id, sunucu, kullanici_adi, parola, veritabani FROM tbKSNVeriTabani WHERE "_s +
+                          (onlyId > 0 ? u"id = :id"_s : u"aktif = 1"_s) + u" ORDER BY id"_s,
+                      onlyId > 0 ? QVariantMap{{u"id"_s, onlyId}} : QVariantMap{});
     while (query.next()) {
         RegisteredDatabase database{query.value(0).toInt(), base};
         database.params.server = query.value(1).toString();
@@ -83,13 +83,15 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
             return;
         if (!schedule.isDue(now))
             continue;
-        const QString name = database + u" schedule %1 (%2): "_s.arg(schedule.id).arg(schedule.adi.simplified());
+        const QString name =
+            database + u" schedule %1 (%2): "_s.arg(schedule.id).arg(schedule.adi.simplified());
         try {
             const std::optional<ScheduledRun> run = queueScheduledRun(sender, schedule, now, QLocale());
             if (!run)
                 write(name + u"already run by another sender"_s);
             else
-                write(name + u"%1 messages queued, %2 opted-out numbers left out"_s.arg(run->queued).arg(run->optedOut));
+                write(name + u"%1 messages queued, %2 opted-out numbers left out"_s.arg(run->queued)
+                                 .arg(run->optedOut));
         } catch (const Error &error) {
             write(name + u"not run: "_s + error.message().simplified());
         }
@@ -149,7 +151,8 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
             } catch (const Error &error) {
                 write(describe(database) + u" schedules: "_s + error.message());
             }
-            write(describe(database) + u' ' + queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
+            write(describe(database) + u' ' +
+                  queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
         } catch (const Error &error) {
             write(describe(database) + u" queue: "_s + error.message());
         }

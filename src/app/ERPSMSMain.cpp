@@ -1,6 +1,5 @@
 #include "ERPSMSMain.h"
 
-#include "settings/AyarlarXML.h"
 #include "ConnectionDialog.h"
 #include "compose/MesajListesiFrame.h"
 #include "compose/SablonListesiForm.h"
@@ -28,6 +27,7 @@
 #include "rules/OzelGunlerFrame.h"
 #include "rules/PerakendeFrame.h"
 #include "rules/TaksitFrame.h"
+#include "settings/AyarlarXML.h"
 #include "shell/HeaderFrame.h"
 #include "sources/ImportPipeline.h"
 
@@ -83,7 +83,8 @@ TfrmKSNERPSMSMain::TfrmKSNERPSMSMain(Dialogs &dialogs, const QString &settingsPa
     qryVeriTabani->setSql(u"SELECT * FROM tbKSNVeriTabani WHERE tbKSNVeriTabani.id = :id"_s);
     // No size limit: an imported value is never cut.
     mdtHariciSMS->setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString),
-                             DataField(u"Soyadi"_s, QMetaType::QString), DataField(u"GSM"_s, QMetaType::QString)});
+                             DataField(u"Soyadi"_s, QMetaType::QString),
+                             DataField(u"GSM"_s, QMetaType::QString)});
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -261,8 +262,8 @@ void TfrmKSNERPSMSMain::WMBaslat()
         params.user = veriTabani.KullaniciAdi();
         params.password = veriTabani.Parola();
         params.database = veriTabani.VeriTabaniAdi();
-        FContext.gateway = GatewayEndpointFromSettings(ayarlar->SMSServisAdres(), ayarlar->SMSServisPaketBoyutu(),
-                                                       ayarlar->SMSServisAzamiIstekBoyutu());
+        FContext.gateway = GatewayEndpointFromSettings(
+            ayarlar->SMSServisAdres(), ayarlar->SMSServisPaketBoyutu(), ayarlar->SMSServisAzamiIstekBoyutu());
         params.provider = providerFromName(veriTabani.Provider());
     } catch (const Error &error) {
         FDialogs.error(error.message());
@@ -320,7 +321,7 @@ void TfrmKSNERPSMSMain::saveConnectedSettings(std::optional<TXMLAyarlarType> aya
 }
 
 bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, bool chooseProvider,
-                                              const QString &failure)
+                                             const QString &failure)
 {
     TConnectDialog condlgProgram(*conProgram, tried, this);
     if (!failure.isEmpty())
@@ -497,12 +498,14 @@ TSMSAyarlari TfrmKSNERPSMSMain::SMSAyarlariGetir()
 
 void TfrmKSNERPSMSMain::btnExcelClick()
 {
-    ImportPipeline::importFromExcel(FContext, this, *mdtImport, *mdtHariciSMS, [this] { return SMSAyarlariGetir(); });
+    ImportPipeline::importFromExcel(FContext, this, *mdtImport, *mdtHariciSMS,
+                                    [this] { return SMSAyarlariGetir(); });
 }
 
 void TfrmKSNERPSMSMain::btnODBCClick()
 {
-    ImportPipeline::importFromOdbc(FContext, this, *mdtImport, *mdtHariciSMS, [this] { return SMSAyarlariGetir(); });
+    ImportPipeline::importFromOdbc(FContext, this, *mdtImport, *mdtHariciSMS,
+                                   [this] { return SMSAyarlariGetir(); });
 }
 
 void TfrmKSNERPSMSMain::btnMusterilereMesajGonderClick()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/AyarlarXML.h"
 #include "FrameInfo.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/data/ConnectionParams.h"
+#include "settings/AyarlarXML.h"
 #include "shell/FrameContext.h"
 
 #include <QEvent>

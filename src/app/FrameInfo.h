@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <memory>
 
 // One open tab of the main window. The record owns its tab sheet (also a page of the main window's page

@@ -24,7 +24,8 @@ void show(DataGrid &tvSablon, MemTable &mdtSablon, QPlainTextEdit &memo)
 {
     tvSablon.setDataSet(&mdtSablon);
     // The only column: the operator may not hide it.
-    tvSablon.addColumn(QStringLiteral("display_name"), QStringLiteral("Şablonlar"), GridColumn::NotCustomisable);
+    tvSablon.addColumn(QStringLiteral("display_name"), QStringLiteral("Şablonlar"),
+                       GridColumn::NotCustomisable);
     tvSablon.setColumnsFillWidth(true);
     tvSablon.setOperatorGrouping(false);
     QObject::connect(&tvSablon, &DataGrid::rowDoubleClicked, &memo, [&mdtSablon, &memo](int row) {

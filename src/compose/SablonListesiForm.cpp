@@ -41,7 +41,8 @@ void insertAtCaret(QWidget *memo, const QString &text)
 
 TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
     : QWidget(owner, Qt::Window), header(new TfrHeader(this)), lvSablon(new QTreeWidget(this)),
-      Label1(new QLabel(this)), btnEkle(named(new QPushButton(QStringLiteral("&Ekle"), this), QStringLiteral("btnEkle"))),
+      Label1(new QLabel(this)),
+      btnEkle(named(new QPushButton(QStringLiteral("&Ekle"), this), QStringLiteral("btnEkle"))),
       btnKapat(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("btnKapat")))
 {
     setObjectName(QStringLiteral("frmSMSSablon"));

@@ -10,7 +10,8 @@ namespace {
 // The script texts are resources of this library, one file per script and provider.
 QString scriptText(Provider provider, QStringView name)
 {
-    const QString folder = provider == Provider::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("sqlserver");
+    const QString folder =
+        provider == Provider::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("sqlserver");
     QFile file(u":/db/sql/" + folder + u'/' + name + u".sql");
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Veri tabanı betiği okunamadı: %1").arg(file.fileName()));

@@ -3,7 +3,6 @@
 #include "platform/UntrustedXml.h"
 
 #include <QXmlStreamReader>
-
 #include <functional>
 #include <limits>
 #include <optional>
@@ -96,11 +95,7 @@ bool sameName(QStringView a, QStringView b)
 class Fields
 {
 public:
-    explicit Fields(std::initializer_list<QStringView> names)
-        : FNames(names)
-        , FValues(names.size())
-    {
-    }
+    explicit Fields(std::initializer_list<QStringView> names) : FNames(names), FValues(names.size()) {}
 
     // Where the text of a child of this name goes: null when the name is not wanted or was seen.
     QString *claim(QStringView name)
@@ -194,10 +189,7 @@ bool readResponse(const QString &response, Fields &rootFields, QStringView listN
 
 // ---------------------------------------------------------------------------------------------------
 
-TLogin::TLogin()
-    : FVersion(QStringLiteral("1.0"))
-{
-}
+TLogin::TLogin() : FVersion(QStringLiteral("1.0")) {}
 
 QString TLogin::AsString() const
 {
@@ -219,7 +211,12 @@ QString TLogin::AsString() const
 
 bool TLoginResult::LoadFromString(const QString &AResponse)
 {
-    enum { TokenField, ReturnCodeField, ExplanationField };
+    enum
+    {
+        TokenField,
+        ReturnCodeField,
+        ExplanationField
+    };
     Fields root{u"TOKEN", u"RTCD", u"EXP"};
     bool listFound = false;
     if (!readResponse(AResponse, root, {}, listFound, {}, {}))
@@ -240,8 +237,7 @@ bool TLoginResult::LoadFromString(const QString &AResponse)
     return true;
 }
 
-TSendSMS::TSendSMS(bool AIsOneToN)
-    : FPlannedSendingDate(QDate(1900, 1, 1), QTime(0, 0))
+TSendSMS::TSendSMS(bool AIsOneToN) : FPlannedSendingDate(QDate(1900, 1, 1), QTime(0, 0))
 {
     Q_UNUSED(AIsOneToN);
 }
@@ -270,8 +266,8 @@ QString TSendSMS::AsString() const
     if (date.year() > 2000) {
         const QTime time = FPlannedSendingDate.time();
         appendElement(document, u"PDATE",
-                      QString::asprintf("%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ", date.year(), date.month(), date.day(),
-                                        time.hour(), time.minute(), time.second()));
+                      QString::asprintf("%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ", date.year(), date.month(),
+                                        date.day(), time.hour(), time.minute(), time.second()));
     }
     if (FTargetAddressList.empty()) {
         document += u"<RCPT_LIST/>";
@@ -295,7 +291,12 @@ QString TSendSMS::RecipientElement(const QString &ATargetAddress, const QString 
 
 bool TSendSMSResponse::LoadFromString(const QString &AResponse)
 {
-    enum { MessageIdField, ExternalIdField, ReturnValueField };
+    enum
+    {
+        MessageIdField,
+        ExternalIdField,
+        ReturnValueField
+    };
     Fields root{u"RTCD"};
     std::vector<std::unique_ptr<TSendSMSResponseItem>> items;
     bool itemFailed = false;

@@ -1,7 +1,6 @@
 #include "SMSConstV2.h"
 
 #include <QStringView>
-
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -11,17 +10,34 @@ namespace {
 template <std::size_t N>
 QString labelOf(const QStringView (&labels)[N], int code, const QString &otherwise = {})
 {
-    return code >= 0 && std::size_t(code) < N && !labels[code].isEmpty() ? labels[code].toString() : otherwise;
+    return code >= 0 && std::size_t(code) < N && !labels[code].isEmpty() ? labels[code].toString()
+                                                                         : otherwise;
 }
 
 constexpr QStringView GroupListLabels[] = {
-    u"Bilinmiyor", u"Dış Veri", u"Müşteri", u"Perakendi", u"Doğum Günü", u"Evlilik Yıldönümü",
-    u"Çocukların Doğum Günü", u"Taksit Hatırlatma", u"Alışveriş", u"Gecikmiş Ödeme",
+    u"Bilinmiyor",
+    u"Dış Veri",
+    u"Müşteri",
+    u"Perakendi",
+    u"Doğum Günü",
+    u"Evlilik Yıldönümü",
+    u"Çocukların Doğum Günü",
+    u"Taksit Hatırlatma",
+    u"Alışveriş",
+    u"Gecikmiş Ödeme",
 };
 
 constexpr QStringView GroupReportLabels[] = {
-    u"Bilinmiyor", u"Dış Veri", u"Müşteri", u"Perakende", u"Doğumgünü", u"Evlilik Yıldönümü",
-    u"Çocukların Doğumgünü", u"Taksit Hatırlatma", u"Alışveriş Sonrası", u"Gecikmiş Ödeme Uyarısı",
+    u"Bilinmiyor",
+    u"Dış Veri",
+    u"Müşteri",
+    u"Perakende",
+    u"Doğumgünü",
+    u"Evlilik Yıldönümü",
+    u"Çocukların Doğumgünü",
+    u"Taksit Hatırlatma",
+    u"Alışveriş Sonrası",
+    u"Gecikmiş Ödeme Uyarısı",
     u"Ön Ödemeli Sipariş",
 };
 
@@ -34,7 +50,10 @@ constexpr QStringView StatusReportLabels[] = {
 };
 
 constexpr QStringView DeliveryResultLabels[] = {
-    u"Beklemede", u"İletildi", u"Sistem Hatası", u"Zaman Aşımı",
+    u"Beklemede",
+    u"İletildi",
+    u"Sistem Hatası",
+    u"Zaman Aşımı",
 };
 
 // Index 0 is no type.
@@ -89,7 +108,8 @@ QString MesajMetniHazirla(const QString &AMesaj, const QString &AMusteriAdi, con
                           const QString &AMusteriCocuguAdi, const QString &AMusteriCocuguSoyadi,
                           const QString &ATarih, const QString &ATutar)
 {
-    const QString values[] = {AMusteriAdi, AMusteriSoyadi, AMusteriCocuguAdi, AMusteriCocuguSoyadi, ATarih, ATutar};
+    const QString values[] = {AMusteriAdi,          AMusteriSoyadi, AMusteriCocuguAdi,
+                              AMusteriCocuguSoyadi, ATarih,         ATutar};
     QString text = AMesaj;
     for (int i = 0; i < messagePlaceholders().size(); ++i)
         text.replace(messagePlaceholders().at(i).text, values[i], Qt::CaseInsensitive);
@@ -114,8 +134,9 @@ QString readableMessage(const QString &AMesaj)
     const QStringView rest(AMesaj);
     for (qsizetype i = 0; i < rest.size();) {
         if (rest[i] == u'&') {
-            const auto entity = std::find_if(std::begin(entities), std::end(entities),
-                                             [&](const auto &e) { return rest.sliced(i).startsWith(e.first); });
+            const auto entity = std::find_if(std::begin(entities), std::end(entities), [&](const auto &e) {
+                return rest.sliced(i).startsWith(e.first);
+            });
             if (entity != std::end(entities)) {
                 text += entity->second;
                 i += entity->first.size();

@@ -5,7 +5,8 @@
 
 // Message group of a queued message, stored in tbKSNListe.mesaj_grubu. The panel writes mgHarici and
 // mgMusteri; the other groups come from the background executor.
-enum TMesajGrubu : int {
+enum TMesajGrubu : int
+{
     mgNone = 0,
     mgHarici = 1,
     mgMusteri = 2,
@@ -20,7 +21,8 @@ enum TMesajGrubu : int {
 };
 
 // Message status, stored in tbKSNListe.durum.
-enum TMesajDurumu : int {
+enum TMesajDurumu : int
+{
     mdBeklemede = 0,        // queued, never sent: the only status a sender picks up by itself
     mdGonderildi = 1,       // accepted by the gateway
     mdHata = 2,             // rejected by the gateway, or not sent at all (the reason in aciklama)

@@ -56,7 +56,7 @@ void TSMSGonder::queue(const TSMSItemList &ASMSItemList)
 }
 
 std::vector<TSMSGonder::Outgoing> TSMSGonder::insertRows(const TSMSItemList &items, TMesajDurumu durum,
-                                                        QDateTime &plannedDate)
+                                                         QDateTime &plannedDate)
 {
     const QStringList columns = {QStringLiteral("mesaj_grubu"),
                                  QStringLiteral("gsm"),
@@ -82,8 +82,9 @@ std::vector<TSMSGonder::Outgoing> TSMSGonder::insertRows(const TSMSItemList &ite
             {QStringLiteral("durum"), int(durum)},
             {QStringLiteral("aciklama"), kQueued},
             {QStringLiteral("hemen_gonder"), item.HemenGonder ? 1 : 0},
-            {QStringLiteral("gonderme_baslangic"), item.HemenGonder ? QVariant(QMetaType::fromType<QDateTime>())
-                                                                    : QVariant(item.GondermeBaslangic)},
+            {QStringLiteral("gonderme_baslangic"), item.HemenGonder
+                                                       ? QVariant(QMetaType::fromType<QDateTime>())
+                                                       : QVariant(item.GondermeBaslangic)},
             {QStringLiteral("kayit_tarihi"), item.KayitTarihi},
             {QStringLiteral("gonderme_tarihi"), QDateTime::currentDateTime()},
             // The SMS the gateway bills: the text as the phone receives it.
@@ -149,15 +150,16 @@ TSendResult TSMSGonder::sendDue(const QDateTime &now, JobControl *AControl)
 std::vector<TSMSGonder::Outgoing> TSMSGonder::pendingRows(const QString &condition, const QVariantMap &params)
 {
     std::vector<Outgoing> pending;
-    QSqlQuery query =
-        FConnection.query(QStringLiteral("SELECT id, gsm, mesaj FROM tbKSNListe WHERE durum = 0 ") + condition,
-                          params);
+    QSqlQuery query = FConnection.query(
+        QStringLiteral("SELECT id, gsm, mesaj FROM tbKSNListe WHERE durum = 0 ") + condition, params);
     while (query.next())
-        pending.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+        pending.push_back(
+            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
     return pending;
 }
 
-std::vector<TSMSGonder::Outgoing> TSMSGonder::claim(std::vector<Outgoing> &pending, size_t &from, size_t limit)
+std::vector<TSMSGonder::Outgoing> TSMSGonder::claim(std::vector<Outgoing> &pending, size_t &from,
+                                                    size_t limit)
 {
     // Only what this sender turned from 0 to 4 is its to send.
     std::vector<Outgoing> claimed;

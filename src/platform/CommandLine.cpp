@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,7 +27,8 @@ void processCommandLine(QCommandLineParser &parser, const QStringList &arguments
         std::exit(0);
     }
     if (parser.isSet(version)) {
-        print(stdout, QFileInfo(arguments.value(0)).fileName() + u' ' + QStringLiteral(ARVISMS_VERSION) + u'\n');
+        print(stdout,
+              QFileInfo(arguments.value(0)).fileName() + u' ' + QStringLiteral(ARVISMS_VERSION) + u'\n');
         std::exit(0);
     }
 }

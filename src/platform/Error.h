@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // Errors raised by the program's own layers. The message is the text a user sees, in full.
@@ -30,10 +29,13 @@ public:
 class GatewayError : public Error
 {
 public:
-    // `uncertain`: the request may have reached the service and been acted on, but no answer was read (time-out,
-    // connection cut, unreadable answer). Otherwise nothing was taken: the service was not reached, or it
-    // refused the request with an HTTP error or a fault.
-    explicit GatewayError(const QString &message, bool uncertain = false) : Error(message), FUncertain(uncertain) {}
+    // `uncertain`: the request may have reached the service and been acted on, but no answer was read
+    // (time-out, connection cut, unreadable answer). Otherwise nothing was taken: the service was not
+    // reached, or it refused the request with an HTTP error or a fault.
+    explicit GatewayError(const QString &message, bool uncertain = false)
+        : Error(message), FUncertain(uncertain)
+    {
+    }
     bool uncertain() const { return FUncertain; }
 
 private:

@@ -210,8 +210,8 @@ void TfrMusteri::SorguGoster()
         TXMLParametreType parametre = document.Parametre().Items(i);
         const ParameterKind kind =
             parameterKind(parametre.VeriTipi(), parametre.LookupSQL(), parametre.MultiSelect());
-        auto *frame =
-            new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(), kind.lookup, kind.multiSelect);
+        auto *frame = new TfrParametre(FContext.conSMS, gbParametre, parametre.VeriTipi(), kind.lookup,
+                                       kind.multiSelect);
         frame->setObjectName(u"Param" + QString::number(i));
         frame->lblAciklama->setText(parametre.Aciklama());
         FParameterLayout->insertWidget(i, frame);

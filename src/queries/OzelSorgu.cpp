@@ -271,7 +271,8 @@ QString TXMLOzelSorguType::XML() const
 
 TXMLOzelSorguType OzelSorguYukle(const QString &fileName)
 {
-    return TXMLOzelSorguType(parse(OzelSorguDosyaMetni(fileName), u"%1 dosyası"_s.arg(shownFileName(fileName))));
+    return TXMLOzelSorguType(
+        parse(OzelSorguDosyaMetni(fileName), u"%1 dosyası"_s.arg(shownFileName(fileName))));
 }
 
 TXMLOzelSorguType OzelSorguOku(const QString &text)
@@ -291,8 +292,7 @@ QString OzelSorguDosyaMetni(const QString &fileName)
         reader.readNext();
         // The reader stops at a declared encoding that it cannot decode.
         if (reader.hasError())
-            throw FileError(
-                u"%1 dosyası okunamadı: %2"_s.arg(shownFileName(fileName), reader.errorString()));
+            throw FileError(u"%1 dosyası okunamadı: %2"_s.arg(shownFileName(fileName), reader.errorString()));
         const QStringView declared = reader.documentEncoding();
         encoding = declared.isEmpty() ? "UTF-8"_ba : declared.toLatin1();
     }

@@ -76,7 +76,8 @@ QString render(const ParameterKind &kind, const QVariant &entry, const QLocale &
 
 ParameterKind parameterKind(const QString &veriTipi, const QString &lookupSql, const QString &multiSelect)
 {
-    return {parameterType(veriTipi), !lookupSql.isEmpty(), multiSelect.compare(u"true", Qt::CaseInsensitive) == 0};
+    return {parameterType(veriTipi), !lookupSql.isEmpty(),
+            multiSelect.compare(u"true", Qt::CaseInsensitive) == 0};
 }
 
 StoredEntry storedEntry(const ParameterKind &kind, const QString &value, const QStringList &lookupKeys,
@@ -143,7 +144,8 @@ QString renderedEntry(const ParameterKind &kind, const QVariant &entry, const QL
     }
 }
 
-QString entrySql(const ParameterKind &kind, const QVariant &entry, const SqlDialect &dialect, const QLocale &locale)
+QString entrySql(const ParameterKind &kind, const QVariant &entry, const SqlDialect &dialect,
+                 const QLocale &locale)
 {
     const QString rendered = renderedEntry(kind, entry, locale);
     if (rendered.isEmpty())

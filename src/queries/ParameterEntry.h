@@ -53,4 +53,5 @@ QString renderedEntry(const ParameterKind &kind, const QVariant &entry, const QL
 
 // The entry as it replaces its placeholder in a query run on `dialect`'s provider: renderedEntry, with dates
 // and times in the form that provider compares correctly.
-QString entrySql(const ParameterKind &kind, const QVariant &entry, const SqlDialect &dialect, const QLocale &locale);
+QString entrySql(const ParameterKind &kind, const QVariant &entry, const SqlDialect &dialect,
+                 const QLocale &locale);

@@ -30,8 +30,8 @@ constexpr int EditorMaxWidth = 380;
 TfrParametre::TfrParametre(Connection &conSMS, QWidget *AOwner, const QString &AParamType, bool AIsLookup,
                            bool AMultiSelect)
     : QFrame(AOwner), lblAciklama(named(new QLabel(u"Açıklama"_s, this), u"lblAciklama"_s)),
-      qryLookup(named(new QueryDataSet(conSMS, this), u"qryLookup"_s)), FConnection(conSMS), FParamType(AParamType),
-      FKind{parameterType(AParamType), AIsLookup, AMultiSelect}
+      qryLookup(named(new QueryDataSet(conSMS, this), u"qryLookup"_s)), FConnection(conSMS),
+      FParamType(AParamType), FKind{parameterType(AParamType), AIsLookup, AMultiSelect}
 {
     setFixedHeight(FrameHeight);
     auto *layout = new QHBoxLayout(this);

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <utility>
 
 // A saved query's SQL with its ":name" placeholders replaced by the rendered parameter values, in one pass

@@ -58,9 +58,9 @@ std::vector<QuerySchedule> automaticQueries(Connection &erp)
     std::vector<QuerySchedule> schedules;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const auto value = [&rows, row](int column) { return rows.value(row, column); };
-        schedules.push_back({value(0).toInt(), value(1).toString(), value(2).toInt(), value(3).toDateTime().time(),
-                             value(4).toDateTime(), value(5).toString(), value(6).toString(),
-                             value(7).toString()});
+        schedules.push_back({value(0).toInt(), value(1).toString(), value(2).toInt(),
+                             value(3).toDateTime().time(), value(4).toDateTime(), value(5).toString(),
+                             value(6).toString(), value(7).toString()});
     }
     return schedules;
 }
@@ -72,18 +72,19 @@ std::optional<ScheduledRun> queueScheduledRun(TSMSGonder &sender, const QuerySch
     QueryDataSet result(erp);
     result.setSql(storedQuerySql(erp, OzelSorguOku(schedule.xml), locale));
     result.open();
-    TSMSItemList messages = resultMessages(result, schedule.mesaj, schedule.phoneField, SendTiming{true, {}, now});
+    TSMSItemList messages =
+        resultMessages(result, schedule.mesaj, schedule.phoneField, SendTiming{true, {}, now});
     const RetListesi optOuts = RetListesi::load(erp);
-    const auto optedOut = std::erase_if(messages, [&optOuts](const TSMSItem &item) {
-        return optOuts.blocks(item.GSM, true);
-    });
+    const auto optedOut =
+        std::erase_if(messages, [&optOuts](const TSMSItem &item) { return optOuts.blocks(item.GSM, true); });
 
     Transaction transaction(erp);
-    const int claimed = erp.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = :simdi WHERE id = :id "
-                                    "AND (son_gonderme_tarihi IS NULL OR son_gonderme_tarihi < :sinir)"_s,
-                                    {{u"simdi"_s, now},
-                                     {u"id"_s, schedule.id},
-                                     {u"sinir"_s, lastRunCutoff(schedule.period, schedule.saat, now)}});
+    const int claimed =
+        erp.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = :simdi WHERE id = :id "
+                    "AND (son_gonderme_tarihi IS NULL OR son_gonderme_tarihi < :sinir)"_s,
+                    {{u"simdi"_s, now},
+                     {u"id"_s, schedule.id},
+                     {u"sinir"_s, lastRunCutoff(schedule.period, schedule.saat, now)}});
     if (claimed != 1)
         return std::nullopt;
     sender.queue(messages);

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -31,7 +30,7 @@ struct QuerySchedule
     QString adi;
     int period = 0; // days
     QTime saat;
-    QDateTime lastRun; // son_gonderme_tarihi; invalid when it never ran
+    QDateTime lastRun;  // son_gonderme_tarihi; invalid when it never ran
     QString phoneField; // cep_telefonu_alani
     QString xml;
     QString mesaj;

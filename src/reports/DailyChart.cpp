@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -116,14 +115,16 @@ void DailyChart::paintEvent(QPaintEvent *)
                 continue;
             const int y0 = plot.bottom() - int(qint64(plot.height()) * base / top);
             const int y1 = plot.bottom() - int(qint64(plot.height()) * (base + count) / top);
-            painter.fillRect(QRect(QPoint(left, y1), QPoint(left + barWidth - 1, y0 - 1)), SeriesColours[series]);
+            painter.fillRect(QRect(QPoint(left, y1), QPoint(left + barWidth - 1, y0 - 1)),
+                             SeriesColours[series]);
             base += count;
         }
         if (i % labelEvery == 0) {
             painter.setPen(palette().color(QPalette::Text));
             const QString text = locale.toString(day.day, QStringLiteral("dd.MM"));
             const int centre = plot.left() + int(i * slot + slot / 2);
-            painter.drawText(QRect(centre - 40, plot.bottom() + 4, 80, line), Qt::AlignHCenter | Qt::AlignTop, text);
+            painter.drawText(QRect(centre - 40, plot.bottom() + 4, 80, line), Qt::AlignHCenter | Qt::AlignTop,
+                             text);
         }
     }
 }

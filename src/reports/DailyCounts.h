@@ -5,11 +5,11 @@
 
 #include <QDate>
 #include <QList>
-
 #include <array>
 
 // The bars of the daily chart: every outcome of a message falls under one of them.
-enum ChartSeries : int {
+enum ChartSeries : int
+{
     csIletilen,   // delivered
     csHatali,     // refused, not sent, or failed on delivery
     csGonderilen, // accepted by the gateway, delivery not yet known

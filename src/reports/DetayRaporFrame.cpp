@@ -23,7 +23,8 @@ TfrDetayRapor::TfrDetayRapor(const FrameContext &context, QWidget *parent)
       cxGroupBox1(named(new QGroupBox(QStringLiteral("Detay Rapor"), this), QStringLiteral("cxGroupBox1"))),
       lblSatirSiniri(named(new QLabel(cxGroupBox1), QStringLiteral("lblSatirSiniri"))),
       qryDetayRapor(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryDetayRapor"))),
-      tvDetayRapor(new DataGrid(context.dialogs, QStringLiteral("tvDetayRapor"), cxGroupBox1)), FContext(context)
+      tvDetayRapor(new DataGrid(context.dialogs, QStringLiteral("tvDetayRapor"), cxGroupBox1)),
+      FContext(context)
 {
     setObjectName(QStringLiteral("frDetayRapor"));
     lblSatirSiniri->hide();
@@ -79,7 +80,8 @@ void TfrDetayRapor::setUpColumns(DataGrid &grid)
     };
     QList<GridColumn> list;
     for (const auto &column : columns)
-        list << GridColumn{QString::fromUtf16(column.field), QString::fromUtf16(column.caption), column.options};
+        list << GridColumn{QString::fromUtf16(column.field), QString::fromUtf16(column.caption),
+                           column.options};
     grid.addColumns(list);
     const QFontMetrics metrics = grid.fontMetrics();
     for (const auto &column : columns) {
@@ -90,7 +92,8 @@ void TfrDetayRapor::setUpColumns(DataGrid &grid)
                                 24);
     }
     // The first column also holds the indentation of the two grouping levels.
-    grid.setColumnWidth(QStringLiteral("gsm"), grid.columnWidth(QStringLiteral("gsm")) + 2 * grid.view()->indentation());
+    grid.setColumnWidth(QStringLiteral("gsm"),
+                        grid.columnWidth(QStringLiteral("gsm")) + 2 * grid.view()->indentation());
     grid.setSortOrder({{QStringLiteral("sonuc_aciklama")}, {QStringLiteral("mesaj_grubu_aciklama")}});
     grid.setGroupedBy({QStringLiteral("sonuc_aciklama"), QStringLiteral("mesaj_grubu_aciklama")});
     grid.addFooterSummary(QStringLiteral("gsm"), GridSummary::Count, QStringLiteral("0"));
@@ -117,7 +120,8 @@ void TfrDetayRapor::btnGuncelleClick()
         const QLocale locale;
         const qint64 total = FContext.conSMS.scalar(ReportSql::messageCount(*period), params).toLongLong();
         lblSatirSiniri->setText(
-            QStringLiteral("Bu dönemde %1 mesaj var; en yeni %2 mesaj listeleniyor. Sayıların tamamı Özet Rapor'dadır.")
+            QStringLiteral(
+                "Bu dönemde %1 mesaj var; en yeni %2 mesaj listeleniyor. Sayıların tamamı Özet Rapor'dadır.")
                 .arg(locale.toString(total), locale.toString(MaxRows)));
     }
     lblSatirSiniri->setVisible(cut);

@@ -49,7 +49,8 @@ TfrOzetRapor::TfrOzetRapor(const FrameContext &context, QWidget *parent)
       qryIletimOrani(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryIletimOrani"))),
       tvIletimOrani(new DataGrid(context.dialogs, QStringLiteral("tvIletimOrani"), this)),
       qryHataNedenleri(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryHataNedenleri"))),
-      tvHataNedenleri(new DataGrid(context.dialogs, QStringLiteral("tvHataNedenleri"), this)), FContext(context)
+      tvHataNedenleri(new DataGrid(context.dialogs, QStringLiteral("tvHataNedenleri"), this)),
+      FContext(context)
 {
     setObjectName(QStringLiteral("frOzetRapor"));
     setUpGrids();
@@ -121,7 +122,8 @@ void TfrOzetRapor::setUpGrids()
         {QStringLiteral("iletilen"), QStringLiteral("İletilen"), {}},
         {QStringLiteral("iletim_orani"), QStringLiteral("İletim Oranı (%)"), {}},
     });
-    for (const QString &field : {QStringLiteral("gonderilen"), QStringLiteral("iletilen"), QStringLiteral("iletim_orani")})
+    for (const QString &field :
+         {QStringLiteral("gonderilen"), QStringLiteral("iletilen"), QStringLiteral("iletim_orani")})
         tvIletimOrani->setColumnWidth(field, 110);
     tvIletimOrani->setColumnWidth(QStringLiteral("mesaj_grubu_aciklama"), 180);
     tvIletimOrani->setSortOrder({{QStringLiteral("mesaj_grubu_aciklama")}});
@@ -165,8 +167,10 @@ void TfrOzetRapor::listMessages(int row)
 {
     if (row < 0)
         return;
-    const int group = qryOzetRapor->value(row, qryOzetRapor->requireFieldIndex(QStringLiteral("mesaj_grubu"))).toInt();
-    const int outcome = qryOzetRapor->value(row, qryOzetRapor->requireFieldIndex(QStringLiteral("sonuc"))).toInt();
+    const int group =
+        qryOzetRapor->value(row, qryOzetRapor->requireFieldIndex(QStringLiteral("mesaj_grubu"))).toInt();
+    const int outcome =
+        qryOzetRapor->value(row, qryOzetRapor->requireFieldIndex(QStringLiteral("sonuc"))).toInt();
     TfrmRaporMesajlari dialog(FContext.conSMS, FContext.dialogs, FPeriod, group, outcome, this);
     FContext.dialogs.exec(dialog);
 }

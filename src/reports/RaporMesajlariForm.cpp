@@ -39,9 +39,10 @@ TfrmRaporMesajlari::TfrmRaporMesajlari(Connection &connection, Dialogs &dialogs,
         qryMesajlar->open();
     }
     const QLocale locale;
-    lblBaslik->setText(qryMesajlar->rowCount() >= TfrDetayRapor::MaxRows
-                           ? QStringLiteral("En yeni %1 mesaj listeleniyor.").arg(locale.toString(TfrDetayRapor::MaxRows))
-                           : QStringLiteral("%1 mesaj").arg(locale.toString(qryMesajlar->rowCount())));
+    lblBaslik->setText(
+        qryMesajlar->rowCount() >= TfrDetayRapor::MaxRows
+            ? QStringLiteral("En yeni %1 mesaj listeleniyor.").arg(locale.toString(TfrDetayRapor::MaxRows))
+            : QStringLiteral("%1 mesaj").arg(locale.toString(qryMesajlar->rowCount())));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblBaslik);

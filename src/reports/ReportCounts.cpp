@@ -7,7 +7,6 @@
 
 #include <QMap>
 #include <QSqlQuery>
-
 #include <cmath>
 #include <utility>
 
@@ -34,8 +33,8 @@ QueryResult resultOf(const QList<DataField> &fields, const QList<QVariant> &valu
 QList<MessageCount> readMessageCounts(Connection &connection, const ReportPeriod &period)
 {
     QList<MessageCount> counts;
-    QSqlQuery query = connection.query(ReportSql::counts(connection.dialect(), period),
-                                       ReportSql::periodParams(period));
+    QSqlQuery query =
+        connection.query(ReportSql::counts(connection.dialect(), period), ReportSql::periodParams(period));
     while (query.next()) {
         counts << MessageCount{dayOf(query.value(0)), query.value(1).toInt(), query.value(2).toInt(),
                                query.value(3).toInt() == 1, query.value(4).toInt()};

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The stretch of time a report covers, by the record time of the messages.
-enum class PeriodKind {
+enum class PeriodKind
+{
     AllTime,
     Today,
     Last7Days,

@@ -117,7 +117,8 @@ QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRow
         u", tbKSNListe.gsm, tbKSNListe.mesaj, tbKSNListe.kayit_tarihi, tbKSNListe.gonderme_baslangic, "
         u"tbKSNListe.gonderme_bitis, tbKSNListe.gonderme_tarihi AS velkorae_gonderme_tarihi, "
         u"tbKSNListe.originator, " +
-        labelsOf(dialect, QStringLiteral("tbKSNListe.sms_tipi"), 1, 2, smsTypeLabel, QStringLiteral("sms_tipi")) +
+        labelsOf(dialect, QStringLiteral("tbKSNListe.sms_tipi"), 1, 2, smsTypeLabel,
+                 QStringLiteral("sms_tipi")) +
         u", tbKSNListe.sms_sayisi, " + groupLabels(dialect, GroupCode) +
         u", tbKSNListe.aciklama AS rapor_aciklama ";
     const QString outcome = outcomeOf(latestReportResult(dialect), QStringLiteral("tbKSNListe.durum"));
@@ -138,8 +139,8 @@ QString failureReasons(const SqlDialect &dialect, const ReportPeriod &period, in
     // The text column cannot be grouped on SQL Server; its first 400 characters can.
     const QString reason = QStringLiteral("CAST(tbKSNListe.aciklama AS nvarchar(400))");
     return dialect.selectTop(rows, reason + u" AS hata_nedeni, COUNT(*) AS sayi FROM tbKSNListe" +
-                                       where({QStringLiteral("tbKSNListe.durum = 2")}, period) + u" GROUP BY " +
-                                       reason + u" ORDER BY COUNT(*) DESC, " + reason);
+                                       where({QStringLiteral("tbKSNListe.durum = 2")}, period) +
+                                       u" GROUP BY " + reason + u" ORDER BY COUNT(*) DESC, " + reason);
 }
 
 } // namespace ReportSql

@@ -9,7 +9,8 @@ class SqlDialect;
 
 // What became of a message, as the reports count it: the result of its latest delivery report when the
 // gateway accepted it (codes 0 to 3, those of tbKSNRapor.sonuc), otherwise its own status.
-enum RaporSonucu : int {
+enum RaporSonucu : int
+{
     rsBeklemede = 0,        // queued, or accepted with the delivery still pending
     rsIletildi = 1,         // delivered
     rsSistemHatasi = 2,     // refused by the gateway or not sent, or failed on delivery

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr PeriodKind Kinds[] = {PeriodKind::AllTime,   PeriodKind::Today,    PeriodKind::Last7Days,
+constexpr PeriodKind Kinds[] = {PeriodKind::AllTime,    PeriodKind::Today,     PeriodKind::Last7Days,
                                 PeriodKind::Last60Days, PeriodKind::ThisMonth, PeriodKind::LastMonth,
                                 PeriodKind::Custom};
 
@@ -31,9 +31,10 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text,
 } // namespace
 
 ReportToolBar::ReportToolBar(PeriodKind initial, QWidget *parent)
-    : QToolBar(parent),
-      btnExcel(toolButton(this, QStringLiteral("btnExcel"), QStringLiteral("Excel"), QStringLiteral("x-office-spreadsheet"))),
-      btnGuncelle(toolButton(this, QStringLiteral("btnGuncelle"), QStringLiteral("Güncelle"), QStringLiteral("view-refresh"))),
+    : QToolBar(parent), btnExcel(toolButton(this, QStringLiteral("btnExcel"), QStringLiteral("Excel"),
+                                            QStringLiteral("x-office-spreadsheet"))),
+      btnGuncelle(toolButton(this, QStringLiteral("btnGuncelle"), QStringLiteral("Güncelle"),
+                             QStringLiteral("view-refresh"))),
       cbbDonem(named(new QComboBox(this), QStringLiteral("cbbDonem"))),
       edtBaslangic(named(new NullableDateEdit(this), QStringLiteral("edtBaslangic"))),
       edtBitis(named(new NullableDateEdit(this), QStringLiteral("edtBitis")))
@@ -87,8 +88,8 @@ std::optional<ReportPeriod> ReportToolBar::period(Dialogs &dialogs) const
     const QDate first = edtBaslangic->value().toDate();
     const QDate last = edtBitis->value().toDate();
     if (kind() == PeriodKind::Custom && (!first.isValid() || !last.isValid() || last < first)) {
-        dialogs.information(QStringLiteral(
-            "Lütfen raporun ilk ve son gününü, son gün ilk günden önce olmayacak şekilde giriniz ve tekrar deneyiniz!"));
+        dialogs.information(QStringLiteral("Lütfen raporun ilk ve son gününü, son gün ilk günden önce "
+                                           "olmayacak şekilde giriniz ve tekrar deneyiniz!"));
         return std::nullopt;
     }
     return ReportPeriod::of(kind(), QDateTime::currentDateTime(), first, last);

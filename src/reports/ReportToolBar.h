@@ -3,7 +3,6 @@
 #include "ReportPeriod.h"
 
 #include <QToolBar>
-
 #include <optional>
 
 class DataGrid;

@@ -162,7 +162,8 @@ RuleFrame::Message RuleFrame::messageEditor(const QString &name, const QString &
     auto *caption = new QLabel(FBox);
     caption->setBuddy(editor);
     const auto count = [editor, caption] {
-        caption->setText(u"Mesaj Metni (%1/%2)"_s.arg(smsLength(editor->toPlainText()).characters).arg(kSmsLength));
+        caption->setText(
+            u"Mesaj Metni (%1/%2)"_s.arg(smsLength(editor->toPlainText()).characters).arg(kSmsLength));
     };
     connect(editor, &QPlainTextEdit::textChanged, caption, count);
     count();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/FrameContext.h"
 #include "platform/ui/DataBinder.h"
+#include "shell/FrameContext.h"
 
 #include <QWidget>
 #include <functional>

@@ -246,8 +246,8 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
     QXmlStreamReader declaration(bytes);
     declaration.readNext();
     if (declaration.hasError())
-        throw FileError(
-            QStringLiteral("%1 dosyası okunamadı: %2").arg(shownFileName(fileName), declaration.errorString()));
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2")
+                            .arg(shownFileName(fileName), declaration.errorString()));
     auto document = std::make_shared<SettingsDocument>();
     document->takeEncodingOf(bytes);
     QStringDecoder decoder(document->FEncoding.constData());

@@ -2,7 +2,6 @@
 
 #include <QDomElement>
 #include <QString>
-
 #include <memory>
 
 class SettingsDocument;

@@ -46,7 +46,8 @@ TfrmExcelSayfaSec::TfrmExcelSayfaSec(Dialogs &dialogs, QWidget *parent)
 
     auto *group = new QGroupBox(QStringLiteral("Excel Sayfası"), this);
     auto *intro = new QLabel(
-        QStringLiteral("Lütfen Excel dosyasını ve Excel dosyasında kullanmak istediğiniz sayfayı seçiniz."), group);
+        QStringLiteral("Lütfen Excel dosyasını ve Excel dosyasında kullanmak istediğiniz sayfayı seçiniz."),
+        group);
     intro->setWordWrap(true);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Excel Dosyası"), edtExcelDosyasi);
@@ -94,7 +95,8 @@ void TfrmExcelSayfaSec::edtExcelDosyasiPropertiesButtonClick()
 void TfrmExcelSayfaSec::btnTamamClick()
 {
     if (selectedSheet() < 0) {
-        FDialogs.information(QStringLiteral("Lütfen bir Excel dosyası ve sayfası seçiniz ve tekrar deneyiniz."));
+        FDialogs.information(
+            QStringLiteral("Lütfen bir Excel dosyası ve sayfası seçiniz ve tekrar deneyiniz."));
         return;
     }
     accept();

@@ -29,9 +29,11 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     : QDialog(parent), header(new TfrHeader(this)),
       tvHariciSMS(new DataGrid(context.dialogs, QStringLiteral("tvHariciSMS"), this)),
       btnExcel(named(new QPushButton(QStringLiteral("&Excel..."), this), QStringLiteral("btnExcel"))),
-      btnMusteriSMS(named(new QPushButton(QStringLiteral("&Gönder..."), this), QStringLiteral("btnMusteriSMS"))),
+      btnMusteriSMS(
+          named(new QPushButton(QStringLiteral("&Gönder..."), this), QStringLiteral("btnMusteriSMS"))),
       cxButton1(named(new QPushButton(QStringLiteral("&Kapat"), this), QStringLiteral("cxButton1"))),
-      chkTicariIleti(named(new QCheckBox(QStringLiteral("Ticari İleti"), this), QStringLiteral("chkTicariIleti"))),
+      chkTicariIleti(
+          named(new QCheckBox(QStringLiteral("Ticari İleti"), this), QStringLiteral("chkTicariIleti"))),
       FContext(context), FAccountSettings(std::move(accountSettings)), FExportJob(new BackgroundJob(this)),
       pnlExportProgress(named(new ProgressStrip(*FExportJob, QStringLiteral("Excel dosyası yazılıyor..."),
                                                 QStringLiteral("satır"), this),
@@ -56,8 +58,8 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     tvHariciSMS->setColumnsFillWidth(true);
 
     chkTicariIleti->setChecked(true);
-    chkTicariIleti->setToolTip(
-        QStringLiteral("Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
+    chkTicariIleti->setToolTip(QStringLiteral(
+        "Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
     connect(btnExcel, &QPushButton::clicked, this, &TfrmHariciSMS::btnExcelClick);
     connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrmHariciSMS::btnMusteriSMSClick);
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
@@ -148,9 +150,9 @@ std::unique_ptr<SendReview> TfrmHariciSMS::reviewMessages(const TfrmSMSGondermeB
 {
     const QString text = details.mmoMusteriMesaj->toPlainText();
     if (!RecipientMessages::fillable(text)) {
-        FContext.dialogs.information(
-            QStringLiteral("Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve "
-                           "tekrar deneyiniz!"));
+        FContext.dialogs.information(QStringLiteral(
+            "Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve "
+            "tekrar deneyiniz!"));
         return nullptr;
     }
     const WaitCursor wait;
@@ -212,8 +214,9 @@ QString TfrmHariciSMS::send(const SendReview &review, bool oneToMany)
             ++optedOut;
     }
     const QString optedOutNote =
-        optedOut > 0 ? QStringLiteral("\nRet listesindeki %1 numaraya ticari ileti gönderilmedi.").arg(optedOut)
-                     : QString();
+        optedOut > 0
+            ? QStringLiteral("\nRet listesindeki %1 numaraya ticari ileti gönderilmedi.").arg(optedOut)
+            : QString();
     const TSMSItemList items = review.includedMessages();
     if (items.empty())
         return QStringLiteral("SMS gönderilecek kayıt bulunamadı!") + optedOutNote;
@@ -223,16 +226,20 @@ QString TfrmHariciSMS::send(const SendReview &review, bool oneToMany)
     int basarili = 0;
     int basarisiz = 0;
     if (!sender.SMSItemListesiGonder(items, oneToMany, toplam, basarili, basarisiz))
-        return QStringLiteral("SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
-                              "kontrol ediniz ve tekrar deneyiniz!");
+        return QStringLiteral(
+            "SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
+            "kontrol ediniz ve tekrar deneyiniz!");
     QString report =
         basarisiz > 0
             ? QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS "
                              "Listeleri/Gönderilen raporunu inceleyiniz!")
                   .arg(toplam)
                   .arg(basarisiz)
-            : QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.").arg(toplam).arg(basarili);
+            : QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.")
+                  .arg(toplam)
+                  .arg(basarili);
     if (skipped > 0)
-        report += QStringLiteral("\nCep telefonu numarası boş ya da geçersiz olan %1 kayıt atlandı.").arg(skipped);
+        report +=
+            QStringLiteral("\nCep telefonu numarası boş ya da geçersiz olan %1 kayıt atlandı.").arg(skipped);
     return report + optedOutNote;
 }

@@ -24,8 +24,8 @@ class TfrmHariciSMS : public QDialog
     Q_OBJECT
 public:
     // `accountSettings` reads the gateway account when a send needs it.
-    TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS, std::function<TSMSAyarlari()> accountSettings,
-                  QWidget *parent = nullptr);
+    TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
+                  std::function<TSMSAyarlari()> accountSettings, QWidget *parent = nullptr);
 
     // Writes the list as it is now to an Excel file in the background.
     void btnExcelClick();

@@ -96,7 +96,8 @@ TfrmSutunEsle::TfrmSutunEsle(Dialogs &dialogs, QWidget *parent)
                                QStringLiteral("Bağlantı Bilgisi"))),
       btnJoin(named(new QPushButton(QStringLiteral("Bağla"), this), QStringLiteral("btnJoin"))),
       btnRemoveLink(named(new QPushButton(QStringLiteral("Sil"), this), QStringLiteral("btnRemoveLink"))),
-      btnRemoveAll(named(new QPushButton(QStringLiteral("Hepsini Sil"), this), QStringLiteral("btnRemoveAll"))),
+      btnRemoveAll(
+          named(new QPushButton(QStringLiteral("Hepsini Sil"), this), QStringLiteral("btnRemoveAll"))),
       btnAutoJoin(named(new QPushButton(QStringLiteral("Sırayla"), this), QStringLiteral("btnAutoJoin"))),
       btnGuess(named(new QPushButton(QStringLiteral("Başlığa Göre"), this), QStringLiteral("btnGuess"))),
       btnTamam(named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"))),
@@ -195,7 +196,8 @@ void TfrmSutunEsle::btnRemoveLinkClick()
 {
     const int link = selectedRow(lstConnection);
     if (link < 0) {
-        FDialogs.information(QStringLiteral("Lütfen silmek istediğiniz bağlantıyı seçiniz ve tekrar deneyiniz!"));
+        FDialogs.information(
+            QStringLiteral("Lütfen silmek istediğiniz bağlantıyı seçiniz ve tekrar deneyiniz!"));
         return;
     }
     FMapping.removeLink(link);
@@ -252,8 +254,9 @@ bool TfrmSutunEsle::lstDestDragOver(QEvent *event)
     const bool link = draggedRow(drag->mimeData(), LinkFormat, lstConnection) >= 0;
     // A data column drops only on an SMS column, a link anywhere; the drag is taken in when it enters
     // anywhere, so that it may still reach an SMS column.
-    const bool accepted = link || (dataColumn && (event->type() == QEvent::DragEnter ||
-                                                  lstDest->itemAt(drag->position().toPoint())));
+    const bool accepted =
+        link ||
+        (dataColumn && (event->type() == QEvent::DragEnter || lstDest->itemAt(drag->position().toPoint())));
     drag->setDropAction(Qt::MoveAction);
     drag->setAccepted(accepted);
     return true;

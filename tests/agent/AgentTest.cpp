@@ -15,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -39,8 +38,9 @@ protected:
         Connection program(u"program"_s);
         program.open(sqlite(u"program.db"_s));
         VeriTabaniTablosuOlustur(program);
-        program.execute(u"INSERT INTO tbKSNVeriTabani (sunucu, kullanici_adi, parola, veritabani, aktif) VALUES "
-                        "('', '', '', 'erp.db', 1), ('', '', '', 'missing.db', 0)"_s);
+        program.execute(
+            u"INSERT INTO tbKSNVeriTabani (sunucu, kullanici_adi, parola, veritabani, aktif) VALUES "
+            "('', '', '', 'erp.db', 1), ('', '', '', 'missing.db', 0)"_s);
         erp.open(sqlite(u"erp.db"_s));
         TablolariOlustur(erp);
         erp.execute(u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, developer) "
@@ -63,11 +63,12 @@ protected:
     {
         QFile file(settingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ayarlar><VeriTabani><Provider>SQLite</Provider>"
-                   "<VeriTabaniAdi>program.db</VeriTabaniAdi></VeriTabani><SMSServis><Adres>%1</Adres>"
-                   "<PaketBoyutu>%2</PaketBoyutu></SMSServis></Ayarlar>\n"_s.arg(sim.baseUrl().toString(),
-                                                                               messagesPerRequest)
-                       .toUtf8());
+        file.write(
+            u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ayarlar><VeriTabani><Provider>SQLite</Provider>"
+            "<VeriTabaniAdi>program.db</VeriTabaniAdi></VeriTabani><SMSServis><Adres>%1</Adres>"
+            "<PaketBoyutu>%2</PaketBoyutu></SMSServis></Ayarlar>\n"_s
+                .arg(sim.baseUrl().toString(), messagesPerRequest)
+                .toUtf8());
     }
 
     QString settingsPath() const { return QDir(folder.path()).filePath(u"Settings.xml"_s); }
@@ -75,14 +76,15 @@ protected:
     // A pending row; `start` invalid means "send at once".
     void queue(const QString &gsm, const QDateTime &start = {}, int durum = 0)
     {
-        erp.execute(u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, hemen_gonder, gonderme_baslangic, "
-                    "kayit_tarihi) VALUES (2, :gsm, :mesaj, :durum, :hemen, :baslangic, :kayit)"_s,
-                    {{u"gsm"_s, gsm},
-                     {u"mesaj"_s, kText},
-                     {u"durum"_s, durum},
-                     {u"hemen"_s, start.isValid() ? 0 : 1},
-                     {u"baslangic"_s, start.isValid() ? QVariant(start) : QVariant(QMetaType::fromType<QDateTime>())},
-                     {u"kayit"_s, QDateTime::currentDateTime()}});
+        erp.execute(
+            u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, hemen_gonder, gonderme_baslangic, "
+            "kayit_tarihi) VALUES (2, :gsm, :mesaj, :durum, :hemen, :baslangic, :kayit)"_s,
+            {{u"gsm"_s, gsm},
+             {u"mesaj"_s, kText},
+             {u"durum"_s, durum},
+             {u"hemen"_s, start.isValid() ? 0 : 1},
+             {u"baslangic"_s, start.isValid() ? QVariant(start) : QVariant(QMetaType::fromType<QDateTime>())},
+             {u"kayit"_s, QDateTime::currentDateTime()}});
     }
 
     void queueMany(int count)
@@ -94,17 +96,20 @@ protected:
     }
 
     // Customers 0 to count - 1, and a saved query to them run every day from midnight, never run yet.
-    int scheduleCustomers(int count, const QString &sql = u"SELECT adi AS \"Adı\", gsm AS \"Cep\" FROM tbMusteri"_s)
+    int scheduleCustomers(int count,
+                          const QString &sql = u"SELECT adi AS \"Adı\", gsm AS \"Cep\" FROM tbMusteri"_s)
     {
         erp.execute(u"CREATE TABLE IF NOT EXISTS tbMusteri (adi varchar(30), gsm varchar(20))"_s);
         Transaction transaction(erp);
         for (int i = 0; i < count; ++i)
             erp.execute(u"INSERT INTO tbMusteri VALUES (:adi, :gsm)"_s,
-                        {{u"adi"_s, u"Müşteri %1"_s.arg(i)}, {u"gsm"_s, u"0533%1"_s.arg(i, 7, 10, QLatin1Char('0'))}});
-        erp.execute(u"INSERT INTO tbKSNSorguListesi (adi, xml, otomatik_calistir, period, period_birim, saat, mesaj, "
-                    "cep_telefonu_alani) VALUES ('Herkes', :xml, 1, 1, 1, '1899-12-30 00:00:00.000', :mesaj, 'Cep')"_s,
-                    {{u"xml"_s, QString(u"<OzelSorgu><Sorgu>"_s + sql.toHtmlEscaped() + u"</Sorgu></OzelSorgu>"_s)},
-                     {u"mesaj"_s, kScheduledText}});
+                        {{u"adi"_s, u"Müşteri %1"_s.arg(i)},
+                         {u"gsm"_s, u"0533%1"_s.arg(i, 7, 10, QLatin1Char('0'))}});
+        erp.execute(
+            u"INSERT INTO tbKSNSorguListesi (adi, xml, otomatik_calistir, period, period_birim, saat, mesaj, "
+            "cep_telefonu_alani) VALUES ('Herkes', :xml, 1, 1, 1, '1899-12-30 00:00:00.000', :mesaj, 'Cep')"_s,
+            {{u"xml"_s, QString(u"<OzelSorgu><Sorgu>"_s + sql.toHtmlEscaped() + u"</Sorgu></OzelSorgu>"_s)},
+             {u"mesaj"_s, kScheduledText}});
         transaction.commit();
         return erp.scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
     }

@@ -1,10 +1,10 @@
 #include "app/ERPSMSMain.h"
 
-#include "settings/AyarlarXML.h"
 #include "app/ConnectionDialog.h"
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
+#include "settings/AyarlarXML.h"
 #include "support/FakeDialogs.h"
 
 #include <QCheckBox>
@@ -26,9 +26,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUuid>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -243,9 +241,9 @@ TEST_F(MainWindowTest, UnusableSettingsOfferTheConnectionDialogAndAreRewrittenWh
     {
         const char *name;
         QByteArray content;
-        QString error;    // what the error box says, in part
-        bool backedUp;    // the old file kept as Settings.xml.bak
-        QByteArray kept;  // a part of the old file the new one still holds
+        QString error;   // what the error box says, in part
+        bool backedUp;   // the old file kept as Settings.xml.bak
+        QByteArray kept; // a part of the old file the new one still holds
     } cases[] = {
         {"Malformed", "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n<Ayarlar><VeriTabani>\xDE",
          u"Settings.xml dosyası okunamadı: "_s, true, "encoding=\"ISO-8859-9\""},
@@ -626,8 +624,8 @@ TEST_F(MainWindowTest, ExternalSourceCommandsOpenTheirSourceDialogs)
     Installation installation;
     auto window = started(installation.settingsPath());
     window->setAktifVeriTabaniId(1);
-    for (const auto &[button, dialogName] : {std::pair(u"btnExcel"_s, u"frmExcelSayfaSec"_s),
-                                             std::pair(u"btnODBC"_s, u"frmODBCSec"_s)}) {
+    for (const auto &[button, dialogName] :
+         {std::pair(u"btnExcel"_s, u"frmExcelSayfaSec"_s), std::pair(u"btnODBC"_s, u"frmODBCSec"_s)}) {
         QStringList opened;
         dialogs().driveDialog = [&opened](QDialog &dialog) {
             opened << dialog.objectName();
@@ -705,8 +703,10 @@ TEST_F(MainWindowTest, AFrameWithUnsavedChangesAsksBeforeItsTabOrTheDatabaseGoes
     dialogs().answersOrCancel = {Answer::Yes};
     qobject_cast<QAbstractButton *>(tabs->tabBar()->tabButton(0, QTabBar::RightSide))->click();
     EXPECT_EQ(tabs->count(), 2);
-    EXPECT_EQ(dialogs().shown,
-              (QStringList{question, u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
+    EXPECT_EQ(
+        dialogs().shown,
+        (QStringList{question,
+                     u"information: Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s}));
 
     // Hayır drops the changes and lets the database change.
     dialogs().reset();

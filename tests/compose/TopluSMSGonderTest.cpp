@@ -1,8 +1,8 @@
 #include "GatewaySim.h"
 #include "compose/SendReviewPanel.h"
 #include "compose/TopluSMSGonderForm.h"
-#include "gateway/RetListesi.h"
 #include "db/Schema.h"
+#include "gateway/RetListesi.h"
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
@@ -176,9 +176,9 @@ protected:
     }
 
     static const inline QString FlaggedText = u"Sayın {{Adı}}, bakiyeniz {{Borç Tutarı}} TL"_s;
-    static const inline QString LeftOut =
-        u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar ediyor, 1 mesajda boş kalan "
-        "şablon, 1 ret listesinde"_s;
+    static const inline QString LeftOut = u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara "
+                                          u"listede tekrar ediyor, 1 mesajda boş kalan "
+                                          "şablon, 1 ret listesinde"_s;
 
     int rowsQueued() { return db.connection().scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(); }
 
@@ -717,7 +717,8 @@ TEST_F(BulkSendTest, WithoutAReviewTheSendAsksBeforeLeavingFlaggedRecipientsOut)
     // Once asked, the review stands: the next press sends what it lets go.
     FakeDialogs::installed().reset();
     send(*form);
-    EXPECT_EQ(shown(), QStringList{u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s});
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s});
     EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"0506 111 22 77"_s, 1}}));
     EXPECT_EQ(rowsQueued(), 2);
 }
@@ -734,7 +735,8 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     for (int row = 0; row < review->rowCount(); ++row)
         ticks << review->value(row, gonder).toInt();
     EXPECT_EQ(ticks, QList<int>({1, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(review->value(1, review->requireFieldIndex(u"mesaj"_s)).toString(), u"Sayın Mehmet, bakiyeniz  TL"_s);
+    EXPECT_EQ(review->value(1, review->requireFieldIndex(u"mesaj"_s)).toString(),
+              u"Sayın Mehmet, bakiyeniz  TL"_s);
     EXPECT_EQ(child<QLabel>(*form, u"lblOnizleToplam"_s)->text(),
               u"Gönderilecek: 2 alıcı, 2 mesaj, 2 SMS\n"_s + LeftOut);
 
@@ -746,12 +748,15 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     review->setValue(u"gonder"_s, 1);
     EXPECT_THROW(review->post(), Error);
     review->cancel();
-    EXPECT_TRUE(child<QLabel>(*form, u"lblOnizleToplam"_s)->text().startsWith(u"Gönderilecek: 3 alıcı, 3 mesaj, 3 SMS"_s));
+    EXPECT_TRUE(child<QLabel>(*form, u"lblOnizleToplam"_s)
+                    ->text()
+                    .startsWith(u"Gönderilecek: 3 alıcı, 3 mesaj, 3 SMS"_s));
     send(*form);
-    EXPECT_EQ(shown(), QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1},
-                                                       {u"05441112244"_s, 1},
-                                                       {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
+    EXPECT_EQ(
+        receivedPerNumber(),
+        (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"0506 111 22 77"_s, 1}}));
     EXPECT_EQ(rowsQueued(), 3);
 
     // An informational message goes to the opted-out number; the review says so and asks about the rest.
@@ -784,7 +789,8 @@ TEST_F(BulkSendTest, AChangedTextOrListNeedsAReviewAgain)
     // A filtered list is another list: the send reviews it anew and asks about the opted-out number.
     FakeDialogs::installed().answers = {true};
     send(*form);
-    EXPECT_TRUE(shown().value(0).startsWith(u"question: 1 alıcı gönderimden çıkarılacak: 1 ret listesinde"_s));
+    EXPECT_TRUE(
+        shown().value(0).startsWith(u"question: 1 alıcı gönderimden çıkarılacak: 1 ret listesinde"_s));
     EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0506 111 22 77"_s, 1}}));
 }
 
@@ -793,7 +799,8 @@ TEST_F(BulkSendTest, TheCounterShowsTheSmsAsThePhoneCountsThem)
     const auto form = makeForm(&tvSorgu);
     setText(*form, QString(150, u'a') + u"ığş"_s);
     EXPECT_EQ(child<QLabel>(*form, u"lblMesaj"_s)->text(), u"Mesaj Metni (153/160 - 1 mesaj)"_s);
-    EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(), u"Telefonda: 156/155 - 2 SMS (GSM 7 bit, Türkçe)"_s);
+    EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(),
+              u"Telefonda: 156/155 - 2 SMS (GSM 7 bit, Türkçe)"_s);
     setText(*form, u"Doğum gününüz kutlu olsun 🎂"_s);
     EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(), u"Telefonda: 28/70 - 1 SMS (UCS-2)"_s);
 }
@@ -820,8 +827,9 @@ TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
     auto *number = child<QLineEdit>(*form, u"edtTestGSM"_s);
     number->setText(u"252 50"_s);
     child<QPushButton>(*form, u"btnTestGonder"_s)->click();
-    EXPECT_EQ(shown(), QStringList{u"information: Lütfen test için geçerli bir cep telefonu numarası giriniz ve "
-                                   "tekrar deneyiniz!"_s});
+    EXPECT_EQ(shown(),
+              QStringList{u"information: Lütfen test için geçerli bir cep telefonu numarası giriniz ve "
+                          "tekrar deneyiniz!"_s});
 
     FakeDialogs::installed().reset();
     number->setText(u"0505 999 88 77"_s);
@@ -829,7 +837,8 @@ TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
     child<QPushButton>(*form, u"btnTestGonder"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isSending(); }, 60'000));
     ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown()[0].startsWith(u"information: Toplam 1 SMS paketinden 1 SMS paketi"_s)) << shown()[0].toStdString();
+    EXPECT_TRUE(shown()[0].startsWith(u"information: Toplam 1 SMS paketinden 1 SMS paketi"_s))
+        << shown()[0].toStdString();
     EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0505 999 88 77"_s, 1}}));
     QSqlQuery q = db.connection().query(u"SELECT mesaj_grubu, mesaj, aciklama FROM tbKSNListe"_s);
     ASSERT_TRUE(q.next());

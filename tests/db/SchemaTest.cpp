@@ -1,4 +1,5 @@
 #include "db/Schema.h"
+
 #include "platform/data/Connection.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteDateTime.h"
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -19,12 +19,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList ErpTables = {
-    u"tbKSNAlisVeris"_s,        u"tbKSNGecikmisOdeme"_s,        u"tbKSNListe"_s,
-    u"tbKSNOzelGun"_s,          u"tbKSNOzelGunMusteri"_s,       u"tbKSNPerakende"_s,
-    u"tbKSNRapor"_s,            u"tbKSNSMSAyarlari"_s,          u"tbKSNSonKontrol"_s,
-    u"tbKSNSorguListesi"_s,     u"tbKSNTaksit"_s,               u"tbKSNVeriTabani"_s,
-    u"tbKSNYetkiliKullanici"_s, u"tbKSNYetkiliKullaniciDepo"_s, u"tbKSNOnOdemeliSiparis"_s,
-    u"tbKSNOnOdemeliSiparisGonderilen"_s, u"tbKSNAlisverisGonderilen"_s, u"tbKSNRetListesi"_s,
+    u"tbKSNAlisVeris"_s,
+    u"tbKSNGecikmisOdeme"_s,
+    u"tbKSNListe"_s,
+    u"tbKSNOzelGun"_s,
+    u"tbKSNOzelGunMusteri"_s,
+    u"tbKSNPerakende"_s,
+    u"tbKSNRapor"_s,
+    u"tbKSNSMSAyarlari"_s,
+    u"tbKSNSonKontrol"_s,
+    u"tbKSNSorguListesi"_s,
+    u"tbKSNTaksit"_s,
+    u"tbKSNVeriTabani"_s,
+    u"tbKSNYetkiliKullanici"_s,
+    u"tbKSNYetkiliKullaniciDepo"_s,
+    u"tbKSNOnOdemeliSiparis"_s,
+    u"tbKSNOnOdemeliSiparisGonderilen"_s,
+    u"tbKSNAlisverisGonderilen"_s,
+    u"tbKSNRetListesi"_s,
 };
 
 const QString WideningSql = u"ALTER TABLE tbKSNSMSAyarlari ALTER COLUMN parola VARCHAR (255)"_s;
@@ -38,9 +50,9 @@ QStringList sorted(QStringList names)
 // Our own objects of one type ("table", "index"), leaving out SQLite's bookkeeping.
 QStringList objects(Connection &con, const QString &type)
 {
-    return firstColumn(con,
-                       u"SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite%' ORDER BY name"_s,
-                       {{u"type"_s, type}});
+    return firstColumn(
+        con, u"SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite%' ORDER BY name"_s,
+        {{u"type"_s, type}});
 }
 
 // The SQL Server batches of every script that creates a table, by table name.
@@ -48,9 +60,9 @@ QMap<QString, QString> sqlServerCreateTables()
 {
     static const QRegularExpression createTable(uR"(CREATE TABLE \[dbo\]\.\[(\w+)\])"_s);
     QMap<QString, QString> batches;
-    for (const SqlScript &script : {Schema::scrptVeriTabani(Provider::SqlServer),
-                                    Schema::scrptTablo(Provider::SqlServer),
-                                    Schema::scrptUpdate1(Provider::SqlServer)}) {
+    for (const SqlScript &script :
+         {Schema::scrptVeriTabani(Provider::SqlServer), Schema::scrptTablo(Provider::SqlServer),
+          Schema::scrptUpdate1(Provider::SqlServer)}) {
         for (const QString &batch : script.batches()) {
             const QRegularExpressionMatch m = createTable.match(batch);
             if (m.hasMatch())
@@ -136,9 +148,14 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
         QStringList indexes;
         QStringList rows; // written between the two runs
     } cases[] = {
-        {"VeriTabaniTablosuOlustur", VeriTabaniTablosuOlustur, {u"tbKSNVeriTabani"_s}, {},
+        {"VeriTabaniTablosuOlustur",
+         VeriTabaniTablosuOlustur,
+         {u"tbKSNVeriTabani"_s},
+         {},
          {u"INSERT INTO tbKSNVeriTabani (sunucu, parola, aktif) VALUES ('srv\\ERP', 'gizli', 1)"_s}},
-        {"TablolariOlustur", TablolariOlustur, ErpTables,
+        {"TablolariOlustur",
+         TablolariOlustur,
+         ErpTables,
          {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi_durum"_s, u"tbKSNListe_idx_rapor"_s,
           u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s,
           u"tbKSNRetListesi_idx_gsm"_s},
@@ -185,7 +202,8 @@ TEST(Schema, NewMessageRowGetsItsDefaults)
     con.execute(u"INSERT INTO tbKSNListe DEFAULT VALUES"_s);
     const QDateTime now = QDateTime::currentDateTime();
 
-    QSqlQuery q = con.query(u"SELECT mesaj_grubu, durum, sms_sayisi, kayit_tarihi, gonderme_tarihi FROM tbKSNListe"_s);
+    QSqlQuery q =
+        con.query(u"SELECT mesaj_grubu, durum, sms_sayisi, kayit_tarihi, gonderme_tarihi FROM tbKSNListe"_s);
     ASSERT_TRUE(q.next());
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(q.isNull(i)) << i;
@@ -212,16 +230,16 @@ TEST(Schema, EveryDateTimeColumnIsPlainIsoText)
     const QString to = dialect.queryDateLiteral(QDate(2020, 5, 1).startOfDay(), u"'01/05/2020'"_s);
     QStringList checked;
     for (const QString &table : ErpTables) {
-        const QStringList columns =
-            firstColumn(con, u"SELECT name FROM pragma_table_info(:t) WHERE type = 'datetime'"_s, {{u"t"_s, table}});
+        const QStringList columns = firstColumn(
+            con, u"SELECT name FROM pragma_table_info(:t) WHERE type = 'datetime'"_s, {{u"t"_s, table}});
         for (const QString &column : columns) {
             con.execute(u"INSERT INTO %1 (%2) VALUES (:v)"_s.arg(table, column),
                         {{u"v"_s, QDateTime(QDate(2020, 4, 30), QTime(23, 59))}});
             con.execute(u"INSERT INTO %1 (%2) VALUES (:v)"_s.arg(table, column),
                         {{u"v"_s, QDate(2020, 5, 1).startOfDay()}});
-            const int found =
-                con.scalar(u"SELECT count(*) FROM %1 WHERE %2 BETWEEN %3 AND %4"_s.arg(table, column, from, to))
-                    .toInt();
+            const int found = con.scalar(u"SELECT count(*) FROM %1 WHERE %2 BETWEEN %3 AND %4"_s.arg(
+                                             table, column, from, to))
+                                  .toInt();
             EXPECT_EQ(found, 2) << table.toStdString() << '.' << column.toStdString();
             checked << column;
         }
@@ -277,8 +295,9 @@ TEST(Schema, SqlServerTablesFollowTheStorageConventions)
 {
     // Character columns that take the database's default collation; all others are Turkish_CI_AS.
     const QSet<QString> defaultCollation = {
-        u"tbKSNSorguListesi.adi"_s,  u"tbKSNSorguListesi.xml"_s, u"tbKSNSorguListesi.mesaj"_s,
-        u"tbKSNSorguListesi.cep_telefonu_alani"_s, u"tbKSNOnOdemeliSiparis.mesaj"_s,
+        u"tbKSNSorguListesi.adi"_s,       u"tbKSNSorguListesi.xml"_s,
+        u"tbKSNSorguListesi.mesaj"_s,     u"tbKSNSorguListesi.cep_telefonu_alani"_s,
+        u"tbKSNOnOdemeliSiparis.mesaj"_s,
     };
     static const QRegularExpression characterType(uR"(^(char|varchar)\(\d+\)$|^text$)"_s);
     const QMap<QString, QString> tables = sqlServerCreateTables();
@@ -300,12 +319,15 @@ TEST(Schema, SqlServerTablesFollowTheStorageConventions)
             EXPECT_EQ(c.rest.contains(u"NOT NULL"_s), c.name == key);
         }
         // The key is named by the server except where it carries a name of its own.
-        const QString keyName = table == u"tbKSNAlisverisGonderilen" ? u"CONSTRAINT [tbKSNAlisverisGonderilen_pk] "_s
-                                                                     : QString();
-        EXPECT_TRUE(batch.contains(u"\n    "_s + keyName + u"PRIMARY KEY CLUSTERED ([%1] ASC) ON [PRIMARY]\n"_s.arg(key)));
-        EXPECT_EQ(batch.count(u"CONSTRAINT"_s), batch.count(u"CONSTRAINT [DF__"_s) + (keyName.isEmpty() ? 0 : 1));
+        const QString keyName =
+            table == u"tbKSNAlisverisGonderilen" ? u"CONSTRAINT [tbKSNAlisverisGonderilen_pk] "_s : QString();
+        EXPECT_TRUE(batch.contains(u"\n    "_s + keyName +
+                                   u"PRIMARY KEY CLUSTERED ([%1] ASC) ON [PRIMARY]\n"_s.arg(key)));
+        EXPECT_EQ(batch.count(u"CONSTRAINT"_s),
+                  batch.count(u"CONSTRAINT [DF__"_s) + (keyName.isEmpty() ? 0 : 1));
         // SQL Server refuses TEXTIMAGE_ON for a table without text or image columns.
-        EXPECT_TRUE(batch.endsWith(textOrImage ? u"\n) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"_s : u"\n) ON [PRIMARY]"_s));
+        EXPECT_TRUE(batch.endsWith(textOrImage ? u"\n) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"_s
+                                               : u"\n) ON [PRIMARY]"_s));
     }
 }
 
@@ -321,8 +343,11 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
     static const QRegularExpression dropIndex(uR"(^DROP INDEX \[(\w+)\] ON \[dbo\]\.\[(\w+)\]$)"_s);
     // "[a] ASC, [b] DESC" as "a, b desc", " INCLUDE ([c], [d])" as " include (c, d)".
     const auto columns = [](QString text) {
-        return text.remove(u" ASC"_s).replace(u" DESC"_s, u" desc"_s).replace(u"INCLUDE"_s, u"include"_s)
-            .remove(u'[').remove(u']');
+        return text.remove(u" ASC"_s)
+            .replace(u" DESC"_s, u" desc"_s)
+            .replace(u"INCLUDE"_s, u"include"_s)
+            .remove(u'[')
+            .remove(u']');
     };
     static const QRegularExpression description(
         uR"(^EXEC sys\.sp_addextendedproperty @name = N'MS_Description', @value = N'([^']*)',\s+)"
@@ -336,7 +361,7 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
             return u"table "_s + m.captured(1);
         if (const auto m = index.match(batch); m.hasMatch())
             return u"index %1 on %2 (%3)%4"_s.arg(m.captured(1), m.captured(2), columns(m.captured(3)),
-                                                   columns(m.captured(4)));
+                                                  columns(m.captured(4)));
         if (const auto m = dropIndex.match(batch); m.hasMatch())
             return u"drop index %1 on %2"_s.arg(m.captured(1), m.captured(2));
         if (const auto m = description.match(batch); m.hasMatch())
@@ -379,8 +404,7 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
           u"index tbKSNListe_idx_kayit_tarihi_durum on tbKSNListe (kayit_tarihi) include (durum, mesaj_grubu, rapor_id)"_s,
           u"drop index tbKSNListe_idx_kayit_tarihi on tbKSNListe"_s,
           u"index tbKSNRapor_idx_rapor_sonuc on tbKSNRapor (rapor_id, id desc) include (sonuc)"_s,
-          u"table tbKSNRetListesi"_s,
-          u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s}},
+          u"table tbKSNRetListesi"_s, u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);
@@ -400,9 +424,10 @@ TEST(Schema, PasswordWideningKeepsStoredValues)
     // declared size, so its upgrade only has to leave the table and its rows alone.
     TestDatabase db;
     Connection &con = db.connection();
-    con.execute(u"CREATE TABLE tbKSNSMSAyarlari (id integer PRIMARY KEY AUTOINCREMENT NOT NULL, kullanici_adi "
-                "varchar(50) NULL, parola varchar(50) NULL, kanal_kodu varchar(50) NULL, version varchar(50) NULL, "
-                "developer varchar(50) NULL, originator varchar(50) NULL, sms_tipi int NULL)"_s);
+    con.execute(
+        u"CREATE TABLE tbKSNSMSAyarlari (id integer PRIMARY KEY AUTOINCREMENT NOT NULL, kullanici_adi "
+        "varchar(50) NULL, parola varchar(50) NULL, kanal_kodu varchar(50) NULL, version varchar(50) NULL, "
+        "developer varchar(50) NULL, originator varchar(50) NULL, sms_tipi int NULL)"_s);
     const QString stored = QString(40, u'ş') + QString(40, u'x');
     con.execute(u"INSERT INTO tbKSNSMSAyarlari (parola) VALUES (:p)"_s, {{u"p"_s, stored}});
     TablolariOlustur(con);
@@ -416,8 +441,9 @@ TEST(Schema, PasswordWideningKeepsStoredValues)
 
 TEST(Schema, SqlServerScriptsParseAsTSql)
 {
-    for (const SqlScript &script : {Schema::scrptVeriTabani(Provider::SqlServer), Schema::scrptTablo(Provider::SqlServer),
-                                    Schema::scrptUpdate1(Provider::SqlServer)}) {
+    for (const SqlScript &script :
+         {Schema::scrptVeriTabani(Provider::SqlServer), Schema::scrptTablo(Provider::SqlServer),
+          Schema::scrptUpdate1(Provider::SqlServer)}) {
         const std::optional<QString> problems = tsqlParseProblems(script.batches());
         if (!problems)
             GTEST_SKIP() << "sqlfluff is not installed";
@@ -438,17 +464,19 @@ TEST(SqlServerLive, CreatesTheTablesWithTheirNamedObjects)
     TablolariOlustur(con);
 
     for (const QString &table : ErpTables)
-        EXPECT_FALSE(con.scalar(u"SELECT OBJECT_ID(:t, 'U')"_s, {{u"t"_s, QString(u"dbo."_s + table)}}).isNull())
+        EXPECT_FALSE(
+            con.scalar(u"SELECT OBJECT_ID(:t, 'U')"_s, {{u"t"_s, QString(u"dbo."_s + table)}}).isNull())
             << table.toStdString();
     EXPECT_EQ(con.scalar(u"SELECT COL_LENGTH('dbo.tbKSNSMSAyarlari', 'parola')"_s).toInt(), 255);
     EXPECT_EQ(sorted(firstColumn(con, u"SELECT name FROM sys.default_constraints "
                                       "WHERE parent_object_id = OBJECT_ID('dbo.tbKSNListe')"_s)),
               sorted({u"DF__tbKSNList__durum__6431018C"_s, u"DF__tbKSNList__kayit__652525C5"_s,
                       u"DF__tbKSNList__mesaj__633CDD53"_s, u"DF__tbKSNList__sms_s__6248B91A"_s}));
-    EXPECT_EQ(sorted(firstColumn(con, u"SELECT name FROM sys.indexes WHERE type_desc = 'NONCLUSTERED' AND "
-                                      "object_id IN (OBJECT_ID('dbo.tbKSNListe'), OBJECT_ID('dbo.tbKSNRapor'))"_s)),
-              sorted({u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi_durum"_s, u"tbKSNListe_idx_rapor"_s,
-                      u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s}));
+    EXPECT_EQ(
+        sorted(firstColumn(con, u"SELECT name FROM sys.indexes WHERE type_desc = 'NONCLUSTERED' AND "
+                                "object_id IN (OBJECT_ID('dbo.tbKSNListe'), OBJECT_ID('dbo.tbKSNRapor'))"_s)),
+        sorted({u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi_durum"_s, u"tbKSNListe_idx_rapor"_s,
+                u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s}));
     EXPECT_EQ(con.scalar(u"SELECT name FROM sys.key_constraints "
                          "WHERE parent_object_id = OBJECT_ID('dbo.tbKSNAlisverisGonderilen')"_s)
                   .toString(),

@@ -1,7 +1,7 @@
 // libFuzzer entry for the settings reader: the bytes as Settings.xml. A file that is read takes a new
 // server name, is saved in its own encoding, and must read again with it.
-#include "settings/AyarlarXML.h"
 #include "platform/Error.h"
+#include "settings/AyarlarXML.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("settings_fuzz_%1.xml").arg(getpid()));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(data), qint64(size)) !=
-                                                qint64(size))
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
         std::abort();
     file.close();
 

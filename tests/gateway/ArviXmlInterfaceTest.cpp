@@ -1,9 +1,7 @@
 #include "gateway/ArviXmlInterface.h"
 
 #include <QXmlStreamReader>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -178,8 +176,8 @@ TEST(Payloads, RequestStaysWellFormed)
     QXmlStreamReader reader(request.AsString());
     QStringList texts;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement
-            && (reader.name() == u"TOKEN" || reader.name() == u"TA" || reader.name() == u"MSG"))
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            (reader.name() == u"TOKEN" || reader.name() == u"TA" || reader.name() == u"MSG"))
             texts << reader.readElementText();
     }
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
@@ -216,7 +214,8 @@ TEST(Payloads, LoginResponse)
         {u"<R><TOKEN>a&amp;b&#x41;<![CDATA[<c>]]><!--n--><i>no</i>z</TOKEN><RTCD>1</RTCD><EXP/></R>"_s, true,
          u"a&bA<c>z"_s, 1, u""_s},
         // Indented, with a byte-order mark before the declaration (white space there is refused).
-        {u"\uFEFF"_s + declaration + u"<R>\r\n  <TOKEN>t</TOKEN>\r\n  <RTCD>2</RTCD>\r\n  <EXP>a\r\nb</EXP>\r\n</R>\r\n"_s,
+        {u"\uFEFF"_s + declaration +
+             u"<R>\r\n  <TOKEN>t</TOKEN>\r\n  <RTCD>2</RTCD>\r\n  <EXP>a\r\nb</EXP>\r\n</R>\r\n"_s,
          true, u"t"_s, 2, u"a\nb"_s},
         // The text is already decoded: a declared encoding changes nothing.
         {u"<?xml version=\"1.0\" encoding=\"iso-8859-9\"?><R><TOKEN>ğ</TOKEN><RTCD>0</RTCD><EXP>ış</EXP></R>"_s,
@@ -290,29 +289,41 @@ TEST(Payloads, SendResponse)
                        "<RSP><MSGID>9001</MSGID><EID>101</EID><RESULT>OK</RESULT></RSP>"
                        "<X><result>Geçersiz numara</result><eid>102</eid><msgid>-4</msgid></X>"
                        "</RSP_LIST></SENDSMSRESULT>"_s,
-         true, 0, {{9001, u"101"_s, u"OK"_s}, {-4, u"102"_s, u"Geçersiz numara"_s}}},
+         true,
+         0,
+         {{9001, u"101"_s, u"OK"_s}, {-4, u"102"_s, u"Geçersiz numara"_s}}},
         {u"<R><rtcd>1</rtcd><rsp_list/></R>"_s, true, 1, {}},
         // The second item lacks MSGID: it is dropped, the first stays.
         {u"<R><RTCD>1</RTCD><RSP_LIST><I><MSGID>5</MSGID><EID>1</EID><RESULT>OK</RESULT></I>"
          "<I><EID>2</EID><RESULT>OK</RESULT></I></RSP_LIST></R>"_s,
-         false, 1, {{5, u"1"_s, u"OK"_s}}},
+         false,
+         1,
+         {{5, u"1"_s, u"OK"_s}}},
         // Nothing after a failing item is read.
         {u"<R><RTCD>0</RTCD><RSP_LIST><I><MSGID>x</MSGID><EID>1</EID><RESULT/></I>"
          "<I><MSGID>6</MSGID><EID>2</EID><RESULT/></I></RSP_LIST></R>"_s,
-         false, 0, {}},
+         false,
+         0,
+         {}},
         {u"<R><RTCD>0</RTCD><RSP_LIST><I><MSGID>5</MSGID><EID>1</EID></I></RSP_LIST></R>"_s, false, 0, {}},
         {u"<R><RTCD>0</RTCD><RSP_LIST><I><MSGID>5</MSGID><RESULT/></I></RSP_LIST></R>"_s, false, 0, {}},
         {u"<R><RTCD>0</RTCD><RSP_LIST><I><MSGID>5</MSGID><EID/><RESULT/><MSGID>x</MSGID></I></RSP_LIST></R>"_s,
-         true, 0, {{5, u""_s, u""_s}}},
+         true,
+         0,
+         {{5, u""_s, u""_s}}},
         // Fields of an item are its own children; text between items is no item.
         {u"<R><RTCD>0</RTCD><RSP_LIST> text <I><Y><MSGID>5</MSGID><EID/><RESULT/></Y></I></RSP_LIST></R>"_s,
-         false, 0, {}},
+         false,
+         0,
+         {}},
         {u"<R><RSP_LIST/></R>"_s, false, 0, {}},
         {u"<R><RTCD>abc</RTCD><RSP_LIST/></R>"_s, false, 0, {}},
         {u"<R><RTCD>3</RTCD></R>"_s, false, 3, {}},
         // The first RSP_LIST only.
-        {u"<R><RTCD>0</RTCD><RSP_LIST/><RSP_LIST><I><MSGID>5</MSGID><EID/><RESULT/></I></RSP_LIST></R>"_s, true,
-         0, {}},
+        {u"<R><RTCD>0</RTCD><RSP_LIST/><RSP_LIST><I><MSGID>5</MSGID><EID/><RESULT/></I></RSP_LIST></R>"_s,
+         true,
+         0,
+         {}},
         // Not well-formed at the very end: nothing is assigned.
         {u"<R><RTCD>0</RTCD><RSP_LIST><I><MSGID>5</MSGID><EID/><RESULT/></I></RSP_LIST></R"_s, false, 0, {}},
     };
@@ -333,7 +344,8 @@ TEST(Payloads, HostileResponsesAreRefused)
     QString previous = u"e"_s;
     for (int level = 1; level <= 12; ++level) {
         const QString name = u"e"_s + QString::number(level);
-        laughs += u"<!ENTITY "_s + name + u" \""_s + QString(u"&"_s + previous + u";"_s).repeated(10) + u"\">"_s;
+        laughs +=
+            u"<!ENTITY "_s + name + u" \""_s + QString(u"&"_s + previous + u";"_s).repeated(10) + u"\">"_s;
         previous = name;
     }
     laughs += u"]><r><TOKEN>&"_s + previous + u";</TOKEN><RTCD>0</RTCD><EXP/><RSP_LIST/></r>"_s;

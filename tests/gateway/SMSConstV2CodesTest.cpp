@@ -75,7 +75,8 @@ TEST(SMSConstV2, CodeLabels)
 }
 
 // The codes are stored in the database: their values must never move.
-static_assert(mgNone == 0 && mgHarici == 1 && mgMusteri == 2 && mgPerakende == 3 && mgDogumGunu == 4
-              && mgEvlilikYildonumu == 5 && mgCocuklarinDogumGunu == 6 && mgTaksit == 7 && mgAlisVeris == 8
-              && mgGecikmisOdeme == 9 && mgOnOdemeliSiparis == 10);
-static_assert(mdBeklemede == 0 && mdGonderildi == 1 && mdHata == 2 && mdRaporAlindi == 3 && mdSonucuBilinmiyor == 4);
+static_assert(mgNone == 0 && mgHarici == 1 && mgMusteri == 2 && mgPerakende == 3 && mgDogumGunu == 4 &&
+              mgEvlilikYildonumu == 5 && mgCocuklarinDogumGunu == 6 && mgTaksit == 7 && mgAlisVeris == 8 &&
+              mgGecikmisOdeme == 9 && mgOnOdemeliSiparis == 10);
+static_assert(mdBeklemede == 0 && mdGonderildi == 1 && mdHata == 2 && mdRaporAlindi == 3 &&
+              mdSonucuBilinmiyor == 4);

@@ -16,9 +16,11 @@ TEST(MesajMetniHazirla, FillsThePlaceholdersThenEscapes)
         {u"a<b & c"_s, {}, u"a&lt;b &amp; c"_s},
         {u"{{MusteriSoyadi}} \"x\" >"_s, {u""_s, u"O'Brien"_s}, u"O&apos;Brien &quot;x&quot; &gt;"_s},
         {u"{{MusteriAdi}}{{MusteriSoyadi}}{{MusteriCocuguAdi}}{{MusteriCocuguSoyadi}}{{Tarih}}{{Tutar}}{{Diger}}"_s,
-         {}, u"{{Diger}}"_s},
+         {},
+         u"{{Diger}}"_s},
         {u"{{MUSTERICOCUGUADI}} {{Tarih}}: {{Tutar}} TL"_s,
-         {u""_s, u""_s, u"Can"_s, u""_s, u"05.03.2013"_s, u"1.250,50"_s}, u"Can 05.03.2013: 1.250,50 TL"_s},
+         {u""_s, u""_s, u"Can"_s, u""_s, u"05.03.2013"_s, u"1.250,50"_s},
+         u"Can 05.03.2013: 1.250,50 TL"_s},
         // A value is subject to the later steps: a later placeholder in it is filled too.
         {u"{{MusteriAdi}}"_s, {u"{{Tutar}} & co"_s, u""_s, u""_s, u""_s, u""_s, u"5"_s}, u"5 &amp; co"_s},
         {u"&amp;"_s, {}, u"&amp;amp;"_s},

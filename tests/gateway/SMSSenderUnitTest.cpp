@@ -1,15 +1,14 @@
+#include "gateway/SMSSenderUnit.h"
+
 #include "GatewaySim.h"
 #include "db/Schema.h"
-#include "gateway/SMSSenderUnit.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "support/TestDatabase.h"
-
-#include "platform/BackgroundJob.h"
 
 #include <QMap>
 #include <QSqlQuery>
 #include <QTcpServer>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -56,9 +55,9 @@ protected:
     QList<Row> rows()
     {
         QList<Row> result;
-        QSqlQuery q = db.connection().query(
-            u"SELECT durum, rapor_id, aciklama, hemen_gonder, gonderme_baslangic, kayit_tarihi, gonderme_tarihi "
-            "FROM tbKSNListe ORDER BY id"_s);
+        QSqlQuery q = db.connection().query(u"SELECT durum, rapor_id, aciklama, hemen_gonder, "
+                                            u"gonderme_baslangic, kayit_tarihi, gonderme_tarihi "
+                                            "FROM tbKSNListe ORDER BY id"_s);
         while (q.next())
             result << Row{q.value(0).toInt(), q.value(1),           q.value(2),          q.value(3).toInt(),
                           q.value(4),         !q.value(5).isNull(), !q.value(6).isNull()};
@@ -127,8 +126,9 @@ TEST_F(DispatcherTest, AnswersAreWrittenIntoTheirRows)
 {
     sim.options().rejectPattern = QRegularExpression(u"^0555"_s);
     TSMSGonder sender(db.connection(), account, endpoint);
-    ASSERT_TRUE(sender.SMSItemListesiGonder({item(u"05321112233"_s), item(u"05321112244"_s), item(u"05551112255"_s)},
-                                            true, toplam, basarili, basarisiz));
+    ASSERT_TRUE(
+        sender.SMSItemListesiGonder({item(u"05321112233"_s), item(u"05321112244"_s), item(u"05551112255"_s)},
+                                    true, toplam, basarili, basarisiz));
     EXPECT_EQ(std::tie(toplam, basarili, basarisiz), std::tuple(3, 2, 1));
 
     ASSERT_EQ(sim.batches().size(), 1);
@@ -163,8 +163,8 @@ TEST_F(DispatcherTest, MessageIdZeroIsAccepted)
 TEST_F(DispatcherTest, DeferredMessagesCarryTheirTime)
 {
     TSMSGonder sender(db.connection(), account, endpoint);
-    ASSERT_TRUE(sender.SMSItemListesiGonder({item(u"05321112233"_s, false), item(u"05321112244"_s, false)}, true,
-                                            toplam, basarili, basarisiz));
+    ASSERT_TRUE(sender.SMSItemListesiGonder({item(u"05321112233"_s, false), item(u"05321112244"_s, false)},
+                                            true, toplam, basarili, basarisiz));
     EXPECT_EQ(sim.batches().first().plannedDate, u"2013-04-01T09:30:00Z"_s);
     for (const Row &row : rows()) {
         EXPECT_EQ(row.hemenGonder, 0);
@@ -179,11 +179,12 @@ TEST_F(DispatcherTest, RowsCarryTheirSmsCountOriginatorAndType)
     TSMSItemList list = {item(u"05321112233"_s), item(u"05321112244"_s), item(u"05321112255"_s)};
     // One SMS as the phone reads it, though escaped it is longer than one: "&amp;" is one character.
     list[0].Mesaj = QString(150, u'a') + u"&amp;&lt;"_s;
-    list[1].Mesaj = QString(150, u'a') + u"ığş"_s; // Turkish shift: 156 septets
+    list[1].Mesaj = QString(150, u'a') + u"ığş"_s;    // Turkish shift: 156 septets
     list[2].Mesaj = u"Doğum gününüz kutlu olsun 🎂"_s; // UCS-2
     TSMSGonder sender(db.connection(), account, endpoint);
     ASSERT_TRUE(sender.SMSItemListesiGonder(list, true, toplam, basarili, basarisiz));
-    QSqlQuery q = db.connection().query(u"SELECT sms_sayisi, originator, sms_tipi FROM tbKSNListe ORDER BY id"_s);
+    QSqlQuery q =
+        db.connection().query(u"SELECT sms_sayisi, originator, sms_tipi FROM tbKSNListe ORDER BY id"_s);
     for (const int parts : {1, 2, 1}) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), parts);
@@ -215,8 +216,9 @@ TEST_F(DispatcherTest, PendingRowsAreClaimedAndSubmittedWithoutADeliveryTime)
 
 TEST_F(DispatcherTest, AFailureWhileQueueingLeavesNoRowAndSendsNothing)
 {
-    db.connection().execute(u"CREATE TRIGGER only_one BEFORE INSERT ON tbKSNListe "
-                            "WHEN (SELECT count(*) FROM tbKSNListe) > 0 BEGIN SELECT RAISE(ABORT, 'dolu'); END"_s);
+    db.connection().execute(
+        u"CREATE TRIGGER only_one BEFORE INSERT ON tbKSNListe "
+        "WHEN (SELECT count(*) FROM tbKSNListe) > 0 BEGIN SELECT RAISE(ABORT, 'dolu'); END"_s);
     TSMSGonder sender(db.connection(), account, endpoint);
     EXPECT_THROW(sender.SMSItemListesiGonder({item(u"05321112233"_s), item(u"05321112244"_s)}, true, toplam,
                                              basarili, basarisiz),
@@ -225,14 +227,14 @@ TEST_F(DispatcherTest, AFailureWhileQueueingLeavesNoRowAndSendsNothing)
     EXPECT_TRUE(sim.requests().isEmpty());
 }
 
-
 TEST_F(DispatcherTest, ABatchGoesOutInChunksAfterOneLogin)
 {
     endpoint.chunkMessages = 1000;
     TSMSGonder sender(db.connection(), account, endpoint);
     const TSendResult result = sender.send(many(2500), true);
 
-    EXPECT_EQ(operations(), (QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s, u"SendBulkSMS"_s, u"SendBulkSMS"_s}));
+    EXPECT_EQ(operations(),
+              (QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s, u"SendBulkSMS"_s, u"SendBulkSMS"_s}));
     ASSERT_EQ(sim.batches().size(), 3);
     EXPECT_EQ(sim.batches()[0].recipients.size(), 1000);
     EXPECT_EQ(sim.batches()[1].recipients.size(), 1000);
@@ -295,7 +297,8 @@ TEST_F(DispatcherTest, ACutConnectionLeavesTheTakenChunkUnknownAndTheRestFailed)
     EXPECT_EQ(result.Bilinmeyen, 1000);
     EXPECT_EQ(result.Gonderilemedi, 500);
     EXPECT_TRUE(result.Hata.contains(u"yanıt alınmadan kesildi"_s)) << result.Hata.toStdString();
-    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 1000}, {mdHata, 500}, {mdSonucuBilinmiyor, 1000}}));
+    EXPECT_EQ(statusCounts(),
+              (QMap<int, int>{{mdGonderildi, 1000}, {mdHata, 500}, {mdSonucuBilinmiyor, 1000}}));
     const QList<Row> stored = rows();
     EXPECT_TRUE(stored[1000].aciklama.toString().startsWith(u"Sonucu bilinmiyor"_s));
     EXPECT_TRUE(stored[2000].aciklama.toString().startsWith(u"Gönderilmedi"_s));
@@ -338,9 +341,8 @@ TEST_F(DispatcherTest, AnUnreadableAnswerLeavesItsMessagesUnknown)
 TEST_F(DispatcherTest, NumbersNoGatewayTakesAreRejectedOneByOne)
 {
     TSMSGonder sender(db.connection(), account, endpoint);
-    const TSendResult result =
-        sender.send({item(u"0532 111 22 33"_s), item(QString()), item(u"02161112233"_s), item(u"+905321112244"_s)},
-                    true);
+    const TSendResult result = sender.send(
+        {item(u"0532 111 22 33"_s), item(QString()), item(u"02161112233"_s), item(u"+905321112244"_s)}, true);
     EXPECT_EQ(std::tie(result.Toplam, result.Basarili, result.Basarisiz), std::tuple(4, 2, 2));
     const QList<Row> stored = rows();
     EXPECT_EQ(stored[1].durum, mdHata);
@@ -368,7 +370,9 @@ TEST_F(DispatcherTest, DefiniteFailuresLeaveFailedRowsAndNoDuplicate)
         {"login refused", [](GatewaySim &s, GatewayEndpoint &) { s.options().refuseLogin = true; },
          u"girişi reddetti"_s, true},
         {"connection refused",
-         [closedPort](GatewaySim &, GatewayEndpoint &e) { e.address = u"http://127.0.0.1:%1"_s.arg(closedPort); },
+         [closedPort](GatewaySim &, GatewayEndpoint &e) {
+             e.address = u"http://127.0.0.1:%1"_s.arg(closedPort);
+         },
          u"ulaşılamadı"_s, false},
         {"SOAP fault on the send",
          [](GatewaySim &s, GatewayEndpoint &) {
@@ -393,13 +397,15 @@ TEST_F(DispatcherTest, DefiniteFailuresLeaveFailedRowsAndNoDuplicate)
         failingEndpoint.address = failing.baseUrl().toString();
         c.arrange(failing, failingEndpoint);
 
-        const TSendResult failed = TSMSGonder(fresh.connection(), account, failingEndpoint).send(many(200), true);
+        const TSendResult failed =
+            TSMSGonder(fresh.connection(), account, failingEndpoint).send(many(200), true);
         EXPECT_TRUE(failed.Hata.contains(c.reason)) << failed.Hata.toStdString();
         EXPECT_EQ(failed.GirisReddedildi, c.loginRefused);
         EXPECT_EQ(failed.Gonderilemedi, 200);
         EXPECT_EQ(firstColumn(fresh.connection(), u"SELECT DISTINCT durum FROM tbKSNListe"_s),
                   QStringList{QString::number(mdHata)});
-        EXPECT_TRUE(firstColumn(fresh.connection(), u"SELECT aciklama FROM tbKSNListe"_s).first().contains(c.reason));
+        EXPECT_TRUE(
+            firstColumn(fresh.connection(), u"SELECT aciklama FROM tbKSNListe"_s).first().contains(c.reason));
 
         // "&Gönder" again, against a gateway that works; then whatever sends pending rows.
         TSMSGonder again(fresh.connection(), account, endpoint);
@@ -434,8 +440,8 @@ TEST_F(DispatcherTest, ACancelledSendStopsAfterTheRequestInFlight)
 
 TEST_F(DispatcherTest, UnusableChunkLimitsAreRefusedBeforeAnythingIsQueued)
 {
-    for (const GatewayEndpoint &configured : {GatewayEndpointFromSettings({}, u"sıfır"_s, {}),
-                                              GatewayEndpointFromSettings({}, {}, u"-5"_s)}) {
+    for (const GatewayEndpoint &configured :
+         {GatewayEndpointFromSettings({}, u"sıfır"_s, {}), GatewayEndpointFromSettings({}, {}, u"-5"_s)}) {
         TSMSGonder sender(db.connection(), account, configured);
         EXPECT_THROW(sender.send(many(2), true), GatewayError);
     }

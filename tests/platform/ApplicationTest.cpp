@@ -1,10 +1,10 @@
-#include "platform/Error.h"
 #include "platform/ui/Application.h"
+
+#include "platform/Error.h"
 #include "support/FakeDialogs.h"
 
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

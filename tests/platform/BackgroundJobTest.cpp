@@ -4,9 +4,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "support/TestDatabase.h"
 
-#include <QSqlDatabase>
-
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>

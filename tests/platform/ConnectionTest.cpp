@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +31,8 @@ TEST(Connection, FailuresCarryTheDriversText)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("Bu bir veri tabanı değil.\n");
     text.close();
-    EXPECT_TRUE(failureOf<DatabaseError>([&] { other.open(notSqlite); }).contains(u"metin.db dosyası bir SQLite"_s));
+    EXPECT_TRUE(
+        failureOf<DatabaseError>([&] { other.open(notSqlite); }).contains(u"metin.db dosyası bir SQLite"_s));
     EXPECT_FALSE(other.isOpen());
 }
 
@@ -73,7 +73,8 @@ TEST(Connection, ScriptSkipsFailingBatchesAndReportsThem)
     TestDatabase db;
     Connection &con = db.connection();
     QStringList failed;
-    const SqlScript script(u"CREATE TABLE a (x int)\nGO\nCREATE TABLE a (x int)\nGO\nINSERT INTO a VALUES (1)"_s);
+    const SqlScript script(
+        u"CREATE TABLE a (x int)\nGO\nCREATE TABLE a (x int)\nGO\nINSERT INTO a VALUES (1)"_s);
     con.runScript(script, [&](const QString &batch, const QString &error) {
         EXPECT_TRUE(error.contains(u"already exists"_s));
         failed << batch;
@@ -89,7 +90,8 @@ TEST(Connection, ParametersBindByNameIgnoringCase)
     TestDatabase db;
     Connection &con = db.connection();
     con.execute(u"CREATE TABLE a (x int, y text)"_s);
-    con.execute(u"INSERT INTO a (x, y) VALUES (:X, :y)"_s, {{u"x"_s, 7}, {u"Y"_s, u"O'Brien :x"_s}, {u"unused"_s, 1}});
+    con.execute(u"INSERT INTO a (x, y) VALUES (:X, :y)"_s,
+                {{u"x"_s, 7}, {u"Y"_s, u"O'Brien :x"_s}, {u"unused"_s, 1}});
     EXPECT_EQ(con.scalar(u"SELECT y FROM a WHERE x = :x"_s, {{u"x"_s, 7}}).toString(), u"O'Brien :x"_s);
     EXPECT_TRUE(con.scalar(u"SELECT y FROM a WHERE x = 8"_s).isNull());
 }

@@ -1,7 +1,8 @@
+#include "platform/ui/DataBinder.h"
+
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/CheckBox10.h"
-#include "platform/ui/DataBinder.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/NumberEdits.h"
 #include "support/FakeDialogs.h"
@@ -13,9 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +35,7 @@ using WriteMode = DataBinder::WriteMode;
 
 QList<DataField> settingsFields()
 {
-    return {{u"adi"_s, QMetaType::QString},        {u"aktif"_s, QMetaType::Int},
+    return {{u"adi"_s, QMetaType::QString},       {u"aktif"_s, QMetaType::Int},
             {u"gonderme_tipi"_s, QMetaType::Int}, {u"saat"_s, QMetaType::QDateTime},
             {u"tutar_min"_s, QMetaType::Double},  {u"mesaj"_s, QMetaType::QString}};
 }
@@ -48,7 +47,8 @@ struct BoundForm
     explicit BoundForm(DataSet &data, bool appendWhenEmpty = false) : binder(data)
     {
         auto *layout = new QVBoxLayout(&window);
-        for (QWidget *w : std::initializer_list<QWidget *>{adi, aktif, everyHour, atHours, saat, tutar, mesaj, other})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{adi, aktif, everyHour, atHours, saat, tutar, mesaj, other})
             layout->addWidget(w);
         tip->addButton(everyHour, 0);
         tip->addButton(atHours, 1);

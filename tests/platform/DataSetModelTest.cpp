@@ -24,9 +24,8 @@ protected:
         FTable.setFields({{u"ad"_s, QMetaType::QString}, {u"aktif"_s, QMetaType::Int}, readOnly});
         FTable.setRows({{u"Ayşe"_s, 1, u"A1"_s}, {u"Can"_s, 0, u"B2"_s}, {u"Cem"_s, QVariant(), u"C3"_s}});
         FModel.setDataSet(&FTable);
-        FModel.addColumns({{u"ad"_s, u"Adı"_s, {}},
-                           {u"AKTIF"_s, u"Aktif"_s, GridColumn::CheckBox},
-                           {u"kod"_s, {}, {}}});
+        FModel.addColumns(
+            {{u"ad"_s, u"Adı"_s, {}}, {u"AKTIF"_s, u"Aktif"_s, GridColumn::CheckBox}, {u"kod"_s, {}, {}}});
         FModel.setEditable(true);
     }
 

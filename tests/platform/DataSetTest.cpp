@@ -5,7 +5,6 @@
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -134,7 +133,8 @@ TEST_F(DataSetTest, BeforePostMayCompleteOrRefuseTheRow)
 
 TEST_F(DataSetTest, AFailedPostKeepsTheEntries)
 {
-    con().execute(u"CREATE TRIGGER no_update BEFORE UPDATE ON kisi BEGIN SELECT RAISE(ABORT, 'kilitli'); END"_s);
+    con().execute(
+        u"CREATE TRIGGER no_update BEFORE UPDATE ON kisi BEGIN SELECT RAISE(ABORT, 'kilitli'); END"_s);
     rows.setValue(u"adi"_s, u"Yeni Ad"_s);
     EXPECT_THROW(rows.post(), DatabaseError);
     EXPECT_EQ(rows.state(), DataSet::State::Edit);
@@ -200,7 +200,8 @@ TEST(MemTable, FilledFromRowMajorValues)
     QStringList events;
     QObject::connect(&table, &DataSet::aboutToReset, [&] { events << u"aboutToReset"_s; });
     QObject::connect(&table, &DataSet::reset, [&] { events << u"reset"_s; });
-    QObject::connect(&table, &DataSet::currentRowChanged, [&](int row) { events << u"current %1"_s.arg(row); });
+    QObject::connect(&table, &DataSet::currentRowChanged,
+                     [&](int row) { events << u"current %1"_s.arg(row); });
 
     table.setValue(u"gsm"_s, u"değişti"_s);
     table.setValues({1, u"a"_s, 2, u"b"_s, 3, u"c"_s});
@@ -221,7 +222,8 @@ TEST(MemTable, FilledFromRowMajorValues)
     copy.append();
     copy.setValue(u"id"_s, 4);
     copy.post();
-    EXPECT_EQ(copy.values(), (QList<QVariant>{1, u"a"_s, 3, u"c"_s, 4, QVariant(QMetaType(QMetaType::QString))}));
+    EXPECT_EQ(copy.values(),
+              (QList<QVariant>{1, u"a"_s, 3, u"c"_s, 4, QVariant(QMetaType(QMetaType::QString))}));
     EXPECT_EQ(table.values(), (QList<QVariant>{1, u"a"_s, 2, u"b"_s, 3, u"c"_s}));
 
     table.setCurrentRow(1);
@@ -236,11 +238,11 @@ TEST(MemTable, FilledFromRowMajorValues)
 TEST(DataCells, KeepEveryValueByColumn)
 {
     const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
-    const QList<QMetaType::Type> types = {QMetaType::Int,      QMetaType::LongLong, QMetaType::Bool,
-                                          QMetaType::QDate,    QMetaType::Double,   QMetaType::QString,
+    const QList<QMetaType::Type> types = {QMetaType::Int,       QMetaType::LongLong,  QMetaType::Bool,
+                                          QMetaType::QDate,     QMetaType::Double,    QMetaType::QString,
                                           QMetaType::QDateTime, QMetaType::QByteArray};
-    const QList<QVariant> first = {-7, 905321112233LL, true, QDate(1950, 1, 1), 12.5, u"Şule"_s, moment,
-                                   QByteArray("\0x", 2)};
+    const QList<QVariant> first = {-7,   905321112233LL, true,   QDate(1950, 1, 1),
+                                   12.5, u"Şule"_s,      moment, QByteArray("\0x", 2)};
     QList<QVariant> nulls;
     for (const QMetaType::Type type : types)
         nulls << QVariant(QMetaType(type));
@@ -334,10 +336,26 @@ TEST(QueryRows, KeepWhatSqliteHoldsAndFailOnALaterRowsError)
     const QueryResult result = readQuery(con, u"SELECT * FROM t ORDER BY rowid"_s);
     const auto null = [](QMetaType::Type type) { return QVariant(QMetaType(type)); };
     const QList<QVariant> expected = {
-        u"Şule"_s, 1, 2.5, *SqliteDateTime::parse(u"2024-02-29 10:11:12"_s), QByteArray("\0a", 2),
-        u""_s, u"7a"_s, 3.0, null(QMetaType::QDateTime), null(QMetaType::QByteArray),
-        null(QMetaType::QString), null(QMetaType::Int), u"yok"_s, null(QMetaType::QDateTime), 42LL,
-        u"42"_s, 2, null(QMetaType::Double), u"dün"_s, null(QMetaType::QByteArray),
+        u"Şule"_s,
+        1,
+        2.5,
+        *SqliteDateTime::parse(u"2024-02-29 10:11:12"_s),
+        QByteArray("\0a", 2),
+        u""_s,
+        u"7a"_s,
+        3.0,
+        null(QMetaType::QDateTime),
+        null(QMetaType::QByteArray),
+        null(QMetaType::QString),
+        null(QMetaType::Int),
+        u"yok"_s,
+        null(QMetaType::QDateTime),
+        42LL,
+        u"42"_s,
+        2,
+        null(QMetaType::Double),
+        u"dün"_s,
+        null(QMetaType::QByteArray),
     };
     const QList<QVariant> values = result.cells.toList();
     ASSERT_EQ(values.size(), expected.size());
@@ -377,7 +395,9 @@ TEST(SqlServerLive, WritesBackThroughOdbc)
     EXPECT_EQ(rows.value(u"id"_s).toInt(), 1);
     rows.setValue(u"tarih"_s, QDateTime(QDate(2013, 3, 5), QTime(9, 5)));
     rows.post();
-    EXPECT_EQ(con.scalar(u"SELECT count(*) FROM #kisi WHERE tarih >= '05/03/2013' AND adi = N'Şükrü'"_s).toInt(), 1);
+    EXPECT_EQ(
+        con.scalar(u"SELECT count(*) FROM #kisi WHERE tarih >= '05/03/2013' AND adi = N'Şükrü'"_s).toInt(),
+        1);
     rows.remove();
     EXPECT_EQ(con.scalar(u"SELECT count(*) FROM #kisi"_s).toInt(), 0);
 }

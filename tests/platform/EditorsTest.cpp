@@ -16,10 +16,8 @@
 #include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 
@@ -39,8 +37,7 @@ namespace {
 
 using MakeEditor = std::function<NullableEdit *(QWidget *)>;
 
-template <class Editor>
-NullableEdit *make(QWidget *parent)
+template <class Editor> NullableEdit *make(QWidget *parent)
 {
     return new Editor(parent);
 }
@@ -101,8 +98,8 @@ TEST_F(Editors, TypedTextGivesTheValueAndIsShownInTheLocalesFormAndCanBeEmptied)
         {"date", make<NullableDateEdit>, u"5.3.2013"_s, QDate(2013, 3, 5), u"05.03.2013"_s},
         {"date in full", make<NullableDateEdit>, u"05.03.2013"_s, QDate(2013, 3, 5), u"05.03.2013"_s},
         {"time", make<NullableTimeEdit>, u"9:05"_s, QTime(9, 5), u"09:05"_s},
-        {"date-time", make<NullableDateTimeEdit>, u"5.3.2013 14:30"_s, QDateTime(QDate(2013, 3, 5), QTime(14, 30)),
-         u"05.03.2013 14:30"_s},
+        {"date-time", make<NullableDateTimeEdit>, u"5.3.2013 14:30"_s,
+         QDateTime(QDate(2013, 3, 5), QTime(14, 30)), u"05.03.2013 14:30"_s},
         {"date-time, date alone", make<NullableDateTimeEdit>, u"05.03.2013"_s,
          QDateTime(QDate(2013, 3, 5), QTime(0, 0)), u"05.03.2013 00:00"_s},
         {"integer", make<IntegerEdit>, u"-1.234"_s, -1234, u"-1234"_s},
@@ -238,7 +235,8 @@ TEST_F(Editors, StoredTextIsReadAsTypedTextOrLeavesTheEditorAsItWas)
         {"date in SQL form", make<NullableDateEdit>, u"'05/03/2013'"_s, QVariant()},
         {"time", make<NullableTimeEdit>, u" 14:30 "_s, QTime(14, 30)},
         {"empty time", make<NullableTimeEdit>, QString(), QVariant()},
-        {"date-time", make<NullableDateTimeEdit>, u"05.03.2013 14:30"_s, QDateTime(QDate(2013, 3, 5), QTime(14, 30))},
+        {"date-time", make<NullableDateTimeEdit>, u"05.03.2013 14:30"_s,
+         QDateTime(QDate(2013, 3, 5), QTime(14, 30))},
         {"float", make<FloatEdit>, u"1234,5"_s, 1234.5},
         {"float with a point", make<FloatEdit>, u"2.5"_s, QVariant()},
         {"currency", make<CurrencyEdit>, u"1.234,5"_s, 1234.5},
@@ -340,8 +338,11 @@ TEST_F(Editors, CalendarPicksTodayKeepingTheTimeAndClears)
 
 TEST_F(Editors, CheckBoxStoresOneOrZeroAndShowsNullUnchecked)
 {
-    const std::pair<QVariant, bool> shown[] = {
-        {QVariant(), false}, {QVariant(QMetaType(QMetaType::Int)), false}, {0, false}, {1, true}, {u"1"_s, true}};
+    const std::pair<QVariant, bool> shown[] = {{QVariant(), false},
+                                               {QVariant(QMetaType(QMetaType::Int)), false},
+                                               {0, false},
+                                               {1, true},
+                                               {u"1"_s, true}};
     CheckBox10 box(u"Ciroyu depo yetkililerine gönder"_s);
     for (const auto &[value, checked] : shown) {
         SCOPED_TRACE(value.toString().toStdString());
@@ -430,7 +431,8 @@ TEST_F(Editors, CheckComboPopupTicksOnClickAndStaysOpen)
     QAbstractItemView *list = combo->view();
     ASSERT_TRUE(list->isVisible());
     const auto click = [list](int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
     };
     click(0);
     click(1); // greyed becomes ticked
@@ -479,7 +481,8 @@ TEST_F(Editors, FormShowsEveryValueWhole)
         add(u"Tarih"_s, new NullableDateEdit, QDate(2013, 12, 28)),
         add(u"Boş Tarih"_s, new NullableDateEdit, QVariant()),
         add(u"Saat"_s, new NullableTimeEdit, QTime(23, 58)),
-        add(u"Teslim Tarih ve Saati"_s, new NullableDateTimeEdit, QDateTime(QDate(2013, 12, 28), QTime(23, 58))),
+        add(u"Teslim Tarih ve Saati"_s, new NullableDateTimeEdit,
+            QDateTime(QDate(2013, 12, 28), QTime(23, 58))),
         add(u"Adet"_s, new IntegerEdit, std::numeric_limits<int>::min()),
         add(u"Oran"_s, new FloatEdit, -12345678.25),
         add(u"En Az"_s, new CurrencyEdit, -9999999999.0),

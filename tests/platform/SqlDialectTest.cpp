@@ -1,12 +1,12 @@
+#include "platform/data/SqlDialect.h"
+
+#include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
-#include "platform/data/SqlDialect.h"
-#include "platform/Error.h"
 #include "support/TSqlParser.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -39,11 +39,13 @@ TEST(SqlDialect, SqlServerTexts)
          u"INSERT INTO [tbKSNListe] OUTPUT INSERTED.[id] DEFAULT VALUES"_s},
         {sqlServer().updateByKey(u"tbKSNYetkiliKullanici"_s, columns, u"id"_s),
          u"UPDATE [tbKSNYetkiliKullanici] SET [adi] = :adi, [soyadi] = :soyadi WHERE [id] = :Old_id"_s},
-        {sqlServer().deleteByKey(u"tbKSNListe"_s, u"id"_s), u"DELETE FROM [tbKSNListe] WHERE [id] = :Old_id"_s},
+        {sqlServer().deleteByKey(u"tbKSNListe"_s, u"id"_s),
+         u"DELETE FROM [tbKSNListe] WHERE [id] = :Old_id"_s},
         {sqlServer().selectTop(5000, u"id FROM tbKSNListe ORDER BY id DESC"_s),
          u"SELECT TOP 5000 id FROM tbKSNListe ORDER BY id DESC"_s},
         {sqlServer().daysAgo(60), u"DATEADD(DAY, -60, GETDATE())"_s},
-        {sqlServer().dateTimeLiteral(QDateTime(QDate(2013, 3, 5), QTime(14, 30))), u"'2013-03-05T14:30:00.000'"_s},
+        {sqlServer().dateTimeLiteral(QDateTime(QDate(2013, 3, 5), QTime(14, 30))),
+         u"'2013-03-05T14:30:00.000'"_s},
         {sqlServer().quoteIdentifier(u"a]b"_s), u"[a]]b]"_s},
         {sqlServer().dayMonthYearStatement(), u"SET DATEFORMAT dmy"_s},
         {sqlServer().textLiteral(u"Arvi'ye İletildi"_s), u"N'Arvi''ye İletildi'"_s},
@@ -80,7 +82,8 @@ TEST(SqlDialect, SqliteTexts)
               u"INSERT INTO \"tbKSNListe\" (\"gsm\") VALUES (:gsm) RETURNING \"id\""_s);
     EXPECT_EQ(sqlite().insertReturning(u"tbKSNListe"_s, {}, u"id"_s),
               u"INSERT INTO \"tbKSNListe\" DEFAULT VALUES RETURNING \"id\""_s);
-    EXPECT_EQ(sqlite().selectTop(5000, u"id FROM t ORDER BY id"_s), u"SELECT id FROM t ORDER BY id LIMIT 5000"_s);
+    EXPECT_EQ(sqlite().selectTop(5000, u"id FROM t ORDER BY id"_s),
+              u"SELECT id FROM t ORDER BY id LIMIT 5000"_s);
     EXPECT_EQ(sqlite().quoteIdentifier(u"Sayfa 1\""_s), u"\"Sayfa 1\"\"\""_s);
     EXPECT_TRUE(sqlite().dayMonthYearStatement().isEmpty());
     EXPECT_EQ(sqlite().textLiteral(u"Arvi'ye İletildi"_s), u"'Arvi''ye İletildi'"_s);

@@ -1,5 +1,6 @@
-#include "platform/data/SqlPlaceholders.h"
 #include "platform/data/SqlScript.h"
+
+#include "platform/data/SqlPlaceholders.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,10 @@ using namespace Qt::StringLiterals;
 
 TEST(SqlScript, SplitsOnLinesHoldingOnlyGo)
 {
-    const SqlScript script(QStringLiteral("CREATE TABLE a (x int)\nGO\n  go  \r\nSELECT 'GO'\nGOTO:\n\nGO\n"));
-    EXPECT_EQ(script.batches(), QStringList({QStringLiteral("CREATE TABLE a (x int)"),
-                                             QStringLiteral("SELECT 'GO'\nGOTO:")}));
+    const SqlScript script(
+        QStringLiteral("CREATE TABLE a (x int)\nGO\n  go  \r\nSELECT 'GO'\nGOTO:\n\nGO\n"));
+    EXPECT_EQ(script.batches(),
+              QStringList({QStringLiteral("CREATE TABLE a (x int)"), QStringLiteral("SELECT 'GO'\nGOTO:")}));
 }
 
 TEST(SqlScript, EmptyTextHasNoBatches)

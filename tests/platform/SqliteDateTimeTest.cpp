@@ -1,6 +1,7 @@
+#include "platform/data/SqliteDateTime.h"
+
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
-#include "platform/data/SqliteDateTime.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ TEST(SqliteDateTime, StoredAsIsoTextAndReadBackTyped)
         con.execute(u"INSERT INTO t (id, d) VALUES (:id, :d)"_s, {{u"id"_s, i}, {u"d"_s, stored[i]}});
 
     EXPECT_EQ(firstColumn(con, u"SELECT d FROM t ORDER BY d"_s),
-              QStringList(
-                  {u"2013-03-04 23:59:01.005"_s, u"2013-03-05 10:00:00.000"_s, u"2013-12-01 00:00:00.000"_s}));
+              QStringList({u"2013-03-04 23:59:01.005"_s, u"2013-03-05 10:00:00.000"_s,
+                           u"2013-12-01 00:00:00.000"_s}));
     const QString march5 = con.dialect().dateTimeLiteral(QDate(2013, 3, 5).startOfDay());
     EXPECT_EQ(firstColumn(con, u"SELECT id FROM t WHERE d >= "_s + march5 + u" ORDER BY d"_s),
               QStringList({u"2"_s, u"0"_s}));

@@ -6,12 +6,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -89,20 +87,23 @@ TEST(SqliteLegacySchema, OpeningConvertsAFileOfAnEarlierBuildWithNothingLost)
 
     EXPECT_EQ(firstColumn(con, u"SELECT name FROM sqlite_master WHERE sql LIKE '%COLLATE%' ORDER BY name"_s),
               QStringList());
-    EXPECT_EQ(firstColumn(con, u"SELECT id || '|' || gsm || '|' || durum || '|' || ifnull(gonderme_baslangic, '-') "
-                               u"|| '|' || ifnull(kayit_tarihi, '-') FROM tbKSNListe ORDER BY id"_s),
-              QStringList({u"1|05321112233|1|-|2013-03-05 10:00:00.000"_s,
-                           u"2|05321112234|0|2013-03-05 00:00:00.000|2013-03-05 10:00:01.000"_s,
-                           u"3|05321112235|0|2013-03-05 14:30:00.000|1900-01-01 09:05:00.000"_s,
-                           u"4|05321112236|0|yarın|-"_s}));
-    EXPECT_EQ(firstColumn(con, u"SELECT sAdi || '|' || dteDogumTarihi FROM tbMusteri ORDER BY dteDogumTarihi"_s),
-              QStringList({u"Ayşe|1985-01-31 00:00:00.000"_s, u"Ali|1989-12-31 00:00:00.000"_s}));
+    EXPECT_EQ(
+        firstColumn(con, u"SELECT id || '|' || gsm || '|' || durum || '|' || ifnull(gonderme_baslangic, '-') "
+                         u"|| '|' || ifnull(kayit_tarihi, '-') FROM tbKSNListe ORDER BY id"_s),
+        QStringList({u"1|05321112233|1|-|2013-03-05 10:00:00.000"_s,
+                     u"2|05321112234|0|2013-03-05 00:00:00.000|2013-03-05 10:00:01.000"_s,
+                     u"3|05321112235|0|2013-03-05 14:30:00.000|1900-01-01 09:05:00.000"_s,
+                     u"4|05321112236|0|yarın|-"_s}));
+    EXPECT_EQ(
+        firstColumn(con, u"SELECT sAdi || '|' || dteDogumTarihi FROM tbMusteri ORDER BY dteDogumTarihi"_s),
+        QStringList({u"Ayşe|1985-01-31 00:00:00.000"_s, u"Ali|1989-12-31 00:00:00.000"_s}));
 
     // Indexes, the view and the untouched table stay; ids go on after the highest ever given.
     EXPECT_EQ(firstColumn(con, u"SELECT name FROM sqlite_master WHERE type IN ('index', 'view') "
                                u"AND name NOT LIKE 'sqlite_%' ORDER BY name"_s),
               QStringList({u"tbKSNListe_idx_baslangic"_s, u"tbKSNListe_idx_durum"_s, u"vwBekleyen"_s}));
-    EXPECT_EQ(firstColumn(con, u"SELECT id FROM vwBekleyen ORDER BY id"_s), QStringList({u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_EQ(firstColumn(con, u"SELECT id FROM vwBekleyen ORDER BY id"_s),
+              QStringList({u"2"_s, u"3"_s, u"4"_s}));
     EXPECT_EQ(firstColumn(con, u"SELECT sql FROM sqlite_master WHERE name = 'tbKSNRapor'"_s),
               QStringList{u"CREATE TABLE tbKSNRapor (id integer PRIMARY KEY AUTOINCREMENT NOT NULL, "
                           u"rapor_id varchar(50) NULL)"_s});

@@ -1,8 +1,7 @@
+#include "platform/Error.h"
 #include "platform/xls/CellText.h"
 #include "platform/xls/Workbook.h"
 #include "platform/xls/XlsWriter.h"
-
-#include "platform/Error.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -74,8 +73,8 @@ QJsonValue asXlrd(const QVariant &cell)
     }
     case QMetaType::QDateTime: {
         const QDateTime t = cell.toDateTime();
-        return QJsonArray{u"date"_s, QJsonArray{t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                                                t.time().minute(), t.time().second()}};
+        return QJsonArray{u"date"_s, QJsonArray{t.date().year(), t.date().month(), t.date().day(),
+                                                t.time().hour(), t.time().minute(), t.time().second()}};
     }
     case QMetaType::QTime: {
         const QTime t = cell.toTime();
@@ -102,8 +101,10 @@ protected:
     // Every sheet, as we read it, is what xlrd reads; blanks and empty text count as empty.
     static void expectSameAsXlrd(const QString &path)
     {
-        const QJsonArray sheets =
-            QJsonDocument::fromJson(runPython(u"dump_xls.py"_s, {path})).object().value(u"sheets"_s).toArray();
+        const QJsonArray sheets = QJsonDocument::fromJson(runPython(u"dump_xls.py"_s, {path}))
+                                      .object()
+                                      .value(u"sheets"_s)
+                                      .toArray();
         auto book = WorkbookReader::open(path);
         ASSERT_EQ(book->sheetNames().size(), sheets.size());
         for (int s = 0; s < sheets.size(); ++s) {
@@ -124,9 +125,11 @@ protected:
                     } else {
                         expected = QJsonValue();
                     }
-                    const QVariant ours = r < cells.rowCount && c < cells.columnCount ? cells.value(r, c) : QVariant();
+                    const QVariant ours =
+                        r < cells.rowCount && c < cells.columnCount ? cells.value(r, c) : QVariant();
                     // xlrd gives serials for dates before March 1900 that it calls ambiguous.
-                    if (expected.isArray() && expected.toArray().at(0) == u"date"_s && expected.toArray().at(1).isDouble())
+                    if (expected.isArray() && expected.toArray().at(0) == u"date"_s &&
+                        expected.toArray().at(1).isDouble())
                         continue;
                     EXPECT_EQ(asXlrd(ours), expected) << "sheet " << s << " row " << r << " column " << c;
                 }
@@ -187,11 +190,36 @@ TEST_F(WorkbookReaderTest, XlsxCellsOfEveryKind)
     ASSERT_EQ(cells.rowCount, 5);
     ASSERT_EQ(cells.columnCount, 6);
     const QVariantList expected = {
-        u"Adı"_s, u"Soyadı"_s, u"GSM"_s, u"Tarih"_s, {}, {},
-        u" Şule "_s, {}, 905321234567.0, QDate(2023, 3, 15), QDateTime(QDate(2023, 3, 15), QTime(12, 0)), 0.125,
-        u"formül"_s, true, 2.0, {}, 5321230000.0, {},
-        {}, {}, {}, {}, {}, {},
-        {}, u"içsatır"_s, {}, {}, {}, {},
+        u"Adı"_s,
+        u"Soyadı"_s,
+        u"GSM"_s,
+        u"Tarih"_s,
+        {},
+        {},
+        u" Şule "_s,
+        {},
+        905321234567.0,
+        QDate(2023, 3, 15),
+        QDateTime(QDate(2023, 3, 15), QTime(12, 0)),
+        0.125,
+        u"formül"_s,
+        true,
+        2.0,
+        {},
+        5321230000.0,
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        u"içsatır"_s,
+        {},
+        {},
+        {},
+        {},
     };
     EXPECT_EQ(cells.values, expected);
     EXPECT_EQ(book->readSheet(1).values, QVariantList{u"x"_s});
@@ -223,8 +251,8 @@ TEST_F(WorkbookReaderTest, RefusedFilesSayWhy)
     };
     for (const auto &c : cases) {
         const QString error = readError(file(QString::fromUtf16(c.file)));
-        EXPECT_TRUE(error.startsWith(QString::fromUtf16(c.message))) << QString::fromUtf16(c.file).toStdString()
-                                                                   << ": " << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QString::fromUtf16(c.message)))
+            << QString::fromUtf16(c.file).toStdString() << ": " << error.toStdString();
     }
 }
 
@@ -235,14 +263,15 @@ TEST_F(WorkbookReaderTest, OwnWriterRoundTrip)
     XlsWriter writer;
     int next = 0;
     constexpr int Rows = 70000;
-    const QList<int> used = writer.addTable(u"Liste"_s, {u"Adı"_s, u"GSM"_s, u"Tarih"_s}, [&](QVariantList &row) {
-        if (next == Rows)
-            return false;
-        row = {next == 5 ? longText : u"Müşteri %1"_s.arg(next), 905320000000.0 + next,
-               next % 2 ? QVariant(QDate(1900, 1, 1).addDays(next % 100)) : QVariant(next * 0.5)};
-        ++next;
-        return true;
-    });
+    const QList<int> used =
+        writer.addTable(u"Liste"_s, {u"Adı"_s, u"GSM"_s, u"Tarih"_s}, [&](QVariantList &row) {
+            if (next == Rows)
+                return false;
+            row = {next == 5 ? longText : u"Müşteri %1"_s.arg(next), 905320000000.0 + next,
+                   next % 2 ? QVariant(QDate(1900, 1, 1).addDays(next % 100)) : QVariant(next * 0.5)};
+            ++next;
+            return true;
+        });
     ASSERT_EQ(used.size(), 2);
     const QString path = file(u"round.xls"_s);
     writer.save(path);
@@ -257,7 +286,8 @@ TEST_F(WorkbookReaderTest, OwnWriterRoundTrip)
         for (int r = 1; r < cells.rowCount; ++r, ++row) {
             ASSERT_EQ(cells.value(r, 0), QVariant(row == 5 ? longText : u"Müşteri %1"_s.arg(row))) << row;
             ASSERT_EQ(cells.value(r, 1), QVariant(905320000000.0 + row)) << row;
-            const QVariant third = row % 2 ? QVariant(QDate(1900, 1, 1).addDays(row % 100)) : QVariant(row * 0.5);
+            const QVariant third =
+                row % 2 ? QVariant(QDate(1900, 1, 1).addDays(row % 100)) : QVariant(row * 0.5);
             ASSERT_EQ(cells.value(r, 2), third) << row;
         }
     }
@@ -272,8 +302,9 @@ TEST(XlsxSyntaxTest, SheetsInEveryFormOfTheMarkupReadTheSame)
         GTEST_SKIP() << "/usr/bin/python3 has no xlwt or xlrd";
     const QString head = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"_s;
     const QString ns = u"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""_s;
-    const auto sheet = [&](const QString &rows) -> QString { return head + u"<worksheet "_s + ns + u"><sheetData>"_s + rows +
-                                                      u"</sheetData></worksheet>"_s; };
+    const auto sheet = [&](const QString &rows) -> QString {
+        return head + u"<worksheet "_s + ns + u"><sheetData>"_s + rows + u"</sheetData></worksheet>"_s;
+    };
     const auto inlineCell = [](const QString &content) -> QString {
         return u"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>"_s + content + u"</is></c></row>"_s;
     };
@@ -281,7 +312,8 @@ TEST(XlsxSyntaxTest, SheetsInEveryFormOfTheMarkupReadTheSame)
     const QString unit = u"ş&amp;\r\n<![CDATA[]]\r\n]]>"_s;
     QString manyRows;
     for (int r = 1; r <= 5000; ++r)
-        manyRows += u"<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>0</v></c><c r=\"B%1\"><v>%1</v></c></row>"_s.arg(r);
+        manyRows +=
+            u"<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>0</v></c><c r=\"B%1\"><v>%1</v></c></row>"_s.arg(r);
     QVariantList manyValues;
     for (int r = 1; r <= 5000; ++r)
         manyValues << u"Adı"_s << double(r);
@@ -295,37 +327,53 @@ TEST(XlsxSyntaxTest, SheetsInEveryFormOfTheMarkupReadTheSame)
         QString encoding = {};
     } cases[] = {
         {"namespace prefixes",
-         head + u"<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+         head + u"<x:worksheet "
+                u"xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
                 "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ön</x:t></x:is></x:c>"
                 "<x:c r=\"B1\" t=\"s\"><x:v>0</x:v></x:c></x:row></x:sheetData></x:worksheet>"_s,
          {u"ön"_s, u"Soyadı"_s},
-         u"<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:r><x:t>Soy</x:t>"
+         u"<x:sst "
+         u"xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:r><x:t>Soy</x:t>"
          "</x:r><x:r><x:rPr><x:b/></x:rPr><x:t>adı</x:t></x:r><x:rPh sb=\"0\" eb=\"1\"><x:t>ソ</x:t></x:rPh></x:si></x:sst>"_s},
         {"attributes in any order, either quote, white space",
-         sheet(u"<row\tr = '1' ><c\r\n t = \"s\"  r='B1' ><v>0</v ></c ><c s='1'\nr=\"C1\"><v>45000</v></c></row >"_s),
-         {{}, u"Adı"_s, QDate(2023, 3, 15)}, strings},
-        {"references", sheet(inlineCell(u"<t>a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#351;&#x11F;&#x1F600;</t>"_s)),
+         sheet(
+             u"<row\tr = '1' ><c\r\n t = \"s\"  r='B1' ><v>0</v ></c ><c s='1'\nr=\"C1\"><v>45000</v></c></row >"_s),
+         {{}, u"Adı"_s, QDate(2023, 3, 15)},
+         strings},
+        {"references",
+         sheet(
+             inlineCell(u"<t>a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#351;&#x11F;&#x1F600;</t>"_s)),
          {u"a & b <c> \"d\" 'e' şğ😀"_s}},
-        {"a reference in an attribute", sheet(u"<row r=\"1\"><c r=\"&#66;1\"><v>7</v></c></row>"_s), {{}, 7.0}},
+        {"a reference in an attribute",
+         sheet(u"<row r=\"1\"><c r=\"&#66;1\"><v>7</v></c></row>"_s),
+         {{}, 7.0}},
         {"CDATA", sheet(inlineCell(u"<t><![CDATA[<b>&amp;</b>]]></t>"_s)), {u"<b>&amp;</b>"_s}},
         {"comments and processing instructions",
-         sheet(u"<!-- a < b --><?mso x?>"_s + inlineCell(u"<t>ba<!-- değil -->ş<?pi x?>ka</t>"_s)), {u"başka"_s}},
-        {"line breaks", sheet(inlineCell(u"<t xml:space=\"preserve\">bir\r\niki\rüç&#13;</t>"_s)),
+         sheet(u"<!-- a < b --><?mso x?>"_s + inlineCell(u"<t>ba<!-- değil -->ş<?pi x?>ka</t>"_s)),
+         {u"başka"_s}},
+        {"line breaks",
+         sheet(inlineCell(u"<t xml:space=\"preserve\">bir\r\niki\rüç&#13;</t>"_s)),
          {u"bir\niki\nüç\r"_s}},
         {"empty elements",
-         sheet(u"<row r=\"1\"/><row r=\"2\"><c r=\"A2\"/><c r=\"B2\"><v>3</v></c><c r=\"C2\" t=\"inlineStr\"><is/></c></row>"_s),
+         sheet(
+             u"<row r=\"1\"/><row r=\"2\"><c r=\"A2\"/><c r=\"B2\"><v>3</v></c><c r=\"C2\" t=\"inlineStr\"><is/></c></row>"_s),
          {{}, {}, {}, 3.0}},
-        {"UTF-16", u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet "_s + ns + u"><sheetData>"_s +
-                       inlineCell(u"<t>Çağrı</t>"_s) + u"</sheetData></worksheet>"_s,
-         {u"Çağrı"_s}, {}, u"utf-16"_s},
-        {"text across blocks", sheet(inlineCell(u"<t>"_s + unit.repeated(20000) + u"</t>"_s)),
+        {"UTF-16",
+         u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet "_s + ns + u"><sheetData>"_s +
+             inlineCell(u"<t>Çağrı</t>"_s) + u"</sheetData></worksheet>"_s,
+         {u"Çağrı"_s},
+         {},
+         u"utf-16"_s},
+        {"text across blocks",
+         sheet(inlineCell(u"<t>"_s + unit.repeated(20000) + u"</t>"_s)),
          {u"ş&\n]]\n"_s.repeated(20000)}},
         {"tags across blocks", sheet(manyRows), manyValues, strings},
     };
     QTemporaryDir dir;
     QJsonArray files;
     for (const auto &c : cases) {
-        QJsonObject file{{u"file"_s, QString(QString::fromLatin1(c.name) + u".xlsx"_s)}, {u"sheet"_s, c.sheet}};
+        QJsonObject file{{u"file"_s, QString(QString::fromLatin1(c.name) + u".xlsx"_s)},
+                         {u"sheet"_s, c.sheet}};
         if (!c.strings.isEmpty())
             file.insert(u"strings"_s, c.strings);
         if (!c.encoding.isEmpty())
@@ -335,7 +383,8 @@ TEST(XlsxSyntaxTest, SheetsInEveryFormOfTheMarkupReadTheSame)
     runPython(u"make_workbooks.py"_s, {u"--cases"_s, dir.path()}, QJsonDocument(files).toJson());
     for (const auto &c : cases) {
         try {
-            const SheetCells cells = WorkbookReader::open(dir.filePath(QString::fromLatin1(c.name) + u".xlsx"_s))->readSheet(0);
+            const SheetCells cells =
+                WorkbookReader::open(dir.filePath(QString::fromLatin1(c.name) + u".xlsx"_s))->readSheet(0);
             EXPECT_EQ(cells.values, c.values) << c.name;
         } catch (const FileError &e) {
             ADD_FAILURE() << c.name << ": " << e.message().toStdString();
@@ -347,7 +396,8 @@ TEST(XlsxSyntaxTest, BrokenSheetsSayWhy)
 {
     if (!hasXlwtAndXlrd())
         GTEST_SKIP() << "/usr/bin/python3 has no xlwt or xlrd";
-    const QString open = u"<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"_s;
+    const QString open =
+        u"<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"_s;
     const QString close = u"</sheetData></worksheet>"_s;
     const struct
     {
@@ -356,22 +406,26 @@ TEST(XlsxSyntaxTest, BrokenSheetsSayWhy)
         const char16_t *reason;
     } cases[] = {
         {"crossed tags", open + u"<row><c><v>1</c></v></row>"_s + close, u"etiketler eşleşmiyor"},
-        {"an unknown entity", open + u"<row><c t=\"str\"><v>&nbsp;</v></c></row>"_s + close, u"tanımsız bir varlık"},
+        {"an unknown entity", open + u"<row><c t=\"str\"><v>&nbsp;</v></c></row>"_s + close,
+         u"tanımsız bir varlık"},
         {"a reference without its end", open + u"<row><c t=\"str\"><v>&amp</v></c></row>"_s + close,
          u"bitmeyen bir başvuru"},
         {"a reference to no character", open + u"<row><c t=\"str\"><v>&#0;</v></c></row>"_s + close,
          u"geçersiz bir karakter başvurusu"},
-        {"a DTD", u"<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"_s + open + close, u"DTD ya da varlık tanımı var"},
+        {"a DTD", u"<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"_s + open + close,
+         u"DTD ya da varlık tanımı var"},
         {"cut short", open + u"<row><c r=\"A1\"><v>1</v></c></row><row r="_s, u"belge yarıda bitiyor"},
         {"an end tag too many", open + close + u"</x>"_s, {}},
-        {"too deep", open + u"<row>"_s.repeated(300) + u"</row>"_s.repeated(300) + close, u"256 düzeyden derin"},
-        {"a tag longer than the reader holds", open + u"<row><c r=\"A1\" x=\""_s + QString(17 << 20, u'a') +
-                                                   u"\"/></row>"_s + close, u"çok uzun"},
+        {"too deep", open + u"<row>"_s.repeated(300) + u"</row>"_s.repeated(300) + close,
+         u"256 düzeyden derin"},
+        {"a tag longer than the reader holds",
+         open + u"<row><c r=\"A1\" x=\""_s + QString(17 << 20, u'a') + u"\"/></row>"_s + close, u"çok uzun"},
     };
     QTemporaryDir dir;
     QJsonArray files;
     for (const auto &c : cases)
-        files.append(QJsonObject{{u"file"_s, QString(QString::fromLatin1(c.name) + u".xlsx"_s)}, {u"sheet"_s, c.sheet}});
+        files.append(QJsonObject{{u"file"_s, QString(QString::fromLatin1(c.name) + u".xlsx"_s)},
+                                 {u"sheet"_s, c.sheet}});
     runPython(u"make_workbooks.py"_s, {u"--cases"_s, dir.path()}, QJsonDocument(files).toJson());
     for (const auto &c : cases) {
         const QString error = readError(dir.filePath(QString::fromLatin1(c.name) + u".xlsx"_s));
@@ -379,7 +433,8 @@ TEST(XlsxSyntaxTest, BrokenSheetsSayWhy)
             EXPECT_TRUE(error.isEmpty()) << c.name << ": " << error.toStdString(); // after the root, unread
             continue;
         }
-        EXPECT_TRUE(error.startsWith(u"Dosya bozuk (xl/worksheets/sheet1.xml: "_s)) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.startsWith(u"Dosya bozuk (xl/worksheets/sheet1.xml: "_s))
+            << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf16(c.reason))) << c.name << ": " << error.toStdString();
     }
 }
@@ -425,8 +480,13 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         QVariantList values;
         int columns;
     } cases[] = {
-        {"\xEF\xBB\xBF" "Ad\xC4\xB1;GSM\r\n\"Y\xC4\xB1lmaz; A\";905321234567\r\n", {u"Adı"_s, u"GSM"_s, u"Yılmaz; A"_s, u"905321234567"_s}, 2},
-        {"Ad,GSM\n\"iki\nsat\xC4\xB1r\",\"a \"\"b\"\"\"\n", {u"Ad"_s, u"GSM"_s, u"iki\nsatır"_s, u"a \"b\""_s}, 2},
+        {"\xEF\xBB\xBF"
+         "Ad\xC4\xB1;GSM\r\n\"Y\xC4\xB1lmaz; A\";905321234567\r\n",
+         {u"Adı"_s, u"GSM"_s, u"Yılmaz; A"_s, u"905321234567"_s},
+         2},
+        {"Ad,GSM\n\"iki\nsat\xC4\xB1r\",\"a \"\"b\"\"\"\n",
+         {u"Ad"_s, u"GSM"_s, u"iki\nsatır"_s, u"a \"b\""_s},
+         2},
         {"Ad\tGSM\n\xDE\xFDk\xFD\t1\n\n\n", {u"Ad"_s, u"GSM"_s, u"Şıkı"_s, u"1"_s}, 2}, // windows-1254
         {"tek\nsatır\n", {u"tek"_s, u"satır"_s}, 1},
         {"a;b,c\n1;2,3\n", {u"a"_s, u"b,c"_s, u"1"_s, u"2,3"_s}, 2},
@@ -449,9 +509,9 @@ TEST(CellTextTest, CellsAsAPersonReadsThem)
         QVariant cell;
         QVariant text;
     } cases[] = {
-        {905321234567.0, u"905321234567"_s},     // a phone number as a number
-        {5321230000.0, u"5321230000"_s},         // shown as 5.32123E+9
-        {u"905321234567"_s, u"905321234567"_s},  // as text
+        {905321234567.0, u"905321234567"_s},    // a phone number as a number
+        {5321230000.0, u"5321230000"_s},        // shown as 5.32123E+9
+        {u"905321234567"_s, u"905321234567"_s}, // as text
         {u"905321234567.0"_s, u"905321234567.0"_s},
         {-7.0, u"-7"_s},
         {3.25, u"3.25"_s},

@@ -31,7 +31,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -85,7 +84,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         dialogs.reset();
         ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
-        ASSERT_EQ(QProcess::execute(QStringLiteral(ARVISMS_DEMO_SETUP), {demo(), sim.baseUrl().toString()}), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral(ARVISMS_DEMO_SETUP), {demo(), sim.baseUrl().toString()}),
+                  0);
     }
     void TearDown() override
     {
@@ -134,7 +134,8 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     // The send: the phone column, a message with placeholders, the simulator.
     dialogs.driveDialog = [](QDialog &dialog) {
         child<LookupComboBox>(&dialog, u"cbbGSM"_s)->setValue(PhoneColumn);
-        child<QPlainTextEdit>(&dialog, u"mmoMesaj"_s)->setPlainText(u"Sayın {{Adı}} {{Soyadı}}, size özel indirim!"_s);
+        child<QPlainTextEdit>(&dialog, u"mmoMesaj"_s)
+            ->setPlainText(u"Sayın {{Adı}} {{Soyadı}}, size özel indirim!"_s);
         child<QPushButton>(&dialog, u"btnGonder"_s)->click();
         // The send runs in the background; the form stays open until it ends.
         const auto *form = qobject_cast<TfrmTopluSMSGonder *>(&dialog);
@@ -148,7 +149,8 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
     if (dialogs.shown.size() == 2) {
         EXPECT_TRUE(dialogs.shown[0].startsWith(u"question: "_s)) << dialogs.shown[0].toStdString();
     }
-    EXPECT_TRUE(dialogs.shown.last().startsWith(u"information: Toplam "_s)) << dialogs.shown.last().toStdString();
+    EXPECT_TRUE(dialogs.shown.last().startsWith(u"information: Toplam "_s))
+        << dialogs.shown.last().toStdString();
     int sent = 0;
     for (const GatewaySim::Batch &batch : sim.batches())
         sent += int(batch.recipients.size());
@@ -159,7 +161,8 @@ TEST_F(EndToEndTest, QueryRunSendListAndSaveAsAutomaticTemplate)
 
     // The accepted messages, each with the gateway's id; the gateway refused the demo's bad numbers.
     const auto rowsWithStatus = [&window](int status) {
-        return window.conSMS->scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = %1"_s.arg(status)).toInt();
+        return window.conSMS->scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = %1"_s.arg(status))
+            .toInt();
     };
     const int accepted = rowsWithStatus(1);
     ASSERT_GT(accepted, 0);

@@ -8,10 +8,10 @@
 #include "platform/data/Statement.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeList.h"
+#include "platform/ui/ProgressStrip.h"
 #include "queries/ParametreFrame.h"
 #include "queries/SorguKaydetForm.h"
 #include "support/FakeDialogs.h"
-#include "platform/ui/ProgressStrip.h"
 #include "support/HostileDocuments.h"
 #include "support/StyledShots.h"
 #include "support/TestDatabase.h"
@@ -21,13 +21,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -49,7 +48,8 @@ QString document(const QString &name, const QString &sql, const QList<Param> &pa
                    sql.toHtmlEscaped() + u"</Sorgu>\r\n"_s;
     for (const Param &p : params)
         text += u"  <Parametre><Adi>"_s + p.adi + u"</Adi><Aciklama>"_s + p.adi + u"</Aciklama><VeriTipi>"_s +
-                p.veriTipi + u"</VeriTipi><Value>"_s + p.value.toHtmlEscaped() + u"</Value></Parametre>\r\n"_s;
+                p.veriTipi + u"</VeriTipi><Value>"_s + p.value.toHtmlEscaped() +
+                u"</Value></Parametre>\r\n"_s;
     return text + u"</OzelSorgu>\r\n"_s;
 }
 
@@ -74,7 +74,10 @@ protected:
             {u"O'Brien"_s, u"05061112266"_s, u"06"_s, QDateTime(QDate(2021, 12, 31), QTime(7, 0)), 0.0},
         };
         for (const QVariantList &r : rows)
-            customer.execute({{u"ad"_s, r[0]}, {u"cep"_s, r[1]}, {u"depo"_s, r[2]}, {u"tarih"_s, r[3]},
+            customer.execute({{u"ad"_s, r[0]},
+                              {u"cep"_s, r[1]},
+                              {u"depo"_s, r[2]},
+                              {u"tarih"_s, r[3]},
                               {u"tutar"_s, r[4]}});
     }
 
@@ -90,10 +93,11 @@ protected:
     {
         Statement insert(db.connection(), u"INSERT INTO tbKSNSorguListesi (adi, xml, parent_id, son_gorunum) "
                                           "VALUES (:adi, :xml, :parent, :layout)"_s);
-        insert.execute({{u"adi"_s, name},
-                        {u"xml"_s, xml},
-                        {u"parent"_s, parent},
-                        {u"layout"_s, layout.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : layout}});
+        insert.execute(
+            {{u"adi"_s, name},
+             {u"xml"_s, xml},
+             {u"parent"_s, parent},
+             {u"layout"_s, layout.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : layout}});
         return db.connection().scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
     }
 
@@ -196,8 +200,9 @@ TEST_F(MusteriFrameTest, TreeShowsChildrenBelowParentsSortedAndOrphansAtTheTop)
 
 TEST_F(MusteriFrameTest, RunBuildsColumnsCountsAndHidesPlaceholderColumns)
 {
-    addQuery(u"Tutarlı"_s, document(u"Tutarlı"_s, u"SELECT sAdi AS Adi, sCep AS Cep, lTutar AS \"{{Tutar}}\" "
-                                                  u"FROM tbMusteri WHERE sDepo = :MAGAZA"_s,
+    addQuery(u"Tutarlı"_s, document(u"Tutarlı"_s,
+                                    u"SELECT sAdi AS Adi, sCep AS Cep, lTutar AS \"{{Tutar}}\" "
+                                    u"FROM tbMusteri WHERE sDepo = :MAGAZA"_s,
                                     {{u"Magaza"_s, u"string"_s, u"34"_s}}));
     auto frame = openFrame();
     runQuery(*frame);
@@ -231,7 +236,8 @@ TEST_F(MusteriFrameTest, RunBuildsColumnsCountsAndHidesPlaceholderColumns)
 TEST_F(MusteriFrameTest, InvalidParameterStopsTheRunWithItsNumber)
 {
     addQuery(u"Tarihli"_s,
-             document(u"Tarihli"_s, u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad AND dteTarih >= :Baslangic"_s,
+             document(u"Tarihli"_s,
+                      u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad AND dteTarih >= :Baslangic"_s,
                       {{u"Ad"_s, u"string"_s, {}}, {u"Baslangic"_s, u"date"_s, {}}}));
     auto frame = openFrame();
     runQuery(*frame);
@@ -244,8 +250,9 @@ TEST_F(MusteriFrameTest, InvalidParameterStopsTheRunWithItsNumber)
 TEST_F(MusteriFrameTest, ParameterLabelsAreShownWholeAndEditorsLineUp)
 {
     const QString longName = u"YalnizcaCepTelefonuOlanMusteriler"_s;
-    addQuery(u"Uzun"_s, document(u"Uzun"_s, u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad AND :"_s + longName,
-                                 {{u"Ad"_s, u"string"_s, {}}, {longName, u"boolean"_s, u"True"_s}}));
+    addQuery(u"Uzun"_s,
+             document(u"Uzun"_s, u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad AND :"_s + longName,
+                      {{u"Ad"_s, u"string"_s, {}}, {longName, u"boolean"_s, u"True"_s}}));
     auto frame = openFrame();
     const QLabel *shortLabel = param(*frame, 0)->lblAciklama;
     const QLabel *longLabel = param(*frame, 1)->lblAciklama;
@@ -300,7 +307,8 @@ TEST_F(MusteriFrameTest, ResultCaptionNamesTheQueryAndTheTimeOfTheRun)
     ASSERT_TRUE(title.startsWith(prefix)) << title.toStdString();
     const QTime shown = QTime::fromString(title.mid(prefix.size()), u"HH:mm"_s);
     ASSERT_TRUE(shown.isValid()) << title.toStdString();
-    EXPECT_TRUE(shown == QTime(before.hour(), before.minute()) || shown == QTime(after.hour(), after.minute()))
+    EXPECT_TRUE(shown == QTime(before.hour(), before.minute()) ||
+                shown == QTime(after.hour(), after.minute()))
         << title.toStdString();
 
     focus(*frame, u"Bozuk"_s);
@@ -353,7 +361,8 @@ TEST_F(MusteriFrameTest, SaveTakesFocusedDocumentWithEditorValuesAndTheRunsLayou
     const int id = db.connection().scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
     const QVariantList row = storedRow(id, u"adi, xml, parent_id, son_gorunum"_s);
     EXPECT_EQ(row[0], u"B'den"_s);
-    EXPECT_TRUE(row[1].toString().contains(u"<Value>'O''Brien'</Value>"_s)) << row[1].toString().toStdString();
+    EXPECT_TRUE(row[1].toString().contains(u"<Value>'O''Brien'</Value>"_s))
+        << row[1].toString().toStdString();
     EXPECT_TRUE(row[1].toString().contains(u"<SorguAdi>B</SorguAdi>"_s));
     EXPECT_EQ(row[2].toInt(), a);
     EXPECT_EQ(row[3].toByteArray(), layoutOfA);
@@ -396,7 +405,8 @@ TEST_F(MusteriFrameTest, AddedFileIsStoredAsItsTextAndRunsWithoutLayout)
 
     frame->btnEkle->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(u"information: XML yüklerken bilinmeyen bir hata oluştu: \r\n\r\n"_s));
+    EXPECT_TRUE(
+        dialogs.shown[0].startsWith(u"information: XML yüklerken bilinmeyen bir hata oluştu: \r\n\r\n"_s));
     EXPECT_EQ(queryCount(), 1);
     EXPECT_EQ(frame->qrySorguListesi->state(), DataSet::State::Browse);
 
@@ -437,7 +447,8 @@ TEST_F(MusteriFrameTest, DeletingAParentLeavesItsChildrenAtTheTop)
     EXPECT_EQ(queryCount(), 2);
     frame->btnSil->click();
     EXPECT_EQ(queryCount(), 1);
-    EXPECT_EQ(dialogs.shown, QStringList(2, u"question: Seçili sorguyu silmek istediğinizden emin misiniz?"_s));
+    EXPECT_EQ(dialogs.shown,
+              QStringList(2, u"question: Seçili sorguyu silmek istediğinizden emin misiniz?"_s));
     ASSERT_EQ(frame->tvSorguListesi->topLevelItemCount(), 1);
     EXPECT_EQ(frame->tvSorguListesi->topLevelItem(0)->text(0), u"Çocuk"_s);
 }
@@ -469,7 +480,8 @@ const QString Endless = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 
 TEST_F(MusteriFrameTest, ARunningQueryCanBeCancelledAndLeavesTheLastResult)
 {
     const ProgramStyle style;
-    const int musteriler = addQuery(u"Müşteriler"_s, document(u"Müşteriler"_s, u"SELECT sAdi, sCep FROM tbMusteri"_s));
+    const int musteriler =
+        addQuery(u"Müşteriler"_s, document(u"Müşteriler"_s, u"SELECT sAdi, sCep FROM tbMusteri"_s));
     addQuery(u"Sonsuz"_s, document(u"Sonsuz"_s, Endless));
     auto frame = openFrame();
     frame->show();

@@ -269,8 +269,9 @@ TEST(OzelSorguTest, HostileDocumentsFailAsFilesAndAsStoredText)
             EXPECT_FALSE(failureOf<FileError>([&] { OzelSorguOku(text); }).isEmpty());
         }
     }
-    EXPECT_TRUE(failureOf<FileError>([] { OzelSorguOku(u"<OzelSorgu/>"_s + QString(16 * 1024 * 1024, u' ')); })
-                    .contains(u"karakterden uzun"_s));
+    EXPECT_TRUE(failureOf<FileError>([] {
+                    OzelSorguOku(u"<OzelSorgu/>"_s + QString(16 * 1024 * 1024, u' '));
+                }).contains(u"karakterden uzun"_s));
 }
 
 TEST(OzelSorguTest, ADocumentAtTheDepthLimitIsReadAndWritten)
@@ -279,8 +280,9 @@ TEST(OzelSorguTest, ADocumentAtTheDepthLimitIsReadAndWritten)
     const TXMLOzelSorguType document = OzelSorguOku(u"<OzelSorgu>"_s + deep + u"</OzelSorgu>"_s);
     document.Parametre().Add().setAdi(u"Ad"_s);
     EXPECT_EQ(OzelSorguOku(document.XML()).Parametre().Items(0).Adi(), u"Ad"_s);
-    EXPECT_TRUE(failureOf<FileError>([&] { OzelSorguOku(u"<OzelSorgu>"_s + deep.sliced(0, 3 * 255) + u"<a>"_s); })
-                    .contains(u"256 düzeyden derin"_s));
+    EXPECT_TRUE(failureOf<FileError>([&] {
+                    OzelSorguOku(u"<OzelSorgu>"_s + deep.sliced(0, 3 * 255) + u"<a>"_s);
+                }).contains(u"256 düzeyden derin"_s));
 }
 
 // The stored text is longer than the one read (indentation, CR LF) and values may have grown: a text that
@@ -299,14 +301,19 @@ TEST(OzelSorguTest, ATextThatWouldNotReadAgainIsNeverStored)
         QString failure;
     } cases[] = {
         {"the largest document", head + QString(limit - head.size() - tail.size(), u'x') + tail, {}, tooLong},
-        {"every line indented deep", u"<OzelSorgu>"_s + u"<a>"_s.repeated(250) + u"<b/>"_s.repeated(70000) +
-                                         u"</a>"_s.repeated(250) + u"</OzelSorgu>"_s,
-         {}, tooLong},
-        {"a value that takes it past the limit", head + QString(limit / 2, u'x') + tail, QString(limit / 2, u'y'),
+        {"every line indented deep",
+         u"<OzelSorgu>"_s + u"<a>"_s.repeated(250) + u"<b/>"_s.repeated(70000) + u"</a>"_s.repeated(250) +
+             u"</OzelSorgu>"_s,
+         {},
          tooLong},
+        {"a value that takes it past the limit", head + QString(limit / 2, u'x') + tail,
+         QString(limit / 2, u'y'), tooLong},
         {"a character XML cannot carry", u"<OzelSorgu/>"_s, u"a\u0001b"_s,
          u"Sorgu belgesi kaydedilemiyor: U+0001 karakteri XML belgesine yazılamaz."_s},
-        {"a document that still fits", head + QString(limit - head.size() - tail.size() - 100, u'x') + tail, {}, {}},
+        {"a document that still fits",
+         head + QString(limit - head.size() - tail.size() - 100, u'x') + tail,
+         {},
+         {}},
     };
     for (const auto &c : cases) {
         const TXMLOzelSorguType document = OzelSorguOku(c.document);

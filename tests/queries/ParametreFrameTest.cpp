@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"1234.5"_s},
         EditorCase{"FloatNaN", u"float"_s, false, false, u"nan"_s, u"edtFloatEdit"_s, false, {}},
         EditorCase{"FloatInfinity", u"float"_s, false, false, u"inf"_s, u"edtFloatEdit"_s, false, {}},
-        EditorCase{"CurrencyMinusInfinity", u"currency"_s, false, false, u"-inf"_s, u"edtCurrencyEdit"_s, false,
-                   {}},
+        EditorCase{
+            "CurrencyMinusInfinity", u"currency"_s, false, false, u"-inf"_s, u"edtCurrencyEdit"_s, false, {}},
         EditorCase{"EmptyCurrency", u"currency"_s, false, false, {}, u"edtCurrencyEdit"_s, true, u"0"_s},
         EditorCase{"Currency", u"Currency"_s, false, false, u"12,75"_s, u"edtCurrencyEdit"_s, true,
                    u"12.75"_s}),

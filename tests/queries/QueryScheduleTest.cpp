@@ -43,8 +43,18 @@ TEST(QuerySchedule, DueMomentsAndTheClaimAgree)
         QDateTime now;
         QDateTime due;
     } cases[] = {
-        {"never run, before its time", {}, 1, QTime(14, 30), berlin(2026, 5, 4, 10, 0), berlin(2026, 5, 4, 14, 30)},
-        {"never run, after its time", {}, 1, QTime(14, 30), berlin(2026, 5, 4, 15, 0), berlin(2026, 5, 4, 14, 30)},
+        {"never run, before its time",
+         {},
+         1,
+         QTime(14, 30),
+         berlin(2026, 5, 4, 10, 0),
+         berlin(2026, 5, 4, 14, 30)},
+        {"never run, after its time",
+         {},
+         1,
+         QTime(14, 30),
+         berlin(2026, 5, 4, 15, 0),
+         berlin(2026, 5, 4, 14, 30)},
         {"run yesterday, period 1, not yet", berlin(2026, 5, 3, 14, 35), 1, QTime(14, 30),
          berlin(2026, 5, 4, 14, 29), berlin(2026, 5, 4, 14, 30)},
         {"run yesterday, period 1, at its time", berlin(2026, 5, 3, 14, 35), 1, QTime(14, 30),
@@ -61,8 +71,8 @@ TEST(QuerySchedule, DueMomentsAndTheClaimAgree)
         // Three periods missed: due since the first, one run is owed.
         {"three periods missed", berlin(2026, 3, 1, 14, 30), 7, QTime(14, 30), berlin(2026, 3, 25, 16, 0),
          berlin(2026, 3, 8, 14, 30)},
-        {"the run after the missed ones", berlin(2026, 3, 25, 16, 0), 7, QTime(14, 30), berlin(2026, 3, 31, 23, 0),
-         berlin(2026, 4, 1, 14, 30)},
+        {"the run after the missed ones", berlin(2026, 3, 25, 16, 0), 7, QTime(14, 30),
+         berlin(2026, 3, 31, 23, 0), berlin(2026, 4, 1, 14, 30)},
     };
     for (const auto &c : cases) {
         const QDateTime due = scheduleDueAt(c.lastRun, c.period, c.saat, c.now);
@@ -107,12 +117,14 @@ protected:
         TablolariOlustur(con);
         con.execute(u"CREATE TABLE tbIl (kod varchar(5), ad varchar(30))"_s);
         con.execute(u"INSERT INTO tbIl VALUES ('34', 'İstanbul'), ('35', 'İzmir'), ('6', 'Ankara')"_s);
-        con.execute(u"CREATE TABLE tbMusteri (adi varchar(30), gsm varchar(20), il varchar(5), dogum datetime, "
-                    "bakiye money)"_s);
-        con.execute(u"INSERT INTO tbMusteri VALUES ('Ayşe', '05321110001', '34', '1980-03-05 00:00:00.000', 1250.5), "
-                    "('Can', '05321110002', '35', '1975-11-20 00:00:00.000', 3000), "
-                    "('Deniz', '05321110003', '6', '1990-01-01 00:00:00.000', 5000), "
-                    "('Ece', '05321110004', '34', '1985-06-15 00:00:00.000', 10)"_s);
+        con.execute(
+            u"CREATE TABLE tbMusteri (adi varchar(30), gsm varchar(20), il varchar(5), dogum datetime, "
+            "bakiye money)"_s);
+        con.execute(
+            u"INSERT INTO tbMusteri VALUES ('Ayşe', '05321110001', '34', '1980-03-05 00:00:00.000', 1250.5), "
+            "('Can', '05321110002', '35', '1975-11-20 00:00:00.000', 3000), "
+            "('Deniz', '05321110003', '6', '1990-01-01 00:00:00.000', 5000), "
+            "('Ece', '05321110004', '34', '1985-06-15 00:00:00.000', 10)"_s);
         schedule.xml = kQuery.arg(u"100"_s, u"'01/01/2000'"_s);
         schedule.phoneField = u"Cep"_s;
         schedule.mesaj = u"Sayın {{adı}}, bakiyeniz {{Bakiye}} TL. {{Doğum Tarihi}} {{MusteriAdi}}{{Yok}}"_s;
@@ -129,7 +141,8 @@ protected:
     {
         erp.connection().execute(
             u"INSERT INTO tbKSNSorguListesi (adi, xml, otomatik_calistir, period, period_birim, saat, "
-            "son_gonderme_tarihi, mesaj, cep_telefonu_alani) VALUES ('Bakiye', :xml, 1, 7, 1, :saat, :son, :mesaj, "
+            "son_gonderme_tarihi, mesaj, cep_telefonu_alani) VALUES ('Bakiye', :xml, 1, 7, 1, :saat, :son, "
+            ":mesaj, "
             ":gsm)"_s,
             {{u"xml"_s, stored.xml},
              {u"saat"_s, QDateTime(QDate(1899, 12, 30), QTime(8, 30))},
@@ -172,10 +185,11 @@ private:
 TEST_F(ScheduledRunTest, OnlyTickedSchedulesInDaysWithATimeAreListed)
 {
     Connection &con = erp.connection();
-    con.execute(u"INSERT INTO tbKSNSorguListesi (adi, otomatik_calistir, period, period_birim, saat) VALUES "
-                "('kapalı', 0, 7, 1, '1899-12-30 08:30:00.000'), ('sıfır', 1, 0, 1, '1899-12-30 08:30:00.000'), "
-                "('birim', 1, 7, 2, '1899-12-30 08:30:00.000'), ('saatsiz', 1, 7, 1, NULL), ('şablon', NULL, NULL, "
-                "NULL, NULL)"_s);
+    con.execute(
+        u"INSERT INTO tbKSNSorguListesi (adi, otomatik_calistir, period, period_birim, saat) VALUES "
+        "('kapalı', 0, 7, 1, '1899-12-30 08:30:00.000'), ('sıfır', 1, 0, 1, '1899-12-30 08:30:00.000'), "
+        "('birim', 1, 7, 2, '1899-12-30 08:30:00.000'), ('saatsiz', 1, 7, 1, NULL), ('şablon', NULL, NULL, "
+        "NULL, NULL)"_s);
     const std::vector<QuerySchedule> schedules = automaticQueries(con);
     ASSERT_EQ(schedules.size(), 1u);
     const QuerySchedule &found = schedules.front();

@@ -38,8 +38,9 @@ ORDER BY m.sAdi</Sorgu>
   <Parametre><Adi>Haric</Adi><VeriTipi>string</VeriTipi><Value>'O''Brien'</Value></Parametre>
 </OzelSorgu>)"_s;
 
-const QString kMesaj = u"Sayın {{adı}}, {{Mağaza}} mağazamızda {{Son Alışveriş}} tarihli {{Tutar}} TL alışverişiniz "
-                       "için {{Puan}} puan ({{Aktif}}) {{MusteriAdi}}{{Bilinmeyen}} & <teşekkürler>"_s;
+const QString kMesaj =
+    u"Sayın {{adı}}, {{Mağaza}} mağazamızda {{Son Alışveriş}} tarihli {{Tutar}} TL alışverişiniz "
+    "için {{Puan}} puan ({{Aktif}}) {{MusteriAdi}}{{Bilinmeyen}} & <teşekkürler>"_s;
 
 } // namespace
 
@@ -53,8 +54,9 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
     TablolariOlustur(con);
     con.execute(u"CREATE TABLE tbDepo (sDepo varchar(4), sAciklama varchar(30))"_s);
     con.execute(u"INSERT INTO tbDepo VALUES ('34', 'Kadıköy'), ('35', 'Alsancak'), ('06', 'Kızılay')"_s);
-    con.execute(u"CREATE TABLE tbMusteri (sAdi varchar(50), sCep varchar(20), sDepo varchar(4), dteTarih datetime, "
-                "lTutar money, nPuan int, bAktif bit)"_s);
+    con.execute(
+        u"CREATE TABLE tbMusteri (sAdi varchar(50), sCep varchar(20), sDepo varchar(4), dteTarih datetime, "
+        "lTutar money, nPuan int, bAktif bit)"_s);
     con.execute(u"INSERT INTO tbMusteri VALUES "
                 "('Ayşe', '05321112233', '34', '2021-03-05 14:30:07.000', 1234.5, 120, 1), "
                 "('Mehmet', '05441112244', '35', '2020-06-01 00:00:00.000', 20, NULL, 0), "
@@ -62,10 +64,11 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
                 "('Zeynep', '0555 111 22 55', '35', '2022-12-31 09:05:00.000', 10.25, 7, NULL), "
                 "('Kemal', '05301112277', '06', '2022-01-01 00:00:00.000', 500, 1, 1), "
                 "('Ece', '05301112288', '34', '2019-12-31 00:00:00.000', 500, 1, 1)"_s);
-    con.execute(u"INSERT INTO tbKSNSorguListesi (adi, xml, otomatik_calistir, period, period_birim, saat, "
-                "son_gonderme_tarihi, mesaj, cep_telefonu_alani) VALUES ('Mağaza müşterileri', :xml, 1, 1, 1, "
-                "'1899-12-30 08:00:00.000', NULL, :mesaj, 'Cep Telefonu')"_s,
-                {{u"xml"_s, kDocument}, {u"mesaj"_s, kMesaj}});
+    con.execute(
+        u"INSERT INTO tbKSNSorguListesi (adi, xml, otomatik_calistir, period, period_birim, saat, "
+        "son_gonderme_tarihi, mesaj, cep_telefonu_alani) VALUES ('Mağaza müşterileri', :xml, 1, 1, 1, "
+        "'1899-12-30 08:00:00.000', NULL, :mesaj, 'Cep Telefonu')"_s,
+        {{u"xml"_s, kDocument}, {u"mesaj"_s, kMesaj}});
 
     FrameContext context{con, con, dialogs};
     TfrMusteri frame(context);
@@ -87,17 +90,20 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
     const std::vector<QuerySchedule> schedules = automaticQueries(con);
     ASSERT_EQ(schedules.size(), 1u);
     TSMSGonder sender(con, TSMSAyarlari());
-    EXPECT_EQ(queueScheduledRun(sender, schedules.front(), QDateTime::currentDateTime(), QLocale())->queued, 3);
+    EXPECT_EQ(queueScheduledRun(sender, schedules.front(), QDateTime::currentDateTime(), QLocale())->queued,
+              3);
 
     QStringList queued, sent;
     QSqlQuery rows = con.query(u"SELECT mesaj_grubu, gsm, mesaj FROM tbKSNListe ORDER BY id"_s);
     while (rows.next())
-        queued << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' + rows.value(2).toString();
+        queued << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' +
+                      rows.value(2).toString();
     for (const TSMSItem &item : fromForm)
         sent << QString::number(item.MesajGrubu) + u' ' + item.GSM + u' ' + item.Mesaj;
     EXPECT_EQ(queued, sent);
     // Dates, numbers and booleans as the grid shows them, the text escaped for the gateway.
-    EXPECT_EQ(sent.value(0), u"2 05321112233 Sayın Ayşe, Kadıköy mağazamızda 05.03.2021 14:30:07 tarihli 1234,5 TL "
-                             "alışverişiniz için 120 puan (Evet)  &amp; &lt;teşekkürler&gt;"_s);
+    EXPECT_EQ(sent.value(0),
+              u"2 05321112233 Sayın Ayşe, Kadıköy mağazamızda 05.03.2021 14:30:07 tarihli 1234,5 TL "
+              "alışverişiniz için 120 puan (Evet)  &amp; &lt;teşekkürler&gt;"_s);
     QLocale::setDefault(QLocale::c());
 }

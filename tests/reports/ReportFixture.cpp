@@ -8,20 +8,22 @@ using namespace Qt::StringLiterals;
 
 void insertMessage(Connection &connection, const FixtureMessage &message)
 {
-    connection.execute(u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, rapor_id, aciklama, "
-                       "kayit_tarihi, originator, sms_tipi, sms_sayisi) VALUES (:mesaj_grubu, '905320000000', "
-                       "'Kampanyamız başladı', :durum, :rapor_id, :aciklama, :kayit_tarihi, 'ARVI', 1, 1)"_s,
-                       {{u"mesaj_grubu"_s, message.mesajGrubu},
-                        {u"durum"_s, message.durum},
-                        {u"rapor_id"_s, message.raporId},
-                        {u"aciklama"_s, message.aciklama},
-                        {u"kayit_tarihi"_s, message.kayitTarihi}});
+    connection.execute(
+        u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, rapor_id, aciklama, "
+        "kayit_tarihi, originator, sms_tipi, sms_sayisi) VALUES (:mesaj_grubu, '905320000000', "
+        "'Kampanyamız başladı', :durum, :rapor_id, :aciklama, :kayit_tarihi, 'ARVI', 1, 1)"_s,
+        {{u"mesaj_grubu"_s, message.mesajGrubu},
+         {u"durum"_s, message.durum},
+         {u"rapor_id"_s, message.raporId},
+         {u"aciklama"_s, message.aciklama},
+         {u"kayit_tarihi"_s, message.kayitTarihi}});
 }
 
 void insertReport(Connection &connection, const QString &raporId, const QVariant &sonuc)
 {
-    connection.execute(u"INSERT INTO tbKSNRapor (rapor_id, gsm, sonuc) VALUES (:rapor_id, '905320000000', :sonuc)"_s,
-                       {{u"rapor_id"_s, raporId}, {u"sonuc"_s, sonuc}});
+    connection.execute(
+        u"INSERT INTO tbKSNRapor (rapor_id, gsm, sonuc) VALUES (:rapor_id, '905320000000', :sonuc)"_s,
+        {{u"rapor_id"_s, raporId}, {u"sonuc"_s, sonuc}});
 }
 
 void insertSampleMessages(Connection &connection)
@@ -32,10 +34,10 @@ void insertSampleMessages(Connection &connection)
     {
         QVariant group, status, id;
     } messages[] = {
-        {1, 0, none},      {1, 0, none},      {1, 2, u"-1"_s},   {1, 2, u"-1"_s},   {1, 4, none},
-        {2, 2, u"-1"_s},   {2, 3, u"100"_s},  {2, 1, u"101"_s},  {2, 3, u"102"_s},  {3, 3, u"103"_s},
-        {4, 3, u"104"_s},  {5, 1, u"105"_s},  {6, 3, u"106"_s},  {7, 3, u"107"_s},  {8, 1, u"108"_s},
-        {9, 1, u"109"_s},  {10, 0, none},     {11, 7, none},     {none, none, none}, {0, 1, u"110"_s},
+        {1, 0, none},     {1, 0, none},     {1, 2, u"-1"_s},  {1, 2, u"-1"_s},    {1, 4, none},
+        {2, 2, u"-1"_s},  {2, 3, u"100"_s}, {2, 1, u"101"_s}, {2, 3, u"102"_s},   {3, 3, u"103"_s},
+        {4, 3, u"104"_s}, {5, 1, u"105"_s}, {6, 3, u"106"_s}, {7, 3, u"107"_s},   {8, 1, u"108"_s},
+        {9, 1, u"109"_s}, {10, 0, none},    {11, 7, none},    {none, none, none}, {0, 1, u"110"_s},
     };
     for (const auto &m : messages)
         insertMessage(connection, {m.group, m.status, m.id, yesterday, u"Geçersiz numara"_s});
@@ -46,9 +48,9 @@ void insertSampleMessages(Connection &connection)
         QString id;
         QVariant sonuc;
     } reports[] = {
-        {u"100"_s, 0}, {u"100"_s, 1}, {u"102"_s, 3}, {u"103"_s, 2}, {u"104"_s, none}, {u"105"_s, 0},
-        {u"107"_s, 9}, {u"108"_s, 1}, {u"109"_s, 1}, {u"110"_s, 1}, {u"-1"_s, 2},    {u"-1"_s, 2},
-        {u"999"_s, 1},
+        {u"100"_s, 0}, {u"100"_s, 1}, {u"102"_s, 3}, {u"103"_s, 2}, {u"104"_s, none},
+        {u"105"_s, 0}, {u"107"_s, 9}, {u"108"_s, 1}, {u"109"_s, 1}, {u"110"_s, 1},
+        {u"-1"_s, 2},  {u"-1"_s, 2},  {u"999"_s, 1},
     };
     for (const auto &r : reports)
         insertReport(connection, r.id, r.sonuc);

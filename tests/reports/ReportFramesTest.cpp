@@ -148,8 +148,9 @@ TEST_F(ReportFramesTest, PeriodPickerLimitsTheReportsAndRefusesAReversedRange)
 
     bar.setDateRange(old, old.addDays(-1));
     bar.btnGuncelle->click();
-    EXPECT_EQ(dialogs().shown, QStringList{u"information: Lütfen raporun ilk ve son gününü, son gün ilk günden önce "
-                                           "olmayacak şekilde giriniz ve tekrar deneyiniz!"_s});
+    EXPECT_EQ(dialogs().shown,
+              QStringList{u"information: Lütfen raporun ilk ve son gününü, son gün ilk günden önce "
+                          "olmayacak şekilde giriniz ve tekrar deneyiniz!"_s});
     EXPECT_EQ(detail->qryDetayRapor->rowCount(), 1);
 }
 
@@ -195,12 +196,14 @@ TEST_F(ReportFramesTest, ExportKeepsTheGroupingColumns)
         QStringList leading;
         int groupColumn;
     } cases[] = {
-        {"detail", [&, frame = std::shared_ptr<TfrDetayRapor>(open<TfrDetayRapor>())] {
+        {"detail",
+         [&, frame = std::shared_ptr<TfrDetayRapor>(open<TfrDetayRapor>())] {
              return frame->bmDetayRaporBar->btnExcel;
          },
          {u"SMS Sonucu"_s, u"Mesaj Grubu"_s, u"GSM"_s},
          1},
-        {"summary", [&, frame = std::shared_ptr<TfrOzetRapor>(open<TfrOzetRapor>())] {
+        {"summary",
+         [&, frame = std::shared_ptr<TfrOzetRapor>(open<TfrOzetRapor>())] {
              return frame->bmOzetRaporBar->btnExcel;
          },
          {u"Mesaj Grubu"_s, u"Sonuç"_s, u"Sonuç Toplamı"_s},
@@ -213,11 +216,15 @@ TEST_F(ReportFramesTest, ExportKeepsTheGroupingColumns)
         c.button()->click();
 
         QProcess python;
-        python.start(u"/usr/bin/python3"_s, {QStringLiteral(ARVISMS_TEST_DATA "/xls/dump_xls.py"), file + u".xls"});
+        python.start(u"/usr/bin/python3"_s,
+                     {QStringLiteral(ARVISMS_TEST_DATA "/xls/dump_xls.py"), file + u".xls"});
         python.waitForFinished(-1);
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        const QJsonArray rows =
-            QJsonDocument::fromJson(python.readAllStandardOutput()).object()[u"sheets"_s].toArray().at(0)[u"rows"_s].toArray();
+        const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput())
+                                    .object()[u"sheets"_s]
+                                    .toArray()
+                                    .at(0)[u"rows"_s]
+                                    .toArray();
         ASSERT_GT(rows.size(), 1);
         QStringList header;
         for (const QJsonValue cell : rows.at(0).toArray())
@@ -290,8 +297,9 @@ TEST_F(ReportFramesTest, BothReportsShowWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(detail.get()));
     QCoreApplication::processEvents();
     for (const ReportToolBar *bar : {summary->bmOzetRaporBar, detail->bmDetayRaporBar}) {
-        for (const QWidget *widget : {static_cast<QWidget *>(bar->btnExcel), static_cast<QWidget *>(bar->btnGuncelle),
-                                      static_cast<QWidget *>(bar->cbbDonem)})
+        for (const QWidget *widget :
+             {static_cast<QWidget *>(bar->btnExcel), static_cast<QWidget *>(bar->btnGuncelle),
+              static_cast<QWidget *>(bar->cbbDonem)})
             EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->objectName().toStdString();
     }
     saveShotsIfAsked({summary->grab().toImage(), detail->grab().toImage()});

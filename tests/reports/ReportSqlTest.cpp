@@ -1,3 +1,5 @@
+#include "reports/ReportSql.h"
+
 #include "ReportFixture.h"
 #include "db/Schema.h"
 #include "gateway/SMSConstV2.h"
@@ -5,7 +7,6 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlDialect.h"
 #include "reports/DailyCounts.h"
-#include "reports/ReportSql.h"
 #include "support/TSqlParser.h"
 #include "support/TestDatabase.h"
 
@@ -101,9 +102,9 @@ TEST_F(ReportSqlTest, SummaryCountsEveryMessageOnceByItsOwnOutcome)
     for (const SummaryCell &cell : cells)
         all += cell.count;
     EXPECT_EQ(all, count(u"SELECT COUNT(*) FROM tbKSNListe"_s));
-    EXPECT_EQ(total(u"İletildi"_s),
-              count(u"SELECT COUNT(*) FROM tbKSNListe l WHERE l.durum IN (1, 3) AND (SELECT r.sonuc FROM tbKSNRapor r "
-                    "WHERE r.rapor_id = l.rapor_id ORDER BY r.id DESC LIMIT 1) = 1"_s));
+    EXPECT_EQ(total(u"İletildi"_s), count(u"SELECT COUNT(*) FROM tbKSNListe l WHERE l.durum IN (1, 3) AND "
+                                          u"(SELECT r.sonuc FROM tbKSNRapor r "
+                                          "WHERE r.rapor_id = l.rapor_id ORDER BY r.id DESC LIMIT 1) = 1"_s));
     EXPECT_EQ(total(u"Sistem Hatası"_s),
               count(u"SELECT COUNT(*) FROM tbKSNListe WHERE durum = 2"_s) +
                   count(u"SELECT COUNT(*) FROM tbKSNListe l JOIN tbKSNRapor r ON r.rapor_id = l.rapor_id "
@@ -218,7 +219,10 @@ TEST_F(ReportSqlTest, OneSummaryCellListsItsMessages)
     {
         int group, outcome, messages;
     } cells[] = {
-        {mgMusteri, rsIletildi, 1}, {mgHarici, rsSistemHatasi, 2}, {mgNone, rsBilinmiyor, 2}, {mgMusteri, rsBeklemede, 0},
+        {mgMusteri, rsIletildi, 1},
+        {mgHarici, rsSistemHatasi, 2},
+        {mgNone, rsBilinmiyor, 2},
+        {mgMusteri, rsBeklemede, 0},
     };
     for (const auto &c : cells) {
         QVariantMap params = {{u"mesaj_grubu"_s, c.group}, {u"sonuc"_s, c.outcome}};
@@ -292,8 +296,9 @@ TEST(ReportSql, SqlServerTextsParseAsTSql)
     const SqlDialect &sqlServer = SqlDialect::forProvider(Provider::SqlServer);
     const ReportPeriod period = ReportPeriod::of(PeriodKind::Today, QDateTime::currentDateTime());
     // One statement per run: sqlfluff takes seconds for each of these.
-    for (const QString &sql : {ReportSql::counts(sqlServer, period), ReportSql::detail(sqlServer, period, 50000, true),
-                               ReportSql::messageCount(period), ReportSql::failureReasons(sqlServer, period, 10)}) {
+    for (const QString &sql :
+         {ReportSql::counts(sqlServer, period), ReportSql::detail(sqlServer, period, 50000, true),
+          ReportSql::messageCount(period), ReportSql::failureReasons(sqlServer, period, 10)}) {
         const std::optional<QString> problems = tsqlParseProblems({sql});
         if (!problems)
             GTEST_SKIP() << "sqlfluff is not installed";

@@ -1,20 +1,19 @@
 #include "settings/AyarlarXML.h"
+
 #include "platform/Error.h"
 #include "platform/UntrustedXml.h"
-
 #include "support/FailureOf.h"
 #include "support/HostileDocuments.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -214,7 +213,9 @@ TEST(AyarlarXML, ACharacterWithoutBytesFailsTheSaveAndKeepsTheOldFile)
         {u"windows-1254.xml"_s, u"Ж"_s, {u"\"Ж\""_s, u"U+0416"_s, u"windows-1254"_s}},
         {u"windows-1254.xml"_s, u"a😀"_s, {u"\"😀\""_s, u"U+1F600"_s, u"windows-1254"_s}},
         {u"iso-8859-9.xml"_s, u"€"_s, {u"\"€\""_s, u"U+20AC"_s, u"ISO-8859-9"_s}},
-        {u"iso-8859-1.xml"_s, u"ğ"_s, {u"\"ğ\""_s, u"U+011F"_s, u"ISO-8859-1"_s}}, // Qt's own converter, not ICU
+        {u"iso-8859-1.xml"_s,
+         u"ğ"_s,
+         {u"\"ğ\""_s, u"U+011F"_s, u"ISO-8859-1"_s}}, // Qt's own converter, not ICU
         {u"utf-8.xml"_s, u"a\u0001b"_s, {u"U+0001"_s, u"XML"_s}},
     };
     for (const auto &c : cases) {
@@ -319,7 +320,8 @@ TEST(AyarlarXML, AFileAtTheDepthLimitSavesAndLoadsAgain)
     const QString path = folder.filePath(u"Settings.xml"_s);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<Ayarlar>" + QByteArray("<a>").repeated(254) + QByteArray("</a>").repeated(254) + "</Ayarlar>");
+    file.write("<Ayarlar>" + QByteArray("<a>").repeated(254) + QByteArray("</a>").repeated(254) +
+               "</Ayarlar>");
     file.close();
     TXMLAyarlarType settings = AyarlarYukle(path);
     settings.VeriTabani().setSunucu(u"db"_s);
@@ -341,22 +343,27 @@ TEST(AyarlarXML, AFileThatWouldNotLoadAgainIsNeverWritten)
         QString server; // set before saving when not empty
         QString failure;
     } cases[] = {
-        {"the largest file", head + QByteArray(limit - head.size() - tail.size(), 'x') + tail, {},
+        {"the largest file",
+         head + QByteArray(limit - head.size() - tail.size(), 'x') + tail,
+         {},
          u"yazılacak belge 16777216 karakterden uzun"_s},
         {"every line indented deep",
          "<Ayarlar>" + QByteArray("<a>").repeated(250) + QByteArray("<b/>").repeated(70000) +
              QByteArray("</a>").repeated(250) + "</Ayarlar>",
-         {}, u"yazılacak belge 16777216 karakterden uzun"_s},
-        {"a value that takes it past the limit", "<Ayarlar><Not>" + QByteArray(limit / 2, 'x') + "</Not></Ayarlar>",
-         QString(limit / 2, u'y'),
+         {},
+         u"yazılacak belge 16777216 karakterden uzun"_s},
+        {"a value that takes it past the limit",
+         "<Ayarlar><Not>" + QByteArray(limit / 2, 'x') + "</Not></Ayarlar>", QString(limit / 2, u'y'),
          u"yazılacak belge 16777216 karakterden uzun"_s},
         {"UTF-16 of the largest size, in bytes",
          [&]() -> QByteArray {
-             QString text = QString::fromLatin1(head + QByteArray((limit - 2) / 2 - head.size() - tail.size(), 'x') + tail);
+             QString text = QString::fromLatin1(
+                 head + QByteArray((limit - 2) / 2 - head.size() - tail.size(), 'x') + tail);
              return QByteArray("\xFF\xFE", 2) +
                     QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
          }(),
-         {}, u"dosya 16777216 bayttan uzun olurdu"_s},
+         {},
+         u"dosya 16777216 bayttan uzun olurdu"_s},
     };
     QTemporaryDir folder;
     const QString path = folder.filePath(u"Settings.xml"_s);

@@ -152,7 +152,8 @@ protected:
         ASSERT_TRUE(sim.listen()) << sim.errorString().toStdString();
         context.gateway.address = sim.baseUrl().toString();
         mdtHariciSMS.setFields({DataField(u"id"_s, QMetaType::Int), DataField(u"Adi"_s, QMetaType::QString),
-                                DataField(u"Soyadi"_s, QMetaType::QString), DataField(u"GSM"_s, QMetaType::QString)});
+                                DataField(u"Soyadi"_s, QMetaType::QString),
+                                DataField(u"GSM"_s, QMetaType::QString)});
     }
 
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -172,7 +173,8 @@ protected:
 
     void load(const QString &path) { ExternalImport::loadSheet(mdtImport, *WorkbookReader::open(path), 0); }
 
-    QStringList queued(const QString &columns = u"mesaj_grubu || '|' || gsm || '|' || mesaj || '|' || durum"_s)
+    QStringList
+    queued(const QString &columns = u"mesaj_grubu || '|' || gsm || '|' || mesaj || '|' || durum"_s)
     {
         QStringList result;
         QSqlQuery q = db.connection().query(u"SELECT "_s + columns + u" FROM tbKSNListe ORDER BY id"_s);
@@ -196,7 +198,8 @@ protected:
                 sheets->btnTamam->click();
             } else if (auto *mapping = qobject_cast<TfrmSutunEsle *>(&dialog)) {
                 // The last column by hand (the GSM one in these workbooks), the rest by header.
-                mapping->lstSource->topLevelItem(mapping->lstSource->topLevelItemCount() - 1)->setSelected(true);
+                mapping->lstSource->topLevelItem(mapping->lstSource->topLevelItemCount() - 1)
+                    ->setSelected(true);
                 mapping->lstDest->topLevelItem(mapping->lstDest->topLevelItemCount() - 1)->setSelected(true);
                 mapping->btnJoin->click();
                 if (shots)
@@ -251,9 +254,11 @@ TEST_F(ExcelImportTest, ColumnsAreCopiedByPositionAndValuesAsTheyRead)
         EXPECT_EQ(rowsOf(mdtHariciSMS), expected) << source.toStdString();
     }
     // Nothing is cut.
-    ExternalImport::fillRecipients(mdtImport, {{u"F5"_s, {}, u"Adi"_s, u"Adı"_s, 0}, {u"F3"_s, {}, u"Soyadi"_s, u"Soyadı"_s, 1}},
-                                   mdtHariciSMS);
-    EXPECT_EQ(rowsOf(mdtHariciSMS), (QStringList{longName + u"|boş başlık|<null>"_s, u"Ali|<null>|<null>"_s}));
+    ExternalImport::fillRecipients(
+        mdtImport, {{u"F5"_s, {}, u"Adi"_s, u"Adı"_s, 0}, {u"F3"_s, {}, u"Soyadi"_s, u"Soyadı"_s, 1}},
+        mdtHariciSMS);
+    EXPECT_EQ(rowsOf(mdtHariciSMS),
+              (QStringList{longName + u"|boş başlık|<null>"_s, u"Ali|<null>|<null>"_s}));
 }
 
 // The import table is written row by row as the cells come; cells out of that order still land in their
@@ -341,7 +346,9 @@ TEST_F(ExcelImportTest, SheetDialog)
     TfrmExcelSayfaSec dialog(FakeDialogs::installed());
     EXPECT_EQ(dialog.windowTitle(), u"Excel Dosyasından Ekle"_s);
     click(dialog, u"btnTamam"_s);
-    EXPECT_EQ(shown(), QStringList{u"information: Lütfen bir Excel dosyası ve sayfası seçiniz ve tekrar deneyiniz."_s});
+    EXPECT_EQ(
+        shown(),
+        QStringList{u"information: Lütfen bir Excel dosyası ve sayfası seçiniz ve tekrar deneyiniz."_s});
 
     XlsWriter two;
     two.addSheet(u"Bir"_s);
@@ -360,7 +367,8 @@ TEST_F(ExcelImportTest, SheetDialog)
     EXPECT_FALSE(dialog.GetSheetList(broken.fileName()));
     EXPECT_EQ(dialog.lstSheetList->count(), 0);
     ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası okunamadı: Dosya bozuk"_s)) << shown().at(0).toStdString();
+    EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası okunamadı: Dosya bozuk"_s))
+        << shown().at(0).toStdString();
 
     // A double click on a sheet confirms it.
     ASSERT_TRUE(dialog.GetSheetList(dir.filePath(u"iki.xls"_s)));
@@ -385,9 +393,11 @@ TEST_F(ExcelImportTest, MappingDialog)
     click(dialog, u"btnJoin"_s);
     click(dialog, u"btnRemoveLink"_s);
     click(dialog, u"btnTamam"_s);
-    EXPECT_EQ(shown(), (QStringList{u"information: Lütfen Veri ve SMS sütunlarını seçiniz ve tekrar deneyiniz!"_s,
-                                    u"information: Lütfen silmek istediğiniz bağlantıyı seçiniz ve tekrar deneyiniz!"_s,
-                                    u"information: Lütfen en az bir tane bağlantı yapınız ve tekrar deneyiniz!"_s}));
+    EXPECT_EQ(
+        shown(),
+        (QStringList{u"information: Lütfen Veri ve SMS sütunlarını seçiniz ve tekrar deneyiniz!"_s,
+                     u"information: Lütfen silmek istediğiniz bağlantıyı seçiniz ve tekrar deneyiniz!"_s,
+                     u"information: Lütfen en az bir tane bağlantı yapınız ve tekrar deneyiniz!"_s}));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
     dialog.lstSource->topLevelItem(2)->setSelected(true);
@@ -431,7 +441,12 @@ TEST_F(ExcelImportTest, MappingDialogDragAndDrop)
     QWidget *viewport = dialog.lstDest->viewport();
     const QPoint empty(5, viewport->height() - 5);
 
-    enum From { Data, Link, Text };
+    enum From
+    {
+        Data,
+        Link,
+        Text
+    };
     const struct
     {
         const char *step;
@@ -462,8 +477,10 @@ TEST_F(ExcelImportTest, MappingDialogDragAndDrop)
             if (step.row != row)
                 data->setData(data->formats().first(), QByteArray::number(step.row));
         }
-        const QPoint at = step.target < 0 ? empty
-                                          : dialog.lstDest->visualItemRect(dialog.lstDest->topLevelItem(step.target)).center();
+        const QPoint at =
+            step.target < 0
+                ? empty
+                : dialog.lstDest->visualItemRect(dialog.lstDest->topLevelItem(step.target)).center();
         // Enters over the empty part, then moves to the target.
         QDragEnterEvent enter(empty, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
@@ -496,21 +513,23 @@ TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)
     driveImport(path, u"Sayın {{MusteriAdi}} {{MusteriSoyadi}}, indirim başladı & sürüyor."_s, &shots);
     saveShotsIfAsked(shots);
 
-    EXPECT_EQ(rowsOf(mdtHariciSMS), (QStringList{u"Ayşe|Yılmaz|905321234567"_s, u"Ali|Kaya|123"_s, u"Can|Öz|<null>"_s,
-                                                 u" Ece |Demir| 0532 111 22 33\t"_s}));
+    EXPECT_EQ(rowsOf(mdtHariciSMS), (QStringList{u"Ayşe|Yılmaz|905321234567"_s, u"Ali|Kaya|123"_s,
+                                                 u"Can|Öz|<null>"_s, u" Ece |Demir| 0532 111 22 33\t"_s}));
     const QStringList rows = queued();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows, (QStringList{u"1|905321234567|Sayın Ayşe Yılmaz, indirim başladı &amp; sürüyor.|1"_s,
                                  u"1|05321112233|Sayın Ece Demir, indirim başladı &amp; sürüyor.|1"_s}));
-    EXPECT_EQ(shown(), (QStringList{u"question: 2 alıcı gönderimden çıkarılacak: 2 numara geçersiz\n\n"
-                                    u"Kalan alıcılara gönderilsin mi?"_s,
-                                    u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir.\n"
-                                    u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s}));
+    EXPECT_EQ(shown(),
+              (QStringList{u"question: 2 alıcı gönderimden çıkarılacak: 2 numara geçersiz\n\n"
+                           u"Kalan alıcılara gönderilsin mi?"_s,
+                           u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir.\n"
+                           u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s}));
 }
 
 TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheListCannotFill)
 {
-    const QString path = workbook(u"gecersiz.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"12"_s}, {u"Veli"_s, {}}});
+    const QString path =
+        workbook(u"gecersiz.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"12"_s}, {u"Veli"_s, {}}});
     FakeDialogs::installed().answers = {true};
     driveImport(path, u"Merhaba {{MusteriAdi}}"_s);
     EXPECT_TRUE(queued().isEmpty());
@@ -573,7 +592,8 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
     form.btnExcelClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isExporting(); }, 10'000));
     ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası yazılamadı"_s)) << shown().at(0).toStdString();
+    EXPECT_TRUE(shown().at(0).startsWith(u"information: Excel dosyası yazılamadı"_s))
+        << shown().at(0).toStdString();
 }
 
 } // namespace

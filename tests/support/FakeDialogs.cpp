@@ -3,7 +3,6 @@
 #include "platform/ui/Application.h"
 
 #include <QDialog>
-
 #include <gtest/gtest.h>
 
 FakeDialogs &FakeDialogs::installed()

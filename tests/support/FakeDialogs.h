@@ -3,7 +3,6 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QStringList>
-
 #include <functional>
 
 // Records what the program shows and answers from queues set by the test. A question or file dialog with

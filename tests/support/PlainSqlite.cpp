@@ -44,8 +44,8 @@ QString sqliteCommandFailures(const QString &path)
     QString script;
     for (const QString &line : listing.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList tableAndColumn = line.split(u'\t');
-        script += u"SELECT count(*) FROM (SELECT * FROM "_s + quoted(tableAndColumn.value(0)) + u" ORDER BY "_s
-                  + quoted(tableAndColumn.value(1)) + u");\n"_s;
+        script += u"SELECT count(*) FROM (SELECT * FROM "_s + quoted(tableAndColumn.value(0)) +
+                  u" ORDER BY "_s + quoted(tableAndColumn.value(1)) + u");\n"_s;
     }
     script += u"PRAGMA integrity_check;\n"_s;
     QString output;

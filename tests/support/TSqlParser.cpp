@@ -35,15 +35,16 @@ std::optional<QString> tsqlParseProblems(const QStringList &statements)
                              config.fileName(), sql.fileName()});
     if (!process.waitForFinished(120000))
         return QStringLiteral("sqlfluff did not finish");
-    const QString output =
-        QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+    const QString output = QString::fromUtf8(process.readAllStandardOutput()) +
+                           QString::fromUtf8(process.readAllStandardError());
     QStringList problems;
     for (const QString &line : output.split(u'\n')) {
         const bool treeLine = line.startsWith(u"[L:");
         if ((!treeLine && !line.trimmed().isEmpty()) || line.contains(u"unparsable", Qt::CaseInsensitive))
             problems << line;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !output.contains(u"|file:"))
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !output.contains(u"|file:"))
         problems.prepend(QStringLiteral("sqlfluff exit code %1").arg(process.exitCode()));
     return problems.join(u'\n');
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <optional>
 
 // Parses T-SQL statements with sqlfluff (dialect tsql). Returns nothing when sqlfluff is not installed,

@@ -34,8 +34,9 @@ QStringList firstColumn(Connection &con, const QString &sql, const QVariantMap &
 
 QStringList databaseSnapshot(Connection &con)
 {
-    QStringList lines = firstColumn(con, QStringLiteral("SELECT type || ' ' || name || ' ' || tbl_name || ' ' || "
-                                                        "ifnull(sql, '') FROM sqlite_master ORDER BY type, name"));
+    QStringList lines =
+        firstColumn(con, QStringLiteral("SELECT type || ' ' || name || ' ' || tbl_name || ' ' || "
+                                        "ifnull(sql, '') FROM sqlite_master ORDER BY type, name"));
     const QStringList tables =
         firstColumn(con, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     for (const QString &table : tables) {

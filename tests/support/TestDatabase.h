@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
-
 #include <optional>
 
 // An empty SQLite database file in a temporary folder, with a connection open on it.

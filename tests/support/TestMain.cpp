@@ -1,5 +1,4 @@
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #ifdef ARVISMS_TEST_UI

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -110,7 +109,8 @@ TEST(CommandLine, DemoSetupFillsOnlyAnEmptyFolderUnlessForced)
     EXPECT_FALSE(kept.readAll().contains("9999"));
     kept.close();
 
-    const ProgramRun forced = run(QStringLiteral(ARVISMS_DEMO_SETUP), {u"--force"_s, demo, u"http://127.0.0.1:9999"_s});
+    const ProgramRun forced =
+        run(QStringLiteral(ARVISMS_DEMO_SETUP), {u"--force"_s, demo, u"http://127.0.0.1:9999"_s});
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_TRUE(kept.readAll().contains("<Adres>http://127.0.0.1:9999</Adres>"));

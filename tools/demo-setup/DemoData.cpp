@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList FirstNames = {
-    u"Ahmet"_s,  u"Mehmet"_s, u"Mustafa"_s, u"Ali"_s,    u"Hüseyin"_s, u"Hasan"_s,  u"İbrahim"_s,
-    u"Murat"_s,  u"Ömer"_s,   u"Emre"_s,    u"Çağrı"_s,  u"Oğuz"_s,    u"Şükrü"_s,  u"Burak"_s,
-    u"Fatma"_s,  u"Ayşe"_s,   u"Emine"_s,   u"Hatice"_s, u"Zeynep"_s,  u"Elif"_s,   u"Şerife"_s,
-    u"Özlem"_s,  u"Gül"_s,    u"Büşra"_s,   u"İrem"_s,   u"Çiğdem"_s,  u"Ebru"_s,   u"Derya"_s,
+    u"Ahmet"_s, u"Mehmet"_s, u"Mustafa"_s, u"Ali"_s,    u"Hüseyin"_s, u"Hasan"_s, u"İbrahim"_s,
+    u"Murat"_s, u"Ömer"_s,   u"Emre"_s,    u"Çağrı"_s,  u"Oğuz"_s,    u"Şükrü"_s, u"Burak"_s,
+    u"Fatma"_s, u"Ayşe"_s,   u"Emine"_s,   u"Hatice"_s, u"Zeynep"_s,  u"Elif"_s,  u"Şerife"_s,
+    u"Özlem"_s, u"Gül"_s,    u"Büşra"_s,   u"İrem"_s,   u"Çiğdem"_s,  u"Ebru"_s,  u"Derya"_s,
 };
 
 const QStringList LastNames = {
-    u"Yılmaz"_s, u"Kaya"_s,   u"Demir"_s,   u"Şahin"_s,  u"Çelik"_s,   u"Yıldız"_s, u"Yıldırım"_s,
-    u"Öztürk"_s, u"Aydın"_s,  u"Özdemir"_s, u"Arslan"_s, u"Doğan"_s,   u"Kılıç"_s,  u"Aslan"_s,
-    u"Çetin"_s,  u"Kara"_s,   u"Koç"_s,     u"Kurt"_s,   u"Özkan"_s,   u"Şimşek"_s, u"Güneş"_s,
+    u"Yılmaz"_s, u"Kaya"_s,  u"Demir"_s,   u"Şahin"_s,  u"Çelik"_s, u"Yıldız"_s, u"Yıldırım"_s,
+    u"Öztürk"_s, u"Aydın"_s, u"Özdemir"_s, u"Arslan"_s, u"Doğan"_s, u"Kılıç"_s,  u"Aslan"_s,
+    u"Çetin"_s,  u"Kara"_s,  u"Koç"_s,     u"Kurt"_s,   u"Özkan"_s, u"Şimşek"_s, u"Güneş"_s,
 };
 
 struct Store
@@ -33,12 +33,18 @@ struct Store
 
 // The last one has no code, as such rows do turn up in real store tables.
 const Store Stores[] = {
-    {u"M001", u"Kadıköy Mağazası", u"İstanbul"},      {u"M002", u"Beşiktaş Mağazası", u"İstanbul"},
-    {u"M003", u"Bakırköy Mağazası", u"İstanbul"},     {u"M004", u"Üsküdar Mağazası", u"İstanbul"},
-    {u"M005", u"Ankara Kızılay", u"Ankara"},          {u"M006", u"Ankara Çankaya", u"Ankara"},
-    {u"M007", u"İzmir Alsancak", u"İzmir"},           {u"M008", u"İzmir Karşıyaka", u"İzmir"},
-    {u"M009", u"Bursa Nilüfer", u"Bursa"},            {u"M010", u"Antalya Muratpaşa", u"Antalya"},
-    {u"M011", u"Eskişehir Odunpazarı", u"Eskişehir"}, {u"D001", u"Merkez Depo", u"İstanbul"},
+    {u"M001", u"Kadıköy Mağazası", u"İstanbul"},
+    {u"M002", u"Beşiktaş Mağazası", u"İstanbul"},
+    {u"M003", u"Bakırköy Mağazası", u"İstanbul"},
+    {u"M004", u"Üsküdar Mağazası", u"İstanbul"},
+    {u"M005", u"Ankara Kızılay", u"Ankara"},
+    {u"M006", u"Ankara Çankaya", u"Ankara"},
+    {u"M007", u"İzmir Alsancak", u"İzmir"},
+    {u"M008", u"İzmir Karşıyaka", u"İzmir"},
+    {u"M009", u"Bursa Nilüfer", u"Bursa"},
+    {u"M010", u"Antalya Muratpaşa", u"Antalya"},
+    {u"M011", u"Eskişehir Odunpazarı", u"Eskişehir"},
+    {u"D001", u"Merkez Depo", u"İstanbul"},
     {u"    ", u"Tanımsız Depo", u""},
 };
 
@@ -50,14 +56,22 @@ QString writtenMobile(QRandomGenerator &random)
     const QString digits = QStringLiteral("%1%2").arg(operatorCode).arg(rest, 7, 10, QLatin1Char('0'));
     const QString a = digits.left(3), b = digits.mid(3, 3), c = digits.mid(6, 2), d = digits.mid(8, 2);
     switch (random.bounded(8)) {
-    case 0: return u'0' + digits;
-    case 1: return QStringLiteral("0%1 %2 %3 %4").arg(a, b, c, d);
-    case 2: return QStringLiteral("%1-%2-%3%4").arg(a, b, c, d);
-    case 3: return QStringLiteral("+90 %1 %2 %3 %4").arg(a, b, c, d);
-    case 4: return QStringLiteral("(0%1) %2 %3 %4").arg(a, b, c, d);
-    case 5: return u"90" + digits;
-    case 6: return random.bounded(4) == 0 ? QStringLiteral("%1 %2").arg(b, c) : u'0' + digits;
-    default: return random.bounded(3) == 0 ? QString() : QStringLiteral("0%1.%2.%3.%4").arg(a, b, c, d);
+    case 0:
+        return u'0' + digits;
+    case 1:
+        return QStringLiteral("0%1 %2 %3 %4").arg(a, b, c, d);
+    case 2:
+        return QStringLiteral("%1-%2-%3%4").arg(a, b, c, d);
+    case 3:
+        return QStringLiteral("+90 %1 %2 %3 %4").arg(a, b, c, d);
+    case 4:
+        return QStringLiteral("(0%1) %2 %3 %4").arg(a, b, c, d);
+    case 5:
+        return u"90" + digits;
+    case 6:
+        return random.bounded(4) == 0 ? QStringLiteral("%1 %2").arg(b, c) : u'0' + digits;
+    default:
+        return random.bounded(3) == 0 ? QString() : QStringLiteral("0%1.%2.%3.%4").arg(a, b, c, d);
     }
 }
 
@@ -74,11 +88,13 @@ void createDemoErpTables(Connection &erp)
     Transaction transaction(erp);
     Statement store(erp, QStringLiteral("INSERT INTO tbDepo (sDepo, sAciklama) VALUES (:kod, :ad)"));
     for (const Store &s : Stores)
-        store.execute({{QStringLiteral("kod"), QString::fromUtf16(s.code)}, {QStringLiteral("ad"), QString::fromUtf16(s.name)}});
+        store.execute({{QStringLiteral("kod"), QString::fromUtf16(s.code)},
+                       {QStringLiteral("ad"), QString::fromUtf16(s.name)}});
 
-    Statement customer(erp, QStringLiteral(
-        "INSERT INTO tbMusteri (sKodu, sAdi, sSoyadi, sCepTelefonu, dteDogumTarihi, sDepo, lBakiye, sSehir) "
-        "VALUES (:kodu, :adi, :soyadi, :tel, :dogum, :depo, :bakiye, :sehir)"));
+    Statement customer(erp,
+                       QStringLiteral("INSERT INTO tbMusteri (sKodu, sAdi, sSoyadi, sCepTelefonu, "
+                                      "dteDogumTarihi, sDepo, lBakiye, sSehir) "
+                                      "VALUES (:kodu, :adi, :soyadi, :tel, :dogum, :depo, :bakiye, :sehir)"));
     QRandomGenerator random(1055);
     const QDate today = QDate::currentDate();
     for (int i = 1; i <= 360; ++i) {

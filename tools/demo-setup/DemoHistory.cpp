@@ -50,13 +50,16 @@ void addMessageHistory(Connection &erp, int messages, int days, const QDateTime 
     }
 
     Transaction transaction(erp);
-    Statement message(erp, u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, rapor_id, aciklama, "
-                           "hemen_gonder, gonderme_baslangic, sms_sayisi, kayit_tarihi, gonderme_tarihi, originator, sms_tipi) "
-                           "VALUES (:mesaj_grubu, :gsm, :mesaj, :durum, :rapor_id, :aciklama, :hemen_gonder, "
-                           ":gonderme_baslangic, :sms_sayisi, :kayit_tarihi, :gonderme_tarihi, 'ARVI', :sms_tipi)"_s);
+    Statement message(
+        erp,
+        u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, durum, rapor_id, aciklama, "
+        "hemen_gonder, gonderme_baslangic, sms_sayisi, kayit_tarihi, gonderme_tarihi, originator, sms_tipi) "
+        "VALUES (:mesaj_grubu, :gsm, :mesaj, :durum, :rapor_id, :aciklama, :hemen_gonder, "
+        ":gonderme_baslangic, :sms_sayisi, :kayit_tarihi, :gonderme_tarihi, 'ARVI', :sms_tipi)"_s);
     // The waiting ones are planned for tomorrow morning.
     const QDateTime planned(now.date().addDays(1), QTime(10, 0));
-    Statement report(erp, u"INSERT INTO tbKSNRapor (rapor_id, gsm, sonuc) VALUES (:rapor_id, :gsm, :sonuc)"_s);
+    Statement report(erp,
+                     u"INSERT INTO tbKSNRapor (rapor_id, gsm, sonuc) VALUES (:rapor_id, :gsm, :sonuc)"_s);
     qint64 nextId = 7'000'000;
     for (int day = 0; day < days; ++day) {
         const int count = int(messages * weights[day] / total + 0.5);
@@ -72,14 +75,17 @@ void addMessageHistory(Connection &erp, int messages, int days, const QDateTime 
                 status = roll >= 95 ? 0 : 1;
             const QString text = Texts[random.bounded(Texts.size())];
             const QString gsm = u"90"_s + QString::number(5300000000LL + random.bounded(259999999));
-            const QString id = status == 2 ? u"-1"_s : status == 1 || status == 3 ? QString::number(nextId++) : QString();
+            const QString id = status == 2                  ? u"-1"_s
+                               : status == 1 || status == 3 ? QString::number(nextId++)
+                                                            : QString();
             message.execute({{u"mesaj_grubu"_s, Groups[random.bounded(int(std::size(Groups)))]},
                              {u"gsm"_s, gsm},
                              {u"mesaj"_s, text},
                              {u"durum"_s, status},
                              {u"rapor_id"_s, id.isEmpty() ? QVariant() : QVariant(id)},
-                             {u"aciklama"_s, status == 2 ? Refusals[random.bounded(Refusals.size())]
-                                             : status == 0 ? QVariant() : QVariant(u"Kabul edildi"_s)},
+                             {u"aciklama"_s, status == 2   ? Refusals[random.bounded(Refusals.size())]
+                                             : status == 0 ? QVariant()
+                                                           : QVariant(u"Kabul edildi"_s)},
                              {u"hemen_gonder"_s, status == 0 ? 0 : 1},
                              {u"gonderme_baslangic"_s, status == 0 ? QVariant(planned) : QVariant()},
                              {u"sms_sayisi"_s, text.size() > 70 ? 2 : 1},
@@ -94,7 +100,10 @@ void addMessageHistory(Connection &erp, int messages, int days, const QDateTime 
                 report.execute({{u"rapor_id"_s, id}, {u"gsm"_s, gsm}, {u"sonuc"_s, 0}});
             report.execute({{u"rapor_id"_s, id},
                             {u"gsm"_s, gsm},
-                            {u"sonuc"_s, result < 86 ? 1 : result < 91 ? 2 : result < 98 ? 3 : 0}});
+                            {u"sonuc"_s, result < 86   ? 1
+                                         : result < 91 ? 2
+                                         : result < 98 ? 3
+                                                       : 0}});
         }
     }
     transaction.commit();

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 namespace {
@@ -41,27 +40,28 @@ Connection &openSqlite(Connection &connection, const QString &folder, const QStr
 
 void prepare(const QString &folder, const QString &gatewayAddress, bool withHistory)
 {
-    const QString settings = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<Ayarlar>\n"
-        "  <VeriTabani>\n"
-        "    <Provider>SQLite</Provider>\n"
-        "    <Sunucu/>\n"
-        "    <KullaniciAdi/>\n"
-        "    <Parola/>\n"
-        "    <VeriTabaniAdi>program.db</VeriTabaniAdi>\n"
-        "  </VeriTabani>\n"
-        "  <SMSServis>\n"
-        "    <Adres>%1</Adres>\n"
-        "  </SMSServis>\n"
-        "</Ayarlar>\n").arg(gatewayAddress.toHtmlEscaped());
+    const QString settings = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                            "<Ayarlar>\n"
+                                            "  <VeriTabani>\n"
+                                            "    <Provider>SQLite</Provider>\n"
+                                            "    <Sunucu/>\n"
+                                            "    <KullaniciAdi/>\n"
+                                            "    <Parola/>\n"
+                                            "    <VeriTabaniAdi>program.db</VeriTabaniAdi>\n"
+                                            "  </VeriTabani>\n"
+                                            "  <SMSServis>\n"
+                                            "    <Adres>%1</Adres>\n"
+                                            "  </SMSServis>\n"
+                                            "</Ayarlar>\n")
+                                 .arg(gatewayAddress.toHtmlEscaped());
     writeFile(QDir(folder).filePath(QStringLiteral("Settings.xml")), settings.toUtf8());
 
     Connection program(QStringLiteral("program"));
     openSqlite(program, folder, QStringLiteral("program.db"));
     VeriTabaniTablosuOlustur(program);
-    program.execute(QStringLiteral("INSERT INTO tbKSNVeriTabani (sunucu, kullanici_adi, parola, veritabani, aktif) "
-                                   "VALUES ('', '', '', 'erp.db', 1)"));
+    program.execute(
+        QStringLiteral("INSERT INTO tbKSNVeriTabani (sunucu, kullanici_adi, parola, veritabani, aktif) "
+                       "VALUES ('', '', '', 'erp.db', 1)"));
 
     Connection erp(QStringLiteral("erp"));
     openSqlite(erp, folder, QStringLiteral("erp.db"));
@@ -70,8 +70,9 @@ void prepare(const QString &folder, const QString &gatewayAddress, bool withHist
     addDemoQueries(erp);
     if (withHistory)
         addMessageHistory(erp, 4000, 90, QDateTime::currentDateTime());
-    erp.execute(QStringLiteral("INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, "
-                               "originator, sms_tipi) VALUES ('demo', 'demo', 'DEMO', '1.0', 'DEMO', 'ARVI', 1)"));
+    erp.execute(
+        QStringLiteral("INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, "
+                       "originator, sms_tipi) VALUES ('demo', 'demo', 'DEMO', '1.0', 'DEMO', 'ARVI', 1)"));
 }
 
 // Moves the demo's files from `staging` into `folder`, replacing files of the same names there.
@@ -81,8 +82,8 @@ void moveInto(const QString &staging, const QString &folder)
         throw FileError(QStringLiteral("%1 oluşturulamadı").arg(folder));
     for (const QString &name : QDir(staging).entryList(QDir::Files)) {
         const QString target = QDir(folder).filePath(name);
-        if ((QFileInfo::exists(target) && !QFile::remove(target))
-            || !QFile::rename(QDir(staging).filePath(name), target))
+        if ((QFileInfo::exists(target) && !QFile::remove(target)) ||
+            !QFile::rename(QDir(staging).filePath(name), target))
             throw FileError(QStringLiteral("%1 yazılamadı").arg(target));
     }
 }
@@ -96,7 +97,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Prepares the demo of Arvi ERP SMS in FOLDER: Settings.xml, the program database and the demo ERP "
         "database (SQLite files)."));
-    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The demo folder; made when missing."));
+    parser.addPositionalArgument(QStringLiteral("FOLDER"),
+                                 QStringLiteral("The demo folder; made when missing."));
     parser.addPositionalArgument(QStringLiteral("GATEWAY_ADDRESS"),
                                  QStringLiteral("The SMS gateway (default http://127.0.0.1:8095)."),
                                  QStringLiteral("[GATEWAY_ADDRESS]"));
@@ -105,7 +107,8 @@ int main(int argc, char *argv[])
     parser.addOption(force);
     const QCommandLineOption history(
         QStringLiteral("history"),
-        QStringLiteral("Also record three months of sent messages with their delivery reports, for the reports."));
+        QStringLiteral(
+            "Also record three months of sent messages with their delivery reports, for the reports."));
     parser.addOption(history);
     processCommandLine(parser, QCoreApplication::arguments());
     const QStringList args = parser.positionalArguments();
@@ -120,9 +123,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s exists and is not a folder\n", qPrintable(folder));
         return 1;
     }
-    if (existing.exists() && !parser.isSet(force)
-        && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        std::fprintf(stderr, "%s is not empty; --force replaces the demo's files in it\n", qPrintable(folder));
+    if (existing.exists() && !parser.isSet(force) &&
+        !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        std::fprintf(stderr, "%s is not empty; --force replaces the demo's files in it\n",
+                     qPrintable(folder));
         return 1;
     }
     // Built beside the target and moved in at the end, so that a failure leaves no half-made demo.

@@ -1,9 +1,9 @@
 #include "Connection.h"
 
 #include "SqlDialect.h"
-#include "Statement.h"
 #include "SqlScript.h"
 #include "SqliteLegacySchema.h"
+#include "Statement.h"
 #include "platform/Error.h"
 #include "platform/odbc/OdbcDrivers.h"
 
@@ -100,11 +100,11 @@ void Connection::close()
 QString Connection::sqlServerConnectionString(const ConnectionParams &params, const QString &driver)
 {
     const bool freeTds = isFreeTdsDriver(driver);
-    QString text = u"DRIVER=" + connectionStringValue(driver, freeTds) + u";SERVER="
-                   + connectionStringValue(params.server, freeTds) + u";DATABASE="
-                   + connectionStringValue(params.database, freeTds) + u";UID="
-                   + connectionStringValue(params.user, freeTds) + u";PWD="
-                   + connectionStringValue(params.password, freeTds) + u';';
+    QString text = u"DRIVER=" + connectionStringValue(driver, freeTds) + u";SERVER=" +
+                   connectionStringValue(params.server, freeTds) + u";DATABASE=" +
+                   connectionStringValue(params.database, freeTds) + u";UID=" +
+                   connectionStringValue(params.user, freeTds) + u";PWD=" +
+                   connectionStringValue(params.password, freeTds) + u';';
     if (freeTds)
         text += QStringLiteral("ClientCharset=UTF-8;TDS_Version=auto;");
     return text;
@@ -118,12 +118,13 @@ void Connection::open(const ConnectionParams &params)
     if (params.provider == Provider::Sqlite) {
         const QString path = params.sqliteFilePath();
         if (params.database.trimmed().isEmpty() || !QFileInfo(path).isFile())
-            throw DatabaseError(QStringLiteral("Veri tabanı dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(path)));
+            throw DatabaseError(
+                QStringLiteral("Veri tabanı dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(path)));
         // SQLite itself reads the file only at the first statement, and then names no file. An empty file
         // is an empty database.
         if (QFileInfo(path).size() > 0 && !isSqliteFile(path))
-            throw DatabaseError(
-                QStringLiteral("%1 dosyası bir SQLite veri tabanı değil").arg(QDir::toNativeSeparators(path)));
+            throw DatabaseError(QStringLiteral("%1 dosyası bir SQLite veri tabanı değil")
+                                    .arg(QDir::toNativeSeparators(path)));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

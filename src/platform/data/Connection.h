@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
-
 #include <functional>
 
 class QSqlError;

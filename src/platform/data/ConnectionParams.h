@@ -2,14 +2,18 @@
 
 #include <QString>
 
-enum class Provider { SqlServer, Sqlite };
+enum class Provider
+{
+    SqlServer,
+    Sqlite
+};
 
 // "SQL Server" (also when empty, the installation default) or "SQLite", letter case ignored.
 // Throws DatabaseError for any other name.
 Provider providerFromName(const QString &name);
 
-// Where and as whom to connect. For SQLite, `server` is the folder of the database files (empty: `homeFolder`)
-// and `database` the file name; user and password are not used.
+// Where and as whom to connect. For SQLite, `server` is the folder of the database files (empty:
+// `homeFolder`) and `database` the file name; user and password are not used.
 struct ConnectionParams
 {
     Provider provider = Provider::SqlServer;

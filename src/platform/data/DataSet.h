@@ -6,7 +6,6 @@
 #include <QMetaType>
 #include <QObject>
 #include <QVariant>
-
 #include <functional>
 
 struct DataField
@@ -37,7 +36,13 @@ class DataSet : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     explicit DataSet(QObject *parent = nullptr);
 
@@ -112,7 +117,11 @@ protected:
 
     // The store behind the rows. `values` may be completed by it (an identity, a re-read row).
     virtual void storeInsert(DataRow &values) { Q_UNUSED(values) }
-    virtual void storeUpdate(const DataRow &old, DataRow &values) { Q_UNUSED(old) Q_UNUSED(values) }
+    virtual void storeUpdate(const DataRow &old, DataRow &values)
+    {
+        Q_UNUSED(old)
+        Q_UNUSED(values)
+    }
     virtual void storeDelete(const DataRow &old) { Q_UNUSED(old) }
 
 private:

@@ -2,11 +2,11 @@
 
 #include "CellStoreThread.h"
 #include "Connection.h"
-#include "platform/Error.h"
-#include "platform/JobControl.h"
 #include "SqlDialect.h"
 #include "SqlPlaceholders.h"
 #include "SqliteRows.h"
+#include "platform/Error.h"
+#include "platform/JobControl.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -42,7 +42,8 @@ DataCells readThroughDriver(QSqlQuery &query, const SqlDialect &dialect, const Q
 
 } // namespace
 
-QueryResult readQuery(Connection &connection, const QString &sql, const QVariantMap &params, JobControl *control)
+QueryResult readQuery(Connection &connection, const QString &sql, const QVariantMap &params,
+                      JobControl *control)
 {
     const SqlDialect &dialect = connection.dialect();
     const InterruptScope whileRunning(control, connection.interrupter());
@@ -72,7 +73,9 @@ QueryResult readQuery(Connection &connection, const QString &sql, const QVariant
     return result;
 }
 
-QueryDataSet::QueryDataSet(Connection &connection, QObject *parent) : DataSet(parent), FConnection(connection) {}
+QueryDataSet::QueryDataSet(Connection &connection, QObject *parent) : DataSet(parent), FConnection(connection)
+{
+}
 
 void QueryDataSet::setUpdateTable(const QString &table, const QString &key)
 {
@@ -168,7 +171,8 @@ void QueryDataSet::storeInsert(DataRow &values)
                 params.insert(fields().at(i).name, values.at(i));
             }
         }
-        const QVariant id = FConnection.scalar(FConnection.dialect().insertReturning(FTable, columns, FKey), params);
+        const QVariant id =
+            FConnection.scalar(FConnection.dialect().insertReturning(FTable, columns, FKey), params);
         if (keyColumn >= 0)
             values[keyColumn] = FConnection.dialect().fromDatabase(id, fields().at(keyColumn).type);
     } else if (!FInsertSql.isEmpty()) {

@@ -17,8 +17,8 @@ QString SqlDialect::updateByKey(const QString &table, const QStringList &columns
     QStringList assignments;
     for (const QString &column : columns)
         assignments << quoteIdentifier(column) + u" = :" + column;
-    return u"UPDATE " + quoteIdentifier(table) + u" SET " + assignments.join(u", ") + u" WHERE "
-           + quoteIdentifier(key) + u" = :Old_" + key;
+    return u"UPDATE " + quoteIdentifier(table) + u" SET " + assignments.join(u", ") + u" WHERE " +
+           quoteIdentifier(key) + u" = :Old_" + key;
 }
 
 QString SqlDialect::deleteByKey(const QString &table, const QString &key) const

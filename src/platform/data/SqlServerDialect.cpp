@@ -51,8 +51,8 @@ QString SqlServerDialect::queryDateLiteral(const QDateTime &, const QString &day
 QString SqlServerDialect::insertReturning(const QString &table, const QStringList &columns,
                                           const QString &identity) const
 {
-    return insertInto(table, columns) + u" OUTPUT INSERTED." + quoteIdentifier(identity) + u' '
-           + insertValues(columns);
+    return insertInto(table, columns) + u" OUTPUT INSERTED." + quoteIdentifier(identity) + u' ' +
+           insertValues(columns);
 }
 
 QString SqlServerDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const

@@ -39,14 +39,14 @@ std::optional<QDate> readDate(QStringView text, qsizetype &pos)
 {
     const qsizetype start = pos;
     int year = 0, month = 0, day = 0;
-    if (readNumber(text, pos, 4, year) && readChar(text, pos, u"-") && readShortNumber(text, pos, month)
-        && readChar(text, pos, u"-") && readShortNumber(text, pos, day)) {
+    if (readNumber(text, pos, 4, year) && readChar(text, pos, u"-") && readShortNumber(text, pos, month) &&
+        readChar(text, pos, u"-") && readShortNumber(text, pos, day)) {
         const QDate date(year, month, day);
         return date.isValid() ? std::optional(date) : std::nullopt;
     }
     pos = start;
-    if (readShortNumber(text, pos, day) && readChar(text, pos, u"/.-") && readShortNumber(text, pos, month)
-        && readChar(text, pos, u"/.-") && readNumber(text, pos, 4, year)) {
+    if (readShortNumber(text, pos, day) && readChar(text, pos, u"/.-") && readShortNumber(text, pos, month) &&
+        readChar(text, pos, u"/.-") && readNumber(text, pos, 4, year)) {
         const QDate date(year, month, day);
         return date.isValid() ? std::optional(date) : std::nullopt;
     }

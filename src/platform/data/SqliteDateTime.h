@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QStringView>
-
 #include <optional>
 
 // Date-time text as SQLite holds it: the program writes "yyyy-MM-dd HH:mm:ss.zzz" (local time), which

@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
-
 #include <sqlite3.h>
 
 QString SqliteDialect::quoteIdentifier(const QString &name) const
@@ -55,7 +54,8 @@ QString SqliteDialect::queryDateLiteral(const QDateTime &value, const QString &)
 QString SqliteDialect::insertReturning(const QString &table, const QStringList &columns,
                                        const QString &identity) const
 {
-    return insertInto(table, columns) + u' ' + insertValues(columns) + u" RETURNING " + quoteIdentifier(identity);
+    return insertInto(table, columns) + u' ' + insertValues(columns) + u" RETURNING " +
+           quoteIdentifier(identity);
 }
 
 QString SqliteDialect::insertIntoEmpty(const QString &table, const QStringList &columns) const
@@ -80,7 +80,8 @@ QVariant SqliteDialect::toDatabase(const QVariant &value) const
 {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : SqliteDateTime::format(value.toDateTime());
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : SqliteDateTime::format(value.toDateTime());
     case QMetaType::QDate:
         return value.isNull() ? QVariant(QMetaType::fromType<QString>())
                               : SqliteDateTime::format(value.toDate().startOfDay());
@@ -98,8 +99,8 @@ QMetaType::Type typeOfDeclaration(const QByteArray &declared)
         return QMetaType::Bool;
     if (type.contains("int"))
         return QMetaType::Int;
-    if (type.contains("money") || type.contains("real") || type.contains("float") || type.contains("double")
-        || type.contains("decimal") || type.contains("numeric"))
+    if (type.contains("money") || type.contains("real") || type.contains("float") ||
+        type.contains("double") || type.contains("decimal") || type.contains("numeric"))
         return QMetaType::Double;
     if (type.contains("date") || type.contains("time"))
         return QMetaType::QDateTime;

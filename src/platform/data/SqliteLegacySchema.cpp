@@ -10,11 +10,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -105,8 +103,8 @@ public:
     {
         sqlite3_exec(FHandle, "PRAGMA legacy_alter_table = ON", nullptr, nullptr, nullptr);
         sqlite3_create_collation_v2(FHandle, CollationName, SQLITE_UTF8, nullptr, compareBytes, nullptr);
-        sqlite3_create_function_v2(FHandle, StoredFormFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   toStoredForm, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(FHandle, StoredFormFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, toStoredForm, nullptr, nullptr, nullptr);
     }
     ~ConversionHelpers()
     {
@@ -125,15 +123,17 @@ private:
 bool declaresCollation(sqlite3 *handle, const QString &table, const QString &column)
 {
     const char *collation = nullptr;
-    return sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(), column.toUtf8().constData(),
-                                         nullptr, &collation, nullptr, nullptr, nullptr) == SQLITE_OK
-           && collation && qstricmp(collation, CollationName) == 0;
+    return sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(),
+                                         column.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
+                                         nullptr) == SQLITE_OK &&
+           collation && qstricmp(collation, CollationName) == 0;
 }
 
 QString unusedTableName(const QSqlDatabase &db, const QString &base)
 {
     QString name = base + u"_duz"_s;
-    for (int i = 2; run(db, u"SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {name}).next(); ++i)
+    for (int i = 2; run(db, u"SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {name}).next();
+         ++i)
         name = base + u"_duz"_s + QString::number(i);
     return name;
 }
@@ -141,8 +141,9 @@ QString unusedTableName(const QSqlDatabase &db, const QString &base)
 void rebuild(const QSqlDatabase &db, sqlite3 *handle, const QString &table, const QString &createSql)
 {
     const QStringList children =
-        firstColumn(run(db, u"SELECT sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
-                            u"AND type IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY type"_s,
+        firstColumn(run(db,
+                        u"SELECT sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
+                        u"AND type IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY type"_s,
                         {table}));
     const bool hasSequence = run(db, u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"_s).next();
     QVariant sequence;
@@ -170,8 +171,8 @@ void rebuild(const QSqlDatabase &db, sqlite3 *handle, const QString &table, cons
     plainSql.replace(createTable, u"CREATE TABLE "_s + quoted(plain));
 
     run(db, plainSql);
-    run(db, u"INSERT INTO "_s + quoted(plain) + u" (" + columns.join(u", ") + u") SELECT " + values.join(u", ")
-                + u" FROM " + quoted(table));
+    run(db, u"INSERT INTO "_s + quoted(plain) + u" (" + columns.join(u", ") + u") SELECT " +
+                values.join(u", ") + u" FROM " + quoted(table));
     run(db, u"DROP TABLE "_s + quoted(table));
     run(db, u"ALTER TABLE "_s + quoted(plain) + u" RENAME TO " + quoted(table));
     for (const QString &child : children)
@@ -187,7 +188,8 @@ void rebuild(const QSqlDatabase &db, sqlite3 *handle, const QString &table, cons
 void convert(const QSqlDatabase &db)
 {
     QList<std::pair<QString, QString>> tables;
-    QSqlQuery found = run(db, u"SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL"_s);
+    QSqlQuery found =
+        run(db, u"SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL"_s);
     while (found.next()) {
         const QString sql = found.value(1).toString();
         if (sql.contains(collationClause()))

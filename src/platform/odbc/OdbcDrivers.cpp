@@ -3,7 +3,6 @@
 #include "OdbcEnvironment.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 QStringList odbcDriverNames()
@@ -42,8 +41,9 @@ QString sqlServerOdbcDriver()
     }
     if (!freeTds.isEmpty())
         return freeTds;
-    for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
-                             "/usr/lib/odbc/libtdsodbc.so"}) {
+    for (const char *path :
+         {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+          "/usr/lib/odbc/libtdsodbc.so"}) {
         if (QFileInfo::exists(QString::fromUtf8(path)))
             return QString::fromUtf8(path);
     }
@@ -52,5 +52,6 @@ QString sqlServerOdbcDriver()
 
 bool isFreeTdsDriver(const QString &driver)
 {
-    return driver.contains(u"FreeTDS", Qt::CaseInsensitive) || driver.contains(u"libtdsodbc", Qt::CaseInsensitive);
+    return driver.contains(u"FreeTDS", Qt::CaseInsensitive) ||
+           driver.contains(u"libtdsodbc", Qt::CaseInsensitive);
 }

@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 CheckComboBox::CheckComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -79,7 +79,8 @@ QSize CheckComboBox::sizeHint() const
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QSize text(fontMetrics().horizontalAdvance(CheckComboBox::text()) + 4, fontMetrics().height());
-    return QComboBox::sizeHint().expandedTo(style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this));
+    return QComboBox::sizeHint().expandedTo(
+        style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this));
 }
 
 bool CheckComboBox::eventFilter(QObject *watched, QEvent *event)
@@ -115,7 +116,8 @@ void CheckComboBox::paintEvent(QPaintEvent *event)
         option.currentText = placeholderText();
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
     } else {
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         option.currentText = fontMetrics().elidedText(shown, Qt::ElideRight, field.width());
     }
     option.currentIcon = QIcon();

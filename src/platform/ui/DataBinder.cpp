@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-
 #include <algorithm>
 
 namespace {
@@ -153,8 +152,8 @@ bool DataBinder::hasUnsavedChanges() const
 bool DataBinder::eventFilter(QObject *watched, QEvent *event)
 {
     // A widget being destroyed loses the focus as a bare QWidget: its entry is dropped, not read.
-    if (event->type() == QEvent::FocusOut && FPending.contains(watched)
-        && watched->metaObject()->inherits(binding(watched).type)) {
+    if (event->type() == QEvent::FocusOut && FPending.contains(watched) &&
+        watched->metaObject()->inherits(binding(watched).type)) {
         write({watched});
         FPending.removeOne(watched);
         showRow();

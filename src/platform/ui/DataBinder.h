@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QVariant>
-
 #include <functional>
 #include <vector>
 
@@ -24,7 +23,11 @@ class DataBinder final : public QObject
 {
     Q_OBJECT
 public:
-    enum class WriteMode { Immediate, OnFocusOut };
+    enum class WriteMode
+    {
+        Immediate,
+        OnFocusOut
+    };
 
     explicit DataBinder(DataSet &data, QObject *parent = nullptr);
 

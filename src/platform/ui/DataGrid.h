@@ -140,7 +140,11 @@ public:
     // Writes every data row in display order, groups expanded, to an Excel 97-2003 workbook: the visible
     // columns' captions, then the values in their own types. A sheet has no group rows, so with
     // GroupingAndVisible the grouping columns, hidden or not, lead. Throws FileError.
-    enum class ExportColumns { Visible, GroupingAndVisible };
+    enum class ExportColumns
+    {
+        Visible,
+        GroupingAndVisible
+    };
     void exportToXls(const QString &path, ExportColumns which = ExportColumns::Visible);
     // What that export writes, taken now, for writing it on another thread (exportGridToXls).
     GridExportData exportData(ExportColumns which = ExportColumns::Visible);

@@ -1,8 +1,7 @@
 // DataGrid: its layout to bytes and back, in the settings, copied from another grid; its export.
 
-#include "DataGrid.h"
-
 #include "Application.h"
+#include "DataGrid.h"
 #include "DataSetModel.h"
 #include "GridExport.h"
 #include "GridFooter.h"
@@ -149,6 +148,7 @@ bool DataGrid::exportWithProgress(const QString &path, ExportColumns which)
 
 void DataGrid::startExport(BackgroundJob &job, const QString &path, ExportColumns which)
 {
-    job.startWithoutConnection(
-        [snapshot = exportData(which), path](JobControl &control) { exportGridToXls(path, snapshot, &control); });
+    job.startWithoutConnection([snapshot = exportData(which), path](JobControl &control) {
+        exportGridToXls(path, snapshot, &control);
+    });
 }

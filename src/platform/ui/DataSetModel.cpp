@@ -4,7 +4,6 @@
 #include "platform/Error.h"
 #include "platform/data/DataSet.h"
 
-
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void DataSetModel::setDataSet(DataSet *dataSet)

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QSignalBlocker>
-
 #include <algorithm>
 #include <numeric>
 

@@ -2,7 +2,6 @@
 
 #include <QTreeWidget>
 #include <QVariant>
-
 #include <vector>
 
 class DataSet;

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-
 #include <algorithm>
 
 namespace {
@@ -71,8 +70,8 @@ CalendarEdit::CalendarEdit(QWidget *parent) : NullableEdit(parent)
 
 void CalendarEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F4
-        || (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier))) {
+    if (event->key() == Qt::Key_F4 ||
+        (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier))) {
         showCalendar();
         return;
     }
@@ -166,7 +165,8 @@ void NullableTimeEdit::stepBy(int steps)
 {
     const QString text = lineEdit()->text();
     const int caret = lineEdit()->cursorPosition();
-    const auto firstSeparator = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isDigit(); });
+    const auto firstSeparator =
+        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isDigit(); });
     const bool hours = caret <= firstSeparator - text.cbegin();
     const QTime time = isEmpty() ? QTime(0, 0) : value().toTime();
     setValue(time.addSecs(steps * (hours ? 3600 : 60)));

@@ -156,7 +156,7 @@ private:
     QList<GridSummary> FFooterSummaries, FGroupSummaries, FGroupRowSummaries;
     QCollator FCollator;
     mutable std::vector<std::optional<Qt::ItemFlags>> FDataFlags; // by column
-    std::map<int, GridRanks> FRanks; // by column
+    std::map<int, GridRanks> FRanks;                              // by column
 
     std::vector<int> FOrder;    // source rows in display order
     std::vector<int> FPosition; // source row -> index in FOrder, -1 when filtered out

@@ -6,7 +6,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-
 #include <algorithm>
 #include <memory>
 
@@ -68,8 +67,8 @@ QSize NullableEdit::sizeHint() const
     ensurePolished();
     // The widest value, the caret, and the buttons the line edit shows beside the text (the calendar's):
     // an icon with its margins each.
-    const int buttons = int(lineEdit()->actions().size())
-                        * (style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 10);
+    const int buttons = int(lineEdit()->actions().size()) *
+                        (style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 10);
     const QSize text(fontMetrics().horizontalAdvance(widestText() + u' ') + 2 + buttons,
                      lineEdit()->sizeHint().height());
     QStyleOptionSpinBox option;

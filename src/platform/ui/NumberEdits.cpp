@@ -1,13 +1,17 @@
 #include "NumberEdits.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-enum class Notation { Whole, Decimal, Scientific };
+enum class Notation
+{
+    Whole,
+    Decimal,
+    Scientific
+};
 
 // Digits, signs and group separators of the locale; the decimal point and the exponent where the notation
 // has them.

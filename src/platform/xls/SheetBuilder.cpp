@@ -128,14 +128,15 @@ void failCorrupt(const QString &detail)
 
 void failOldExcel()
 {
-    throw FileError(QStringLiteral("Dosya Excel 95 ya da daha eski bir biçimde kaydedilmiş. Excel 97-2003 (.xls) ya "
-                                   "da Excel çalışma kitabı (.xlsx) olarak kaydedip tekrar deneyiniz."));
+    throw FileError(
+        QStringLiteral("Dosya Excel 95 ya da daha eski bir biçimde kaydedilmiş. Excel 97-2003 (.xls) ya "
+                       "da Excel çalışma kitabı (.xlsx) olarak kaydedip tekrar deneyiniz."));
 }
 
 void failEncrypted()
 {
-    throw FileError(
-        QStringLiteral("Dosya parola ile korunuyor. Parolasını kaldırıp kaydettikten sonra tekrar deneyiniz."));
+    throw FileError(QStringLiteral(
+        "Dosya parola ile korunuyor. Parolasını kaldırıp kaydettikten sonra tekrar deneyiniz."));
 }
 
 void failNotWorkbook()

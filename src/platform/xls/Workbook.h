@@ -16,7 +16,10 @@ struct SheetCells
     int columnCount = 0;
     QList<QVariant> values;
 
-    const QVariant &value(int row, int column) const { return values.at(qsizetype(row) * columnCount + column); }
+    const QVariant &value(int row, int column) const
+    {
+        return values.at(qsizetype(row) * columnCount + column);
+    }
 };
 
 // A workbook opened for reading: .xls (BIFF8), .xlsx or a CSV text (one sheet), told apart by content.

@@ -16,9 +16,10 @@ namespace {
 namespace Id {
 constexpr quint16 Formula = 0x0006, Eof = 0x000A, DateMode = 0x0022, FilePass = 0x002F, Continue = 0x003C,
                   BoundSheet = 0x0085, MulRk = 0x00BD, Sst = 0x00FC, LabelSst = 0x00FD, Number = 0x0203,
-                  Label = 0x0204, BoolErr = 0x0205, String = 0x0207, Rk = 0x027E, Format = 0x041E, Xf = 0x00E0;
+                  Label = 0x0204, BoolErr = 0x0205, String = 0x0207, Rk = 0x027E, Format = 0x041E,
+                  Xf = 0x00E0;
 constexpr quint16 Bofs[] = {0x0809, 0x0409, 0x0209, 0x0009};
-}
+} // namespace Id
 
 constexpr quint16 Biff8 = 0x0600;
 constexpr int MaxRows = 65536;

@@ -75,7 +75,8 @@ void XmlScanner::detectEncoding()
     }
     const std::string_view start(FBuffer);
     QByteArray encoding;
-    if (const auto unicode = QStringConverter::encodingForData(QByteArrayView(start.data(), start.size()), u'<')) {
+    if (const auto unicode =
+            QStringConverter::encodingForData(QByteArrayView(start.data(), start.size()), u'<')) {
         if (*unicode == QStringConverter::Utf8)
             FPos = 3; // the byte-order mark
         else
@@ -86,7 +87,8 @@ void XmlScanner::detectEncoding()
             QByteArray(start.data(), qsizetype(end == std::string_view::npos ? start.size() : end + 2)));
         declaration.readNext();
         encoding = declaration.documentEncoding().toLatin1();
-        if (encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare("UTF8", Qt::CaseInsensitive) == 0)
+        if (encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+            encoding.compare("UTF8", Qt::CaseInsensitive) == 0)
             encoding.clear();
     }
     if (encoding.isEmpty())
@@ -210,7 +212,8 @@ bool XmlScanner::readTag(std::string *text)
             if (text) {
                 // A reference or a CR LF cut off by the end of what has been read waits for the rest.
                 const size_t amp = FBuffer.rfind('&');
-                if (amp != std::string::npos && qsizetype(amp) >= FPos && FBuffer.find(';', amp) == std::string::npos)
+                if (amp != std::string::npos && qsizetype(amp) >= FPos &&
+                    FBuffer.find(';', amp) == std::string::npos)
                     keep = qsizetype(amp);
                 if (keep > FPos && FBuffer[size_t(keep - 1)] == '\r')
                     --keep;
@@ -269,7 +272,8 @@ void XmlScanner::readCData(std::string *text)
     FPos += 9;
     for (;;) {
         const size_t at = FBuffer.find("]]>", size_t(FPos));
-        qsizetype end = at == std::string::npos ? std::max(FPos, qsizetype(FBuffer.size()) - 2) : qsizetype(at);
+        qsizetype end =
+            at == std::string::npos ? std::max(FPos, qsizetype(FBuffer.size()) - 2) : qsizetype(at);
         if (at == std::string::npos && end > FPos && FBuffer[size_t(end - 1)] == '\r')
             --end;
         if (text)
