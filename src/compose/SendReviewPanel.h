@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SendReview.h"
+#include "compose/SendReview.h"
 
 #include <QWidget>
 #include <memory>

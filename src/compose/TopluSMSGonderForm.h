@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageTemplate.h"
-#include "SendReview.h"
+#include "compose/MessageTemplate.h"
+#include "compose/SendReview.h"
 #include "shell/FrameContext.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "YetkiliKullanici.h"
+#include "db/YetkiliKullanici.h"
 #include "shell/FrameContext.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterEntry.h"
+#include "queries/ParameterEntry.h"
 
 #include <QFrame>
 

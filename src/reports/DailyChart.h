@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DailyCounts.h"
+#include "reports/DailyCounts.h"
 
 #include <QWidget>
 

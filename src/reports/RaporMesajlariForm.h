@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportPeriod.h"
+#include "reports/ReportPeriod.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColumnMapping.h"
+#include "sources/ColumnMapping.h"
 
 #include <QDialog>
 
