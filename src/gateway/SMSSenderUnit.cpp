@@ -1,5 +1,6 @@
 #include "SMSSenderUnit.h"
 
+#include "ArviApiService.h"
 #include "ArviXmlInterface.h"
 #include "SmsParts.h"
 #include "platform/BackgroundJob.h"

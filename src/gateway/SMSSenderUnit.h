@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ArviApiService.h"
 #include "SMSConstV2.h"
+#include "gateway/GatewayEndpoint.h"
 #include "gateway/SMSAyarlari.h"
 
 #include <QDateTime>
@@ -11,6 +11,7 @@
 
 class Connection;
 class JobControl;
+class TSendSMSResponse;
 
 // One outgoing message.
 struct TSMSItem
@@ -62,7 +63,6 @@ public:
 
     Connection &connection() const { return FConnection; }
     const TSMSAyarlari &SMSAyarlari() const { return FSMSAyarlari; }
-    void setSMSAyarlari(const TSMSAyarlari &value) { FSMSAyarlari = value; }
 
     // Queues every message (all of them or none), each row with the SMS it takes and the account's
     // originator and SMS type, and submits them; AControl, when given, receives the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gateway/ArviApiService.h"
+#include "gateway/GatewayEndpoint.h"
 
 class Connection;
 class Dialogs;
