@@ -1,5 +1,6 @@
 #include "DetayRaporFrame.h"
 
+#include "ReportRun.h"
 #include "ReportSql.h"
 #include "ReportToolBar.h"
 #include "platform/DisplayText.h"
@@ -8,7 +9,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/ProgressStrip.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +26,7 @@ TfrDetayRapor::TfrDetayRapor(const FrameContext &context, QWidget *parent)
       lblSatirSiniri(named(new QLabel(cxGroupBox1), QStringLiteral("lblSatirSiniri"))),
       qryDetayRapor(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryDetayRapor"))),
       tvDetayRapor(new DataGrid(context.dialogs, QStringLiteral("tvDetayRapor"), cxGroupBox1)),
-      FContext(context)
+      FContext(context), FRun(new ReportRun(context.conSMS.params(), context.dialogs, this))
 {
     setObjectName(QStringLiteral("frDetayRapor"));
     lblSatirSiniri->hide();
@@ -37,11 +39,15 @@ TfrDetayRapor::TfrDetayRapor(const FrameContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(bmDetayRaporBar);
+    layout->addWidget(FRun->strip());
     layout->addWidget(cxGroupBox1, 1);
 
-    connect(bmDetayRaporBar->btnGuncelle, &QToolButton::clicked, this, &TfrDetayRapor::btnGuncelleClick);
-    connect(bmDetayRaporBar->btnExcel, &QToolButton::clicked, this, &TfrDetayRapor::btnExcelClick);
-    connect(bmDetayRaporBar, &ReportToolBar::periodChosen, this, &TfrDetayRapor::btnGuncelleClick);
+    connect(bmDetayRaporBar->btnGuncelle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrDetayRapor::btnGuncelleClick));
+    connect(bmDetayRaporBar->btnExcel, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrDetayRapor::btnExcelClick));
+    connect(bmDetayRaporBar, &ReportToolBar::periodChosen, this,
+            guarded(FContext.dialogs, this, &TfrDetayRapor::btnGuncelleClick));
 
     tvDetayRapor->restoreLayoutFromSettings();
     btnGuncelleClick();
@@ -106,25 +112,37 @@ void TfrDetayRapor::btnGuncelleClick()
     const std::optional<ReportPeriod> period = bmDetayRaporBar->period(FContext.dialogs);
     if (!period)
         return;
-    const WaitCursor wait;
-    const QVariantMap params = ReportSql::periodParams(*period);
-    qryDetayRapor->close();
-    qryDetayRapor->setSql(ReportSql::detail(FContext.conSMS.dialect(), *period, MaxRows));
-    for (auto it = params.begin(); it != params.end(); ++it)
-        qryDetayRapor->setParam(it.key(), it.value());
-    qryDetayRapor->open();
+    struct Read
+    {
+        QueryResult rows;
+        qint64 total = 0; // counted only when the list is cut
+    };
+    const auto read = std::make_shared<Read>();
+    FRun->start(
+        [period = *period, read](Connection &connection, JobControl &control) {
+            const QVariantMap params = ReportSql::periodParams(period);
+            read->rows = readQuery(connection, ReportSql::detail(connection.dialect(), period, MaxRows),
+                                   params, &control);
+            if (read->rows.cells.rowCount() >= MaxRows)
+                read->total = connection.scalar(ReportSql::messageCount(period), params).toLongLong();
+        },
+        [this, read] {
+            qryDetayRapor->open(std::move(read->rows));
+            const bool cut = qryDetayRapor->rowCount() >= MaxRows;
+            if (cut) {
+                const QLocale locale;
+                lblSatirSiniri->setText(
+                    QStringLiteral("Bu dönemde %1 mesaj var; en yeni %2 mesaj listeleniyor. "
+                                   "Sayıların tamamı Özet Rapor'dadır.")
+                        .arg(locale.toString(read->total), locale.toString(MaxRows)));
+            }
+            lblSatirSiniri->setVisible(cut);
+        });
+}
 
-    // Counted only when the list is cut.
-    const bool cut = qryDetayRapor->rowCount() >= MaxRows;
-    if (cut) {
-        const QLocale locale;
-        const qint64 total = FContext.conSMS.scalar(ReportSql::messageCount(*period), params).toLongLong();
-        lblSatirSiniri->setText(
-            QStringLiteral(
-                "Bu dönemde %1 mesaj var; en yeni %2 mesaj listeleniyor. Sayıların tamamı Özet Rapor'dadır.")
-                .arg(locale.toString(total), locale.toString(MaxRows)));
-    }
-    lblSatirSiniri->setVisible(cut);
+bool TfrDetayRapor::isRunning() const
+{
+    return FRun->isRunning();
 }
 
 void TfrDetayRapor::btnExcelClick()

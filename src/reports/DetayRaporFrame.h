@@ -8,6 +8,7 @@ class DataGrid;
 class QGroupBox;
 class QLabel;
 class QueryDataSet;
+class ReportRun;
 class ReportToolBar;
 
 // One line per message recorded in the chosen period (the last 60 days at first), newest first and at most
@@ -32,9 +33,13 @@ public:
     QueryDataSet *const qryDetayRapor;
     DataGrid *const tvDetayRapor;
 
+    // Whether the report is being read.
+    bool isRunning() const;
+
 private:
     void btnGuncelleClick();
     void btnExcelClick();
 
     const FrameContext &FContext;
+    ReportRun *const FRun;
 };

@@ -3,6 +3,7 @@
 #include "DailyChart.h"
 #include "DailyCounts.h"
 #include "RaporMesajlariForm.h"
+#include "ReportRun.h"
 #include "ReportSql.h"
 #include "ReportToolBar.h"
 #include "platform/Named.h"
@@ -10,7 +11,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/ProgressStrip.h"
 
 #include <QGroupBox>
 #include <QSplitter>
@@ -31,12 +33,6 @@ QGroupBox *framed(const QString &caption, QWidget *content, QWidget *parent)
     return box;
 }
 
-void setParams(QueryDataSet &dataSet, const QVariantMap &params)
-{
-    for (auto it = params.begin(); it != params.end(); ++it)
-        dataSet.setParam(it.key(), it.value());
-}
-
 } // namespace
 
 TfrOzetRapor::TfrOzetRapor(const FrameContext &context, QWidget *parent)
@@ -50,7 +46,7 @@ TfrOzetRapor::TfrOzetRapor(const FrameContext &context, QWidget *parent)
       tvIletimOrani(new DataGrid(context.dialogs, QStringLiteral("tvIletimOrani"), this)),
       qryHataNedenleri(named(new QueryDataSet(context.conSMS, this), QStringLiteral("qryHataNedenleri"))),
       tvHataNedenleri(new DataGrid(context.dialogs, QStringLiteral("tvHataNedenleri"), this)),
-      FContext(context)
+      FContext(context), FRun(new ReportRun(context.conSMS.params(), context.dialogs, this))
 {
     setObjectName(QStringLiteral("frOzetRapor"));
     setUpGrids();
@@ -77,12 +73,17 @@ TfrOzetRapor::TfrOzetRapor(const FrameContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(bmOzetRaporBar);
+    layout->addWidget(FRun->strip());
     layout->addWidget(parts, 1);
 
-    connect(bmOzetRaporBar->btnGuncelle, &QToolButton::clicked, this, &TfrOzetRapor::btnGuncelleClick);
-    connect(bmOzetRaporBar->btnExcel, &QToolButton::clicked, this, &TfrOzetRapor::btnExcelClick);
-    connect(bmOzetRaporBar, &ReportToolBar::periodChosen, this, &TfrOzetRapor::btnGuncelleClick);
-    connect(tvOzetRapor, &DataGrid::rowDoubleClicked, this, &TfrOzetRapor::listMessages);
+    connect(bmOzetRaporBar->btnGuncelle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrOzetRapor::btnGuncelleClick));
+    connect(bmOzetRaporBar->btnExcel, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrOzetRapor::btnExcelClick));
+    connect(bmOzetRaporBar, &ReportToolBar::periodChosen, this,
+            guarded(FContext.dialogs, this, &TfrOzetRapor::btnGuncelleClick));
+    connect(tvOzetRapor, &DataGrid::rowDoubleClicked, this,
+            guarded(FContext.dialogs, this, &TfrOzetRapor::listMessages));
 
     tvOzetRapor->restoreLayoutFromSettings();
     btnGuncelleClick();
@@ -144,18 +145,33 @@ void TfrOzetRapor::btnGuncelleClick()
     const std::optional<ReportPeriod> period = bmOzetRaporBar->period(FContext.dialogs);
     if (!period)
         return;
-    const WaitCursor wait;
-    FPeriod = *period;
-    // One scan counts everything but the reasons of refusal, which are few.
-    const QList<MessageCount> counts = readMessageCounts(FContext.conSMS, FPeriod);
-    qryOzetRapor->open(summaryRows(counts));
-    qryIletimOrani->open(deliveryRateRows(counts));
-    qryHataNedenleri->close();
-    qryHataNedenleri->setSql(ReportSql::failureReasons(FContext.conSMS.dialect(), FPeriod, ReasonRows));
-    setParams(*qryHataNedenleri, ReportSql::periodParams(FPeriod));
-    qryHataNedenleri->open();
-    tvOzetRapor->expandAll();
-    chtGunluk->setDays(dailyCounts(counts, FPeriod, QDate::currentDate()));
+    struct Read
+    {
+        QList<MessageCount> counts;
+        QueryResult reasons;
+    };
+    const auto read = std::make_shared<Read>();
+    FRun->start(
+        [period = *period, read](Connection &connection, JobControl &control) {
+            // One scan counts everything but the reasons of refusal, which are few.
+            read->counts = readMessageCounts(connection, period);
+            read->reasons =
+                readQuery(connection, ReportSql::failureReasons(connection.dialect(), period, ReasonRows),
+                          ReportSql::periodParams(period), &control);
+        },
+        [this, period = *period, read] {
+            FPeriod = period;
+            qryOzetRapor->open(summaryRows(read->counts));
+            qryIletimOrani->open(deliveryRateRows(read->counts));
+            qryHataNedenleri->open(std::move(read->reasons));
+            tvOzetRapor->expandAll();
+            chtGunluk->setDays(dailyCounts(read->counts, FPeriod, QDate::currentDate()));
+        });
+}
+
+bool TfrOzetRapor::isRunning() const
+{
+    return FRun->isRunning();
 }
 
 void TfrOzetRapor::btnExcelClick()

@@ -9,6 +9,7 @@ class DailyChart;
 class DataGrid;
 class QGroupBox;
 class QueryDataSet;
+class ReportRun;
 class ReportToolBar;
 
 // The messages of the chosen period (all time at first) counted by message group and outcome, each message
@@ -33,6 +34,9 @@ public:
     QueryDataSet *const qryHataNedenleri;
     DataGrid *const tvHataNedenleri;
 
+    // Whether the report is being read.
+    bool isRunning() const;
+
 private:
     void setUpGrids();
     void btnGuncelleClick();
@@ -40,5 +44,6 @@ private:
     void listMessages(int row);
 
     const FrameContext &FContext;
+    ReportRun *const FRun;
     ReportPeriod FPeriod;
 };

@@ -76,7 +76,14 @@ protected:
         auto frame = std::make_unique<TFrame>(FContext);
         frame->resize(1280, 720);
         frame->show();
+        settle(*frame);
         return frame;
+    }
+
+    // Waits until the report has been read and shown.
+    template <class TFrame> static void settle(TFrame &frame)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isRunning(); }, 60'000));
     }
 
     static QList<SummaryCell> cells(TfrOzetRapor &frame)
@@ -133,6 +140,7 @@ TEST_F(ReportFramesTest, PeriodPickerLimitsTheReportsAndRefusesAReversedRange)
     auto summary = open<TfrOzetRapor>();
     EXPECT_EQ(summary->tvOzetRapor->footerText(u"sonuc_sayisi"_s), u"Toplam = 21"_s);
     choose(*summary->bmOzetRaporBar, PeriodKind::Last7Days);
+    settle(*summary);
     EXPECT_EQ(summary->tvOzetRapor->footerText(u"sonuc_sayisi"_s), u"Toplam = 20"_s);
     EXPECT_EQ(summary->chtGunluk->days().size(), 7);
 
@@ -140,10 +148,12 @@ TEST_F(ReportFramesTest, PeriodPickerLimitsTheReportsAndRefusesAReversedRange)
     EXPECT_EQ(detail->qryDetayRapor->rowCount(), 20);
     ReportToolBar &bar = *detail->bmDetayRaporBar;
     choose(bar, PeriodKind::Custom);
+    settle(*detail);
     EXPECT_EQ(detail->qryDetayRapor->rowCount(), 20) << "a range runs with Güncelle";
     const QDate old = QDate::currentDate().addDays(-100);
     bar.setDateRange(old, old);
     bar.btnGuncelle->click();
+    settle(*detail);
     EXPECT_EQ(detail->qryDetayRapor->rowCount(), 1);
 
     bar.setDateRange(old, old.addDays(-1));
@@ -166,6 +176,7 @@ TEST_F(ReportFramesTest, LayoutStaysAfterGuncelleAndAfterReopening)
         grid.setColumnVisible(u"originator"_s, false);
         layout = grid.saveLayout();
         frame->bmDetayRaporBar->btnGuncelle->click();
+        settle(*frame);
         EXPECT_EQ(grid.saveLayout(), layout);
     }
     // Another grid stores its own layout in between.
@@ -277,9 +288,11 @@ TEST_F(ReportFramesTest, DetailSaysWhenItListsOnlyTheNewestMessages)
         << frame->lblSatirSiniri->text().toStdString();
 
     choose(*frame->bmDetayRaporBar, PeriodKind::Custom);
+    settle(*frame);
     const QDate old = QDate::currentDate().addDays(-100);
     frame->bmDetayRaporBar->setDateRange(old, old);
     frame->bmDetayRaporBar->btnGuncelle->click();
+    settle(*frame);
     EXPECT_FALSE(frame->lblSatirSiniri->isVisible());
 }
 
@@ -291,8 +304,10 @@ TEST_F(ReportFramesTest, BothReportsShowWhole)
     addMessageHistory(connection(), 4000, 90, QDateTime::currentDateTime());
     auto summary = open<TfrOzetRapor>();
     choose(*summary->bmOzetRaporBar, PeriodKind::Last60Days);
+    settle(*summary);
     auto detail = open<TfrDetayRapor>();
     choose(*detail->bmDetayRaporBar, PeriodKind::Last7Days);
+    settle(*detail);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(summary.get()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(detail.get()));
     QCoreApplication::processEvents();
