@@ -2,8 +2,8 @@
 
 #include "ConnectionDialog.h"
 #include "compose/MesajListesiFrame.h"
+#include "compose/RetListesiFrame.h"
 #include "compose/SablonListesiForm.h"
-#include "db/RetListesiFrame.h"
 #include "db/SMSAyarlariFrame.h"
 #include "db/Schema.h"
 #include "db/VeriTabaniListesiFrame.h"
@@ -15,6 +15,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/Translator.h"
 #include "platform/ui/WaitCursor.h"
@@ -216,7 +217,7 @@ void TfrmKSNERPSMSMain::buildRibbon()
             group->addSection();
         QToolButton *button = group->addButton(command.name, command.caption, command.icon, command.hint);
         this->*command.button = button;
-        connect(button, &QToolButton::clicked, this, command.handler);
+        connect(button, &QToolButton::clicked, this, guarded(FDialogs, this, command.handler));
         if (command.needsDatabase)
             dxbrgroupVeriTabaniSec->add(button);
     }
@@ -303,7 +304,7 @@ void TfrmKSNERPSMSMain::saveConnectedSettings(std::optional<TXMLAyarlarType> aya
             QFile::remove(backup);
             if (!QFile::copy(FSettingsPath, backup))
                 throw FileError(u"%1 dosyasına yedeklenemedi"_s.arg(QDir::toNativeSeparators(backup)));
-            ayarlar = YeniAyarlar(FSettingsPath);
+            ayarlar = newSettingsFor(FSettingsPath);
         }
         // What connected goes back into the file; the provider stays as the file has it when it names one.
         const ConnectionParams &connected = conProgram->params();

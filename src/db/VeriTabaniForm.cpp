@@ -10,6 +10,7 @@
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DataBinder.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
@@ -118,7 +119,8 @@ TfrmVeriTabani::TfrmVeriTabani(const FrameContext &context, int AId, QWidget *pa
     btnKaydet = named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnKaydet"));
     btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"));
     // "&Tamam" closes only through its handler, once the entry is stored.
-    connect(btnKaydet, &QPushButton::clicked, this, &TfrmVeriTabani::btnKaydetClick);
+    connect(btnKaydet, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmVeriTabani::btnKaydetClick));
 
     layOutBelowHeader(*this, header, box, dialogButtons(*this, btnKaydet, btnVazgec));
 

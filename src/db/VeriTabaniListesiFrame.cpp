@@ -6,6 +6,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 
 #include <QGroupBox>
 #include <QToolBar>
@@ -47,10 +48,14 @@ TfrVeriTabaniListesi::TfrVeriTabaniListesi(const FrameContext &context, QWidget 
     layout->addWidget(tools.bar);
     layout->addWidget(box);
 
-    connect(btnEkle, &QToolButton::clicked, this, &TfrVeriTabaniListesi::btnEkleClick);
-    connect(btnDuzenle, &QToolButton::clicked, this, &TfrVeriTabaniListesi::btnDuzenleClick);
-    connect(btnSil, &QToolButton::clicked, this, &TfrVeriTabaniListesi::btnSilClick);
-    connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this, &TfrVeriTabaniListesi::btnDuzenleClick);
+    connect(btnEkle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrVeriTabaniListesi::btnEkleClick));
+    connect(btnDuzenle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrVeriTabaniListesi::btnDuzenleClick));
+    connect(btnSil, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrVeriTabaniListesi::btnSilClick));
+    connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this,
+            guarded(FContext.dialogs, this, &TfrVeriTabaniListesi::btnDuzenleClick));
 
     // The operator's layout first, then the rows.
     tvVeriTabani->restoreLayoutFromSettings();

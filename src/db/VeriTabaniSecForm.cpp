@@ -5,6 +5,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
 
@@ -47,8 +48,10 @@ TfrmVeriTabaniSec::TfrmVeriTabaniSec(const FrameContext &context, QWidget *paren
 
     btnTamam = named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"));
     btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"));
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmVeriTabaniSec::btnTamamClick);
-    connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this, &TfrmVeriTabaniSec::btnTamamClick);
+    connect(btnTamam, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmVeriTabaniSec::btnTamamClick));
+    connect(tvVeriTabani, &DataGrid::rowDoubleClicked, this,
+            guarded(FContext.dialogs, this, &TfrmVeriTabaniSec::btnTamamClick));
 
     layOutBelowHeader(*this, header, box, dialogButtons(*this, btnTamam, btnVazgec));
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DataBinder.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
@@ -104,7 +105,8 @@ TfrmYetkiliKullanici::TfrmYetkiliKullanici(const FrameContext &context, int AId,
     btnTamam = named(new QPushButton(QStringLiteral("&Tamam"), this), QStringLiteral("btnTamam"));
     btnVazgec = named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"));
     // "&Tamam" closes only through its handler, once the user is stored.
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmYetkiliKullanici::btnTamamClick);
+    connect(btnTamam, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmYetkiliKullanici::btnTamamClick));
 
     layOutBelowHeader(*this, header, box, dialogButtons(*this, btnTamam, btnVazgec));
 

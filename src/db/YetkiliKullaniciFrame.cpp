@@ -7,6 +7,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,10 +72,14 @@ TfrYetkiliKullanici::TfrYetkiliKullanici(const FrameContext &context, QWidget *p
     layout->addWidget(tools.bar);
     layout->addLayout(body);
 
-    connect(btnEkle, &QToolButton::clicked, this, &TfrYetkiliKullanici::btnEkleClick);
-    connect(btnDuzenle, &QToolButton::clicked, this, &TfrYetkiliKullanici::btnDuzenleClick);
-    connect(btnSil, &QToolButton::clicked, this, &TfrYetkiliKullanici::btnSilClick);
-    connect(tvYetkiliKullanici, &DataGrid::rowDoubleClicked, this, &TfrYetkiliKullanici::btnDuzenleClick);
+    connect(btnEkle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrYetkiliKullanici::btnEkleClick));
+    connect(btnDuzenle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrYetkiliKullanici::btnDuzenleClick));
+    connect(btnSil, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrYetkiliKullanici::btnSilClick));
+    connect(tvYetkiliKullanici, &DataGrid::rowDoubleClicked, this,
+            guarded(FContext.dialogs, this, &TfrYetkiliKullanici::btnDuzenleClick));
     connect(qryYetkiliKullanici, &DataSet::currentRowChanged, this,
             &TfrYetkiliKullanici::qryYetkiliKullaniciAfterScroll);
 

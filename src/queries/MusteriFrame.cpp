@@ -15,6 +15,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeList.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ProgressStrip.h"
 #include "platform/ui/XlsFileName.h"
@@ -107,12 +108,16 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
     tvSorgu->setDataSet(qrySorgu);
     tvSorgu->setFooterVisible(true);
 
-    connect(btnSorgula, &QPushButton::clicked, this, &TfrMusteri::btnSorgulaClick);
-    connect(btnKaydet, &QPushButton::clicked, this, &TfrMusteri::btnKaydetClick);
-    connect(btnEkle, &QPushButton::clicked, this, &TfrMusteri::btnEkleClick);
-    connect(btnSil, &QPushButton::clicked, this, &TfrMusteri::btnSilClick);
-    connect(btnExcel, &QPushButton::clicked, this, &TfrMusteri::btnExcelClick);
-    connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrMusteri::btnMusteriSMSClick);
+    connect(btnSorgula, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrMusteri::btnSorgulaClick));
+    connect(btnKaydet, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrMusteri::btnKaydetClick));
+    connect(btnEkle, &QPushButton::clicked, this, guarded(FContext.dialogs, this, &TfrMusteri::btnEkleClick));
+    connect(btnSil, &QPushButton::clicked, this, guarded(FContext.dialogs, this, &TfrMusteri::btnSilClick));
+    connect(btnExcel, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrMusteri::btnExcelClick));
+    connect(btnMusteriSMS, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrMusteri::btnMusteriSMSClick));
     connect(FQueryJob, &BackgroundJob::finished, this, &TfrMusteri::runEnded);
     connect(FExportJob, &BackgroundJob::finished, this, &TfrMusteri::exportEnded);
 

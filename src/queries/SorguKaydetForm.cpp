@@ -6,6 +6,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/LookupComboBox.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
@@ -95,7 +96,7 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
     boxLayout->addWidget(templates, 2);
 
     // "&Tamam" closes only through its checks.
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmSorguKaydet::btnTamamClick);
+    connect(btnTamam, &QPushButton::clicked, this, guarded(FDialogs, this, &TfrmSorguKaydet::btnTamamClick));
 
     layOutBelowHeader(*this, header, box, dialogButtons(*this, btnTamam, btnVazgev));
 }
