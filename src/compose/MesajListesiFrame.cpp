@@ -1,6 +1,8 @@
 #include "MesajListesiFrame.h"
 
 #include "SMSGondermeBilgileriForm.h"
+#include "gateway/CodeLabelSql.h"
+#include "gateway/SMSConstV2.h"
 #include "platform/DisplayText.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
@@ -23,15 +25,17 @@
 
 namespace {
 
-const QString ListColumns = QStringLiteral(
-    "tbKSNListe.id, tbKSNListe.durum, "
-    "CASE tbKSNListe.mesaj_grubu WHEN 0 THEN 'Bilinmiyor' WHEN 1 THEN 'Dış Veri' WHEN 2 THEN 'Müşteri' "
-    "WHEN 3 THEN 'Perakendi' WHEN 4 THEN 'Doğum Günü' WHEN 5 THEN 'Evlilik Yıldönümü' "
-    "WHEN 6 THEN 'Çocukların Doğum Günü' WHEN 7 THEN 'Taksit Hatırlatma' WHEN 8 THEN 'Alışveriş' "
-    "WHEN 9 THEN 'Gecikmiş Ödeme' ELSE 'Bilimiyor' END AS mesaj_grubu, "
-    "tbKSNListe.gonderme_baslangic, tbKSNListe.gonderme_bitis, tbKSNListe.gsm, tbKSNListe.hemen_gonder, "
-    "tbKSNListe.mesaj, tbKSNListe.rapor_id, tbKSNListe.sms_sayisi, tbKSNListe.kayit_tarihi, "
-    "tbKSNListe.aciklama FROM tbKSNListe");
+// The columns of the list, the message group as its label.
+QString listColumns(const SqlDialect &dialect)
+{
+    return u"tbKSNListe.id, tbKSNListe.durum, " +
+           codeLabelSql(dialect, QStringLiteral("tbKSNListe.mesaj_grubu"), mgNone, mgGecikmisOdeme,
+                        groupListLabel, QStringLiteral("mesaj_grubu"), groupListLabel(mgOnOdemeliSiparis)) +
+           u", tbKSNListe.gonderme_baslangic, tbKSNListe.gonderme_bitis, tbKSNListe.gsm, "
+           u"tbKSNListe.hemen_gonder, "
+           u"tbKSNListe.mesaj, tbKSNListe.rapor_id, tbKSNListe.sms_sayisi, tbKSNListe.kayit_tarihi, "
+           u"tbKSNListe.aciklama FROM tbKSNListe";
+}
 
 // The list is capped at this many rows, registered within this many days.
 constexpr int MaxRows = 5000;
@@ -61,10 +65,10 @@ QToolButton *statusButton(QToolBar *bar, const QString &name, TMesajDurumu statu
 TfrMesajListesi::Statements TfrMesajListesi::qryListeStatements(const SqlDialect &dialect)
 {
     return {
-        dialect.selectTop(MaxRows, ListColumns +
+        dialect.selectTop(MaxRows, listColumns(dialect) +
                                        u" WHERE tbKSNListe.durum = :durum AND tbKSNListe.kayit_tarihi > " +
                                        dialect.daysAgo(ListDays) + u" ORDER BY kayit_tarihi DESC"),
-        dialect.selectTop(MaxRows, ListColumns + u" WHERE tbKSNListe.id = :id"),
+        dialect.selectTop(MaxRows, listColumns(dialect) + u" WHERE tbKSNListe.id = :id"),
         QStringLiteral(
             "UPDATE tbKSNListe SET gsm = :gsm, mesaj = :mesaj, durum = :durum, rapor_id = :rapor_id, "
             "aciklama = :aciklama, hemen_gonder = :hemen_gonder, gonderme_baslangic = :gonderme_baslangic, "

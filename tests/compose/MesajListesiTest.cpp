@@ -489,12 +489,12 @@ TEST_F(MesajListesiTest, SqlServerStatementsAreTheListQueryAndParse)
     const TfrMesajListesi::Statements statements =
         TfrMesajListesi::qryListeStatements(SqlDialect::forProvider(Provider::SqlServer));
     const QString columns =
-        u"tbKSNListe.id, tbKSNListe.durum, CASE tbKSNListe.mesaj_grubu WHEN 0 THEN 'Bilinmiyor' WHEN 1 THEN "
-        u"'Dış "
-        "Veri' WHEN 2 THEN 'Müşteri' WHEN 3 THEN 'Perakendi' WHEN 4 THEN 'Doğum Günü' WHEN 5 THEN 'Evlilik "
-        "Yıldönümü' WHEN 6 THEN 'Çocukların Doğum Günü' WHEN 7 THEN 'Taksit Hatırlatma' WHEN 8 THEN "
-        "'Alışveriş' "
-        "WHEN 9 THEN 'Gecikmiş Ödeme' ELSE 'Bilimiyor' END AS mesaj_grubu, tbKSNListe.gonderme_baslangic, "
+        u"tbKSNListe.id, tbKSNListe.durum, CASE tbKSNListe.mesaj_grubu WHEN 0 THEN N'Bilinmiyor' WHEN 1 THEN "
+        "N'Dış Veri' WHEN 2 THEN N'Müşteri' WHEN 3 THEN N'Perakendi' WHEN 4 THEN N'Doğum Günü' WHEN 5 THEN "
+        "N'Evlilik Yıldönümü' WHEN 6 THEN N'Çocukların Doğum Günü' WHEN 7 THEN N'Taksit Hatırlatma' WHEN 8 "
+        "THEN "
+        "N'Alışveriş' WHEN 9 THEN N'Gecikmiş Ödeme' ELSE N'Bilimiyor' "
+        "END AS mesaj_grubu, tbKSNListe.gonderme_baslangic, "
         "tbKSNListe.gonderme_bitis, tbKSNListe.gsm, tbKSNListe.hemen_gonder, tbKSNListe.mesaj, "
         "tbKSNListe.rapor_id, tbKSNListe.sms_sayisi, tbKSNListe.kayit_tarihi, tbKSNListe.aciklama FROM "
         "tbKSNListe"_s;
