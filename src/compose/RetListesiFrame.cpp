@@ -1,6 +1,6 @@
 #include "RetListesiFrame.h"
 
-#include "Schema.h"
+#include "db/Schema.h"
 #include "gateway/RetListesi.h"
 #include "gateway/SMSConstV2.h"
 #include "platform/Error.h"
@@ -185,19 +185,19 @@ void TfrRetListesi::btnDisaAktarClick()
 
 void TfrRetListesi::addNumbers(const QStringList &numbers, const QString &kaynak)
 {
-    RetListesiEkleme added;
+    OptOutAddition added;
     {
         const WaitCursor wait;
-        added = retListesineEkle(FContext.conSMS, numbers, kaynak);
+        added = addToOptOutList(FContext.conSMS, numbers, kaynak);
         qryRetListesi->refresh();
     }
     QString report = QStringLiteral("%1 numara eklendi, %2 numara zaten listedeydi.")
-                         .arg(added.eklendi)
-                         .arg(added.zatenVar);
-    if (!added.gecersiz.isEmpty())
+                         .arg(added.added)
+                         .arg(added.alreadyListed);
+    if (!added.invalid.isEmpty())
         report += QStringLiteral("\n%1 değer telefon numarası değil: %2")
-                      .arg(added.gecersiz.size())
-                      .arg(added.gecersiz.mid(0, 5).join(QStringLiteral(", ")) +
-                           (added.gecersiz.size() > 5 ? QStringLiteral(", ...") : QString()));
+                      .arg(added.invalid.size())
+                      .arg(added.invalid.mid(0, 5).join(QStringLiteral(", ")) +
+                           (added.invalid.size() > 5 ? QStringLiteral(", ...") : QString()));
     FContext.dialogs.information(report);
 }

@@ -1,4 +1,4 @@
-#include "db/RetListesiFrame.h"
+#include "compose/RetListesiFrame.h"
 
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"

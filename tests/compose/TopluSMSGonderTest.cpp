@@ -171,8 +171,8 @@ protected:
             {u"Ece"_s, u"+90 505 111 22 66"_s, u"Bursa"_s, 7.0, 60.0},
             {u"Deniz"_s, u"0506 111 22 77"_s, u"Bursa"_s, 8.0, 70.0},
         });
-        const RetListesiEkleme added = retListesineEkle(db.connection(), {u"0505 111 22 66"_s}, u"Test"_s);
-        EXPECT_EQ(added.eklendi, 1);
+        const OptOutAddition added = addToOptOutList(db.connection(), {u"0505 111 22 66"_s}, u"Test"_s);
+        EXPECT_EQ(added.added, 1);
     }
 
     static const inline QString FlaggedText = u"Sayın {{Adı}}, bakiyeniz {{Borç Tutarı}} TL"_s;
