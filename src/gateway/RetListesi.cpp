@@ -41,9 +41,9 @@ RetListesi RetListesi::load(Connection &connection)
     return list;
 }
 
-RetListesiEkleme retListesineEkle(Connection &connection, const QStringList &numbers, const QString &kaynak)
+OptOutAddition addToOptOutList(Connection &connection, const QStringList &numbers, const QString &kaynak)
 {
-    RetListesiEkleme result;
+    OptOutAddition result;
     const RetListesi listed = RetListesi::load(connection);
     QSet<QString> added;
     Transaction transaction(connection);
@@ -54,18 +54,18 @@ RetListesiEkleme retListesineEkle(Connection &connection, const QStringList &num
         const QString number = retListesiNumarasi(given);
         if (number.size() < 7 || number.size() > 15) {
             if (!given.trimmed().isEmpty())
-                result.gecersiz.append(given.trimmed());
+                result.invalid.append(given.trimmed());
             continue;
         }
         if (listed.contains(number) || added.contains(number)) {
-            ++result.zatenVar;
+            ++result.alreadyListed;
             continue;
         }
         insert.execute({{QStringLiteral("gsm"), number},
                         {QStringLiteral("kayit_tarihi"), now},
                         {QStringLiteral("kaynak"), kaynak}});
         added.insert(number);
-        ++result.eklendi;
+        ++result.added;
     }
     transaction.commit();
     return result;

@@ -37,13 +37,13 @@ private:
 };
 
 // What adding numbers to the list did.
-struct RetListesiEkleme
+struct OptOutAddition
 {
-    int eklendi = 0;      // new entries
-    int zatenVar = 0;     // already listed
-    QStringList gecersiz; // no phone number, as given
+    int added = 0;         // new entries
+    int alreadyListed = 0; // already listed
+    QStringList invalid;   // no phone number, as given
 };
 
 // Adds `numbers` to the list of the database on `connection`, normalised, each with the time and `kaynak`
 // (where it came from), in one transaction; a listed number is left as it is. Throws DatabaseError.
-RetListesiEkleme retListesineEkle(Connection &connection, const QStringList &numbers, const QString &kaynak);
+OptOutAddition addToOptOutList(Connection &connection, const QStringList &numbers, const QString &kaynak);

@@ -1,5 +1,6 @@
 #include "ReportSql.h"
 
+#include "gateway/CodeLabelSql.h"
 #include "gateway/SMSConstV2.h"
 #include "platform/data/SqlDialect.h"
 
@@ -31,22 +32,10 @@ QString outcomeOf(const QString &reportResult, const QString &status)
            u" WHEN 0 THEN 0 WHEN 1 THEN 4 WHEN 2 THEN 2 WHEN 3 THEN 5 WHEN 4 THEN 6 ELSE 7 END)";
 }
 
-// "CASE expression WHEN code THEN 'label' ... END AS alias" over the codes first..last that have a label.
-QString labelsOf(const SqlDialect &dialect, const QString &expression, int first, int last,
-                 QString (*label)(int), const QString &alias)
-{
-    QString text = u"CASE " + expression;
-    for (int code = first; code <= last; ++code) {
-        if (const QString value = label(code); !value.isEmpty())
-            text += QStringLiteral(" WHEN %1 THEN ").arg(code) + dialect.textLiteral(value);
-    }
-    return text + u" END AS " + alias;
-}
-
 QString groupLabels(const SqlDialect &dialect, const QString &code)
 {
-    return labelsOf(dialect, code, mgNone, mgOnOdemeliSiparis, groupReportLabel,
-                    QStringLiteral("mesaj_grubu_aciklama"));
+    return codeLabelSql(dialect, code, mgNone, mgOnOdemeliSiparis, groupReportLabel,
+                        QStringLiteral("mesaj_grubu_aciklama"));
 }
 
 // " WHERE a AND b", or nothing without conditions.
@@ -112,13 +101,13 @@ QString counts(const SqlDialect &dialect, const ReportPeriod &period)
 QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRows, bool oneCell)
 {
     const QString columns =
-        labelsOf(dialect, QStringLiteral("tbKSNListe.durum"), mdBeklemede, mdSonucuBilinmiyor,
-                 statusReportLabel, QStringLiteral("sonuc_aciklama")) +
+        codeLabelSql(dialect, QStringLiteral("tbKSNListe.durum"), mdBeklemede, mdSonucuBilinmiyor,
+                     statusReportLabel, QStringLiteral("sonuc_aciklama")) +
         u", tbKSNListe.gsm, tbKSNListe.mesaj, tbKSNListe.kayit_tarihi, tbKSNListe.gonderme_baslangic, "
         u"tbKSNListe.gonderme_bitis, tbKSNListe.gonderme_tarihi AS velkorae_gonderme_tarihi, "
         u"tbKSNListe.originator, " +
-        labelsOf(dialect, QStringLiteral("tbKSNListe.sms_tipi"), 1, 2, smsTypeLabel,
-                 QStringLiteral("sms_tipi")) +
+        codeLabelSql(dialect, QStringLiteral("tbKSNListe.sms_tipi"), 1, 2, smsTypeLabel,
+                     QStringLiteral("sms_tipi")) +
         u", tbKSNListe.sms_sayisi, " + groupLabels(dialect, GroupCode) +
         u", tbKSNListe.aciklama AS rapor_aciklama ";
     const QString outcome = outcomeOf(latestReportResult(dialect), QStringLiteral("tbKSNListe.durum"));

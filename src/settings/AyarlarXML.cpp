@@ -276,7 +276,7 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
     return TXMLAyarlarType(std::move(document));
 }
 
-TXMLAyarlarType YeniAyarlar(const QString &fileName)
+TXMLAyarlarType newSettingsFor(const QString &fileName)
 {
     auto document = std::make_shared<SettingsDocument>();
     QFile file(fileName);

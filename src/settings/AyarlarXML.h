@@ -59,7 +59,7 @@ public:
 
 private:
     friend TXMLAyarlarType AyarlarYukle(const QString &fileName);
-    friend TXMLAyarlarType YeniAyarlar(const QString &fileName);
+    friend TXMLAyarlarType newSettingsFor(const QString &fileName);
     explicit TXMLAyarlarType(std::shared_ptr<SettingsDocument> document);
     // The trimmed text of SMSServis/<name>; empty when absent.
     QString smsServisText(const QString &name) const;
@@ -79,4 +79,4 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName);
 // A new document of settings, the root Ayarlar alone, to take the place of the file `fileName` that cannot be
 // read as settings: saving it over that file keeps the encoding the file states (byte-order mark or XML
 // declaration), UTF-8 when it states none that can be written.
-TXMLAyarlarType YeniAyarlar(const QString &fileName);
+TXMLAyarlarType newSettingsFor(const QString &fileName);

@@ -151,10 +151,14 @@ TEST(BackgroundJob, CancelInterruptsARunningStatement)
     });
     QSignalSpy finished(&job, &BackgroundJob::finished);
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10'000));
-    QTest::qWait(100);
-    job.cancel();
+    // Cancelled until it ends: a cancel just before the statement starts would find nothing to interrupt.
     // Without the interrupt this would take hours, not seconds.
-    ASSERT_TRUE(finished.wait(10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            job.cancel();
+            return !finished.isEmpty();
+        },
+        10'000));
     EXPECT_TRUE(job.wasCancelled());
 
     // The connection stays usable for the next run.

@@ -494,8 +494,7 @@ TEST_F(MusteriFrameTest, ARunningQueryCanBeCancelledAndLeavesTheLastResult)
     focus(*frame, u"Sonsuz"_s);
     frame->btnSorgula->click();
     ASSERT_TRUE(frame->isQueryRunning());
-    QTest::qWait(300);
-    EXPECT_TRUE(frame->pnlQueryProgress->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->pnlQueryProgress->isVisible(); }, 10'000));
     EXPECT_FALSE(frame->btnSorgula->isEnabled());
     frame->btnSorgulaClick(); // a second run cannot start
     EXPECT_TRUE(frame->isQueryRunning());
@@ -532,7 +531,9 @@ TEST_F(MusteriFrameTest, ClosingTheTabDuringARunEndsItAndItsConnection)
     auto frame = openFrame();
     frame->btnSorgula->click();
     ASSERT_TRUE(frame->isQueryRunning());
-    QTest::qWait(100);
+    // The run has its own connection by now.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QSqlDatabase::connectionNames().size() > connections.size(); }, 10'000));
     frame.reset();
     EXPECT_EQ(QSqlDatabase::connectionNames(), connections);
     QCoreApplication::processEvents();

@@ -221,7 +221,7 @@ TEST_F(ScheduledRunTest, ARunQueuesOneMessagePerRowAndIsRecordedOnce)
 // nothing; the run is still recorded.
 TEST_F(ScheduledRunTest, OptedOutNumbersAreLeftOut)
 {
-    retListesineEkle(erp.connection(), {u"+90 532 111 0002"_s}, u"test"_s);
+    addToOptOutList(erp.connection(), {u"+90 532 111 0002"_s}, u"test"_s);
     const std::optional<ScheduledRun> run = queueScheduledRun(sender, schedule, now, QLocale());
     ASSERT_TRUE(run);
     EXPECT_EQ(run->queued, 1);

@@ -600,7 +600,7 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
 
 TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformationalOneDoesNot)
 {
-    retListesineEkle(db.connection(), {u"+90 532 111 22 33"_s}, u"Test"_s);
+    addToOptOutList(db.connection(), {u"+90 532 111 22 33"_s}, u"Test"_s);
     mdtHariciSMS.setRows({{QVariant(), u"Ali"_s, u"Kaya"_s, u"0532 111 22 33"_s},
                           {QVariant(), u"Veli"_s, u"Öz"_s, u"05441112244"_s}});
     TfrmHariciSMS form(context, mdtHariciSMS, account);
@@ -628,7 +628,7 @@ TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformational
 TEST_F(ExcelImportTest, TheSendIsReviewedAndFlaggedRowsGoOnlyWhenPutBack)
 {
     const ProgramStyle style;
-    retListesineEkle(db.connection(), {u"0555 111 22 33"_s}, u"Test"_s);
+    addToOptOutList(db.connection(), {u"0555 111 22 33"_s}, u"Test"_s);
     mdtHariciSMS.setRows({{QVariant(), u"Ayşe"_s, u"Yılmaz"_s, u"0532 111 22 33"_s},
                           {QVariant(), u"Ali"_s, u"Kaya"_s, QVariant()},
                           {QVariant(), u"Veli"_s, u"Öz"_s, u"252 50"_s},

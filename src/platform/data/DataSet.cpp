@@ -225,12 +225,6 @@ void DataSet::setContent(QList<DataField> fields, DataCells cells, int current)
     Q_EMIT currentRowChanged(FCurrent);
 }
 
-void DataSet::replaceRow(int row, const DataRow &values)
-{
-    writeRow(row, values);
-    Q_EMIT rowChanged(row);
-}
-
 DataRow DataSet::emptyRow() const
 {
     DataRow row;

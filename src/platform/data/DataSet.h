@@ -112,7 +112,6 @@ protected:
     void setContent(QList<DataField> fields, const QList<QVariant> &values, int current = 0);
     // The same with values already stored by column, one column per field.
     void setContent(QList<DataField> fields, DataCells cells, int current = 0);
-    void replaceRow(int row, const DataRow &values);
     DataRow emptyRow() const;
 
     // The store behind the rows. `values` may be completed by it (an identity, a re-read row).

@@ -175,8 +175,6 @@ void QueryDataSet::storeInsert(DataRow &values)
             FConnection.scalar(FConnection.dialect().insertReturning(FTable, columns, FKey), params);
         if (keyColumn >= 0)
             values[keyColumn] = FConnection.dialect().fromDatabase(id, fields().at(keyColumn).type);
-    } else if (!FInsertSql.isEmpty()) {
-        FConnection.execute(FInsertSql, rowParams(FInsertSql, emptyRow(), values));
     }
     reread(values, values);
 }

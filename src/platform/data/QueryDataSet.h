@@ -37,7 +37,6 @@ public:
     // Write-back to `table`: insert (the new row's `key` comes back from the database), update of the
     // changed columns, delete; each by `key`. Unset: the statements below, or no write-back at all.
     void setUpdateTable(const QString &table, const QString &key);
-    void setInsertSql(const QString &sql) { FInsertSql = sql; }
     void setUpdateSql(const QString &sql) { FUpdateSql = sql; }
     void setDeleteSql(const QString &sql) { FDeleteSql = sql; }
     // Re-reads the current row after it was posted; placeholders as in the update statement.
@@ -69,7 +68,6 @@ private:
     QVariantMap FParams;
     QString FTable;
     QString FKey;
-    QString FInsertSql;
     QString FUpdateSql;
     QString FDeleteSql;
     QString FRefreshSql;

@@ -326,14 +326,6 @@ void DataGrid::addGroupRowSummary(const QString &field, GridSummary::Kind kind, 
     addSummary(FGroupRowSummaries, field, kind, format);
 }
 
-void DataGrid::clearSummaries()
-{
-    FFooterSummaries.clear();
-    FGroupSummaries.clear();
-    FGroupRowSummaries.clear();
-    applySummaries();
-}
-
 QString DataGrid::footerText(const QString &field) const
 {
     const int column = columnOf(field);

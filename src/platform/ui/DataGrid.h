@@ -101,7 +101,6 @@ public:
     void addFooterSummary(const QString &field, GridSummary::Kind kind, const QString &format = {});
     void addGroupSummary(const QString &field, GridSummary::Kind kind, const QString &format = {});
     void addGroupRowSummary(const QString &field, GridSummary::Kind kind, const QString &format = {});
-    void clearSummaries();
     // The footer summaries under `field`'s column, as shown.
     QString footerText(const QString &field) const;
 
