@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
         qputenv("LC_TIME", "tr_TR.UTF-8");
     const QString settings = settingsFromCommandLine(argc, argv);
     Application app(argc, argv);
+    // The menu entry, for the window's icon and the desktop's grouping of its windows.
+    QGuiApplication::setDesktopFileName(u"arvi-erp-sms"_s);
     useUtf8CharacterType();
     if (turkish)
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));

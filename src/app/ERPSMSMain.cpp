@@ -11,6 +11,7 @@
 #include "db/YetkiliKullaniciFrame.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
+#include "platform/ProgramData.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -335,9 +336,8 @@ bool TfrmKSNERPSMSMain::connectThroughDialog(const ConnectionParams &tried, bool
 void TfrmKSNERPSMSMain::loadTranslation()
 {
     // A missing or unreadable file leaves the toolkit's texts as they are, without a word.
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(u"Local.ini"_s);
     QCoreApplication::removeTranslator(cxLocalizer);
-    if (cxLocalizer->loadIni(path))
+    if (cxLocalizer->loadIni(programDataFile(u"Local.ini"_s)))
         QCoreApplication::installTranslator(cxLocalizer);
 }
 
