@@ -154,10 +154,12 @@ void TfrRetListesi::btnIceAktarClick()
     if (fileName.isEmpty())
         return;
     QStringList numbers;
+    QStringList notes;
     try {
         const WaitCursor wait;
         // The numbers are the first column of the first sheet; a heading is no number and is reported.
         const SheetCells cells = WorkbookReader::open(fileName)->readSheet(0);
+        notes = cells.warnings;
         for (int row = 0; row < cells.rowCount && cells.columnCount > 0; ++row) {
             const QVariant value = cells.value(row, 0);
             numbers.append(value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 0)
@@ -167,7 +169,7 @@ void TfrRetListesi::btnIceAktarClick()
         FContext.dialogs.information(e.message());
         return;
     }
-    addNumbers(numbers, QFileInfo(fileName).fileName());
+    addNumbers(numbers, QFileInfo(fileName).fileName(), notes);
 }
 
 void TfrRetListesi::btnDisaAktarClick()
@@ -183,7 +185,7 @@ void TfrRetListesi::btnDisaAktarClick()
     }
 }
 
-void TfrRetListesi::addNumbers(const QStringList &numbers, const QString &kaynak)
+void TfrRetListesi::addNumbers(const QStringList &numbers, const QString &kaynak, const QStringList &notes)
 {
     OptOutAddition added;
     {
@@ -199,5 +201,7 @@ void TfrRetListesi::addNumbers(const QStringList &numbers, const QString &kaynak
                       .arg(added.invalid.size())
                       .arg(added.invalid.mid(0, 5).join(QStringLiteral(", ")) +
                            (added.invalid.size() > 5 ? QStringLiteral(", ...") : QString()));
+    for (const QString &note : notes)
+        report += u'\n' + note;
     FContext.dialogs.information(report);
 }

@@ -36,7 +36,8 @@ public:
 
 private:
     // Adds `numbers` from `kaynak`, reads the list again and tells what was added.
-    void addNumbers(const QStringList &numbers, const QString &kaynak);
+    // `notes` of the read go at the end of the report.
+    void addNumbers(const QStringList &numbers, const QString &kaynak, const QStringList &notes = {});
 
     const FrameContext FContext;
 };

@@ -63,9 +63,9 @@ protected:
         FPendingAny = true;
     }
 
-    void takeValue(int row, int column, const QVariant &value) override
+    void takeValue(int row, int column, const QVariant &value, bool withSeconds) override
     {
-        takeText(row, column, cellText(value).toString().toUtf8());
+        takeText(row, column, cellText(value, withSeconds).toString().toUtf8());
     }
 
 private:
@@ -110,11 +110,12 @@ QList<TSourceInfo> recipientColumns()
             {QStringLiteral("GSM"), QStringLiteral("GSM"), 2}};
 }
 
-void loadSheet(MemTable &mdtImport, WorkbookReader &workbook, int sheet, JobControl *control)
+QStringList loadSheet(MemTable &mdtImport, WorkbookReader &workbook, int sheet, JobControl *control)
 {
     ImportSink sink(control);
     workbook.streamSheet(sheet, sink);
     sink.fill(mdtImport);
+    return sink.warnings();
 }
 
 void loadTable(MemTable &mdtImport, OdbcTableRows rows)

@@ -21,8 +21,9 @@ QList<TSourceInfo> recipientColumns();
 // "F2", ...) so that equal, case-only different or empty headers stay separate columns; an empty header
 // is shown as its field name. Every value becomes text as a person reads the cell. `mdtImport` changes only
 // once the sheet is read whole: an error, or a cancel through `control`, leaves it as it was. With
-// `control`, rows are reported as progress.
-void loadSheet(MemTable &mdtImport, WorkbookReader &workbook, int sheet, JobControl *control = nullptr);
+// `control`, rows are reported as progress. Returns what the operator should know of the read.
+QStringList loadSheet(MemTable &mdtImport, WorkbookReader &workbook, int sheet,
+                      JobControl *control = nullptr);
 
 // Rebuilds `mdtImport` from a table read whole: its columns become the fields, by their names.
 void loadTable(MemTable &mdtImport, OdbcTableRows rows);

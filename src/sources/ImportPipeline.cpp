@@ -37,11 +37,14 @@ void importFromExcel(const FrameContext &context, QWidget *owner, MemTable &mdtI
         try {
             WorkbookReader *workbook = sheets.workbook();
             const int sheet = sheets.selectedSheet();
+            auto warnings = std::make_shared<QStringList>();
             if (!loadImportTable(owner, QStringLiteral("Excel dosyası okunuyor..."), mdtImport,
-                                 [workbook, sheet](MemTable &table, JobControl &control) {
-                                     ExternalImport::loadSheet(table, *workbook, sheet, &control);
+                                 [workbook, sheet, warnings](MemTable &table, JobControl &control) {
+                                     *warnings = ExternalImport::loadSheet(table, *workbook, sheet, &control);
                                  }))
                 return;
+            if (!warnings->isEmpty())
+                context.dialogs.information(warnings->join(u'\n'));
         } catch (const FileError &e) {
             context.dialogs.information(QStringLiteral("Excel dosyası okunamadı: ") + e.message());
             return;

@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/xls/CellText.h"
+#include "platform/xls/SheetSink.h"
 #include "platform/xls/Workbook.h"
 #include "platform/xls/XlsWriter.h"
 
@@ -168,6 +169,89 @@ TEST_F(WorkbookReaderTest, FormulaCellsGiveTheirCachedResults)
     EXPECT_EQ(cells.value(0, 4), QVariant(QDate(2023, 3, 15)));
     EXPECT_EQ(cells.value(1, 0), QVariant(u"etiket"_s));
     EXPECT_EQ(cells.value(1, 2), QVariant(3.25)); // RK in hundredths
+}
+
+// Every cell as the import shows it: rows up to their last cell with a value.
+class ShownSink final : public SheetSink
+{
+public:
+    QList<QStringList> rows;
+
+protected:
+    void takeText(int row, int column, QByteArrayView utf8) override
+    {
+        put(row, column, QString::fromUtf8(utf8));
+    }
+    void takeValue(int row, int column, const QVariant &value, bool withSeconds) override
+    {
+        put(row, column, cellText(value, withSeconds).toString());
+    }
+
+private:
+    void put(int row, int column, const QString &text)
+    {
+        while (rows.size() <= row)
+            rows.append(QStringList());
+        while (rows[row].size() <= column)
+            rows[row].append(QString());
+        rows[row][column] = text;
+    }
+};
+
+TEST_F(WorkbookReaderTest, CellsReadAsExcelShowsThem)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QList<QStringList> shownXls = {
+        {u"Etiket"_s,
+         u"Ortak"_s,
+         u"Ayşe Yılmaz"_s,
+         u"0.0005"_s,
+         u"1234"_s,
+         u"3.25"_s,
+         u"7"_s,
+         u"DOĞRU"_s,
+         {},
+         u"0.3"_s,
+         u"Öner"_s,
+         u"YANLIŞ"_s},
+        {u"0.00001"_s, u"0.00000015"_s, u"905321234567"_s, u"23:59:59"_s, u"23:59"_s, u"255:10:10"_s,
+         u"1E+20"_s, u"12:00:00"_s, u"255:10:10"_s, u"15.03.2023 08:05:03"_s},
+    };
+    const QStringList unreadOldCell = {u"1 hücre, okunamayan bir kayıt türünde olduğu için boş bırakıldı."_s};
+    const struct
+    {
+        const char16_t *file;
+        QStringList sheets;
+        QList<QStringList> rows;
+        QStringList warnings = {};
+    } cases[] = {
+        // Every BIFF8 cell record; a chart sheet is not listed; a cell record of an old version is counted.
+        {u"shown.xls", {u"Sayfa1"_s}, shownXls, unreadOldCell},
+        {u"upper.xls", {u"Sayfa1"_s}, shownXls, unreadOldCell},
+        {u"escapes.xlsx", {u"Sayfa1"_s}, {{u"Ayşe\r\nYılmaz"_s, u"a_x000D_b"_s, u"A😀_xD83D_"_s, u"x\ty"_s}}},
+        {u"upper.xlsx", {u"Sayfa1"_s}, {{u"Büyük"_s}}},
+        {u"elsewhere.xlsx", {u"Kitap"_s}, {{u"Başka yerde"_s, u"42"_s}}},
+        {u"emptyv.xlsx", {u"Sayfa1"_s}, {{{}, u"5"_s, {}, u"Dolu"_s}}},
+        {u"chart.xlsx", {u"Liste"_s}, {{u"Liste"_s}}},
+        {u"times.xlsx",
+         {u"Sayfa1"_s},
+         {{u"23:59:59"_s, u"23:59"_s, u"255:10:10"_s, u"255:10:10"_s, u"12:00:00"_s, u"0.0005"_s, u"0.3"_s}}},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf16(c.file);
+        try {
+            auto book = WorkbookReader::open(file(name));
+            EXPECT_EQ(book->sheetNames(), c.sheets) << name.toStdString();
+            ShownSink sink;
+            book->streamSheet(0, sink);
+            EXPECT_EQ(sink.rows, c.rows) << name.toStdString();
+            EXPECT_EQ(sink.warnings(), c.warnings) << name.toStdString();
+        } catch (const FileError &e) {
+            ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(WorkbookReaderTest, The1904DateSystem)
@@ -491,13 +575,41 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         {"tek\nsatır\n", {u"tek"_s, u"satır"_s}, 1},
         {"a;b,c\n1;2,3\n", {u"a"_s, u"b,c"_s, u"1"_s, u"2,3"_s}, 2},
     };
+    QTemporaryDir dir;
     for (const auto &c : cases) {
         auto book = WorkbookReader::fromBytes(c.content, u"Liste"_s);
         EXPECT_EQ(book->sheetNames(), QStringList{u"Liste"_s});
         const SheetCells cells = book->readSheet(0);
         EXPECT_EQ(cells.columnCount, c.columns) << c.content.toStdString();
         EXPECT_EQ(cells.values, c.values) << c.content.toStdString();
+        // From a file, read as it is parsed, the same.
+        QFile file(dir.filePath(u"Liste.csv"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        auto fromFile = WorkbookReader::open(file.fileName());
+        EXPECT_EQ(fromFile->sheetNames(), QStringList{u"Liste"_s});
+        EXPECT_EQ(fromFile->readSheet(0).values, c.values) << c.content.toStdString();
     }
+}
+
+// A file far longer than one read: characters, quoted line breaks and CR LF fall across every boundary.
+TEST(CsvReaderTest, ALongFileReadInPieces)
+{
+    QByteArray content = "Ad;Not\r\n";
+    QVariantList values = {u"Ad"_s, u"Not"_s};
+    for (int row = 0; row < 30000; ++row) {
+        content += u"Çağrı %1;\"bir\r\niki\"\r\n"_s.arg(row).toUtf8();
+        values << u"Çağrı %1"_s.arg(row) << u"bir\r\niki"_s;
+    }
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"uzun.csv"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const SheetCells cells = WorkbookReader::open(file.fileName())->readSheet(0);
+    EXPECT_EQ(cells.rowCount, 30001);
+    EXPECT_TRUE(cells.values == values);
 }
 
 TEST(CellTextTest, CellsAsAPersonReadsThem)
@@ -515,8 +627,15 @@ TEST(CellTextTest, CellsAsAPersonReadsThem)
         {u"905321234567.0"_s, u"905321234567.0"_s},
         {-7.0, u"-7"_s},
         {3.25, u"3.25"_s},
-        {0.1 + 0.2, u"0.30000000000000004"_s},
-        {1e20, u"1e+20"_s},
+        {0.1 + 0.2, u"0.3"_s}, // 15 significant digits, as Excel keeps them
+        {1.0 / 3, u"0.333333333333333"_s},
+        {-0.5, u"-0.5"_s},
+        {0.0005, u"0.0005"_s},
+        {1.5e-07, u"0.00000015"_s},
+        {1e-10, u"1E-10"_s},
+        {123456789012345678.0, u"123456789012346000"_s},
+        {1e20, u"1E+20"_s},
+        {-2.5e25, u"-2.5E+25"_s},
         {QDate(2024, 2, 29), u"29.02.2024"_s},
         {QDateTime(QDate(2024, 1, 2), QTime(9, 30)), u"02.01.2024 09:30"_s},
         {QTime(7, 5), u"07:05"_s},
@@ -526,6 +645,8 @@ TEST(CellTextTest, CellsAsAPersonReadsThem)
     };
     for (const auto &c : cases)
         EXPECT_EQ(cellText(c.cell), c.text) << c.cell.toString().toStdString();
+    EXPECT_EQ(cellText(QTime(23, 59, 59), true), QVariant(u"23:59:59"_s));
+    EXPECT_EQ(cellText(QDateTime(QDate(2024, 1, 2), QTime(9, 30)), true), QVariant(u"02.01.2024 09:30:00"_s));
     QLocale::setDefault(previous);
 }
 

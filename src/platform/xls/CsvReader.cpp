@@ -1,94 +1,268 @@
 #include "CsvReader.h"
 
 #include "SheetBuilder.h"
+#include "SheetSink.h"
 #include "platform/Error.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
 
 constexpr int MaxRows = 1 << 24;
 constexpr int MaxColumns = 16384;
+constexpr qint64 Chunk = qint64(1) << 16;
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// Counts the well-formed UTF-8 sequences beyond ASCII and the malformed ones in bytes fed in any pieces.
+class Utf8Check
+{
+public:
+    void feed(QByteArrayView bytes)
+    {
+        for (const char c : bytes)
+            feed(uchar(c));
+    }
+    void end()
+    {
+        if (FNeed > 0)
+            ++FInvalid;
+        FNeed = 0;
+    }
+    qint64 valid() const { return FValid; }
+    qint64 invalid() const { return FInvalid; }
+
+private:
+    void feed(uchar b)
+    {
+        if (FNeed > 0) {
+            if (b >= FLow && b <= FHigh) {
+                FLow = 0x80;
+                FHigh = 0xBF;
+                if (--FNeed == 0)
+                    ++FValid;
+                return;
+            }
+            ++FInvalid;
+            FNeed = 0;
+            FLow = 0x80;
+            FHigh = 0xBF;
+        }
+        if (b < 0x80)
+            return;
+        if (b >= 0xC2 && b <= 0xDF) {
+            FNeed = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            FNeed = 2;
+            FLow = b == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+            FHigh = b == 0xED ? 0x9F : 0xBF; // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            FNeed = 3;
+            FLow = b == 0xF0 ? 0x90 : 0x80;
+            FHigh = b == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+        } else {
+            ++FInvalid;
+        }
+    }
+
+    int FNeed = 0;
+    uchar FLow = 0x80;
+    uchar FHigh = 0xBF;
+    qint64 FValid = 0;
+    qint64 FInvalid = 0;
+};
+
+// Which of ";", "," and tab the first line uses most, outside quotes; ";" on a tie, as Turkish Excel
+// writes it. Fed the bytes in any pieces: the separators are ASCII in every encoding read.
+class SeparatorCount
+{
+public:
+    void feed(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            if (FDone)
+                return;
+            if (c == '"')
+                FQuoted = !FQuoted;
+            else if (!FQuoted && (c == '\n' || c == '\r'))
+                FDone = true;
+            for (int i = 0; i < 3; ++i)
+                FCounts[i] += !FQuoted && c == Candidates[i];
+        }
+    }
+    QChar separator() const
+    {
+        int best = 0;
+        for (int i = 1; i < 3; ++i) {
+            if (FCounts[i] > FCounts[best])
+                best = i;
+        }
+        return QLatin1Char(Candidates[best]);
+    }
+
+private:
+    static constexpr char Candidates[] = {';', ',', '\t'};
+    qint64 FCounts[3] = {};
+    bool FQuoted = false;
+    bool FDone = false;
+};
+
+qint64 readChunk(QIODevice &device, QByteArray &chunk)
+{
+    chunk.resize(Chunk);
+    const qint64 read = device.read(chunk.data(), Chunk);
+    if (read < 0)
+        throw FileError(QStringLiteral("Dosya okunamadı: %1").arg(device.errorString()));
+    chunk.resize(read);
+    return read;
+}
+
+// Cuts the text into fields and rows as it comes, in pieces, and hands every field to the sink.
+class CsvParser
+{
+public:
+    CsvParser(SheetSink &sink, QChar separator) : FSink(sink), FSeparator(separator) {}
+
+    void feed(QStringView text)
+    {
+        for (const QChar c : text)
+            feed(c);
+    }
+    void end()
+    {
+        if (FColumn > 0 || !FField.isEmpty() || FState != State::Unquoted)
+            put();
+    }
+
+private:
+    enum class State
+    {
+        Unquoted,
+        Quoted,
+        QuoteInQuoted, // a quote inside a quoted field: its end, or the first of a doubled quote
+    };
+
+    void feed(QChar c)
+    {
+        if (FAfterCr && c == u'\n') {
+            FAfterCr = false;
+            return;
+        }
+        FAfterCr = false;
+        switch (FState) {
+        case State::Quoted:
+            if (c == u'"')
+                FState = State::QuoteInQuoted;
+            else
+                FField.append(c);
+            return;
+        case State::QuoteInQuoted:
+            FState = State::Unquoted;
+            if (c == u'"') {
+                FState = State::Quoted;
+                FField.append(c);
+                return;
+            }
+            break;
+        case State::Unquoted:
+            break;
+        }
+        if (c == u'"') {
+            FState = State::Quoted;
+        } else if (c == FSeparator) {
+            put();
+            ++FColumn;
+        } else if (c == u'\n' || c == u'\r') {
+            FAfterCr = c == u'\r';
+            put();
+            ++FRow;
+            FColumn = 0;
+        } else {
+            FField.append(c);
+        }
+    }
+
+    void put()
+    {
+        checkCellPosition(FRow, FColumn, MaxRows, MaxColumns);
+        FSink.text(int(FRow), int(FColumn), FField.toUtf8());
+        FField.resize(0);
+        FState = State::Unquoted;
+    }
+
+    SheetSink &FSink;
+    QChar FSeparator;
+    State FState = State::Unquoted;
+    bool FAfterCr = false;
+    qint64 FRow = 0;
+    qint64 FColumn = 0;
+    QString FField;
+};
 
 } // namespace
 
-CsvReader::CsvReader(const QByteArray &content, const QString &sheetName)
-    : FText(decode(content)), FSheetName(sheetName)
+CsvReader::CsvReader(const QString &path, const QByteArray &content, const QString &sheetName)
+    : FPath(path), FContent(content), FSheetName(sheetName)
 {
 }
 
-QString CsvReader::decode(const QByteArray &content)
+std::unique_ptr<CsvReader> CsvReader::file(const QString &path, const QString &sheetName)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(content);
-    if (!utf8.hasError())
-        return text.startsWith(QChar::ByteOrderMark) ? text.mid(1) : text;
-    QStringDecoder turkish("windows-1254");
-    if (!turkish.isValid())
-        return QString::fromLatin1(content);
-    return turkish(content);
+    return std::unique_ptr<CsvReader>(new CsvReader(path, {}, sheetName));
 }
 
-QChar CsvReader::separatorOf(QStringView text)
+std::unique_ptr<CsvReader> CsvReader::bytes(const QByteArray &content, const QString &sheetName)
 {
-    const QChar candidates[] = {u';', u',', u'\t'};
-    int counts[3] = {};
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && (c == u'\n' || c == u'\r'))
-            break;
-        for (int i = 0; i < 3; ++i)
-            counts[i] += !quoted && c == candidates[i];
+    return std::unique_ptr<CsvReader>(new CsvReader({}, content, sheetName));
+}
+
+std::unique_ptr<QIODevice> CsvReader::device() const
+{
+    std::unique_ptr<QIODevice> device;
+    if (FPath.isEmpty()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(FContent);
+        device = std::move(buffer);
+    } else {
+        device = std::make_unique<QFile>(FPath);
     }
-    int best = 0; // ";" on a tie: Turkish Excel writes it
-    for (int i = 0; i < 3; ++i) {
-        if (counts[i] > counts[best])
-            best = i;
-    }
-    return candidates[best];
+    if (!device->open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Dosya açılamadı: %1").arg(device->errorString()));
+    return device;
 }
 
 void CsvReader::streamSheet(int index, SheetSink &sink)
 {
     if (index != 0)
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
-    const QChar separator = separatorOf(FText);
-    const auto put = [&sink](qint64 row, qint64 column, const QString &field) {
-        checkCellPosition(row, column, MaxRows, MaxColumns);
-        sink.text(int(row), int(column), field.toUtf8());
-    };
-    qint64 row = 0;
-    qint64 column = 0;
-    QString field;
-    bool quoted = false;
-    const qsizetype size = FText.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = FText.at(i);
-        if (quoted) {
-            if (c != u'"')
-                field.append(c);
-            else if (i + 1 < size && FText.at(i + 1) == u'"')
-                field.append(FText.at(++i));
-            else
-                quoted = false;
-            continue;
+    // A first pass settles the encoding and the separator, the second parses; neither holds the file.
+    Utf8Check utf8;
+    SeparatorCount separators;
+    QByteArray chunk;
+    bool bom = false;
+    {
+        const std::unique_ptr<QIODevice> input = device();
+        for (bool first = true; readChunk(*input, chunk) > 0; first = false) {
+            bom = bom || (first && chunk.startsWith(Utf8Bom));
+            utf8.feed(chunk);
+            separators.feed(chunk);
         }
-        if (c == u'"') {
-            quoted = true;
-        } else if (c == separator) {
-            put(row, column++, std::exchange(field, {}));
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < size && FText.at(i + 1) == u'\n')
-                ++i;
-            put(row, column, std::exchange(field, {}));
-            ++row;
-            column = 0;
-        } else {
-            field.append(c);
-        }
+        utf8.end();
     }
-    put(row, column, field);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    if (!bom && utf8.invalid() > 0)
+        decoder = QStringDecoder("windows-1254");
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Latin1);
+
+    CsvParser parser(sink, separators.separator());
+    const std::unique_ptr<QIODevice> input = device();
+    for (bool first = true; readChunk(*input, chunk) > 0; first = false) {
+        const QString text = decoder.decode(chunk);
+        const bool skip = first && text.startsWith(QChar::ByteOrderMark);
+        parser.feed(QStringView(text).sliced(skip ? 1 : 0));
+    }
+    parser.end();
     sink.finish();
 }

@@ -38,18 +38,35 @@ GsfRef<GsfInput> gsfFileInput(const QString &path)
     return input;
 }
 
+namespace {
+
+// The child at `parts` below `folder`. A zip may hold "xl/a.xml" and "XL/b.xml" as two folders, so
+// every folder whose name matches is tried.
+GsfRef<GsfInput> childAt(GsfInfile *folder, QList<QByteArray> parts)
+{
+    const QByteArray part = parts.takeFirst();
+    const QString name = QString::fromUtf8(part);
+    for (int i = 0; i < gsf_infile_num_children(folder); ++i) {
+        if (QString::fromUtf8(gsf_infile_name_by_index(folder, i)).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        GsfRef<GsfInput> child(gsf_infile_child_by_index(folder, i));
+        if (parts.isEmpty())
+            return child;
+        if (child && GSF_IS_INFILE(child.get())) {
+            if (GsfRef<GsfInput> found = childAt(GSF_INFILE(child.get()), parts))
+                return found;
+        }
+    }
+    return GsfRef<GsfInput>();
+}
+
+} // namespace
+
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path)
 {
-    const QList<QByteArray> parts = path.toUtf8().split('/');
-    GsfRef<GsfInput> current(GSF_INPUT(g_object_ref(root)));
-    for (const QByteArray &part : parts) {
-        if (!GSF_IS_INFILE(current.get()))
-            return GsfRef<GsfInput>();
-        current = GsfRef<GsfInput>(gsf_infile_child_by_name(GSF_INFILE(current.get()), part.constData()));
-        if (!current)
-            return current;
-    }
-    return current;
+    if (path.isEmpty())
+        return GsfRef<GsfInput>();
+    return childAt(root, path.toUtf8().split('/'));
 }
 
 GsfDevice::GsfDevice(GsfRef<GsfInput> input, qint64 limit) : FInput(std::move(input)), FLimit(limit)

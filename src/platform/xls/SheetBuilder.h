@@ -14,7 +14,7 @@ public:
 
 protected:
     void takeText(int row, int column, QByteArrayView utf8) override;
-    void takeValue(int row, int column, const QVariant &value) override;
+    void takeValue(int row, int column, const QVariant &value, bool withSeconds) override;
 
 private:
     struct Cell
@@ -28,20 +28,6 @@ private:
 
 // Throws FileError for a cell outside a sheet of `maxRows` rows and `maxColumns` columns.
 void checkCellPosition(qint64 row, qint64 column, int maxRows, int maxColumns);
-
-// Number formats: whether a cell's format shows a date, a time or both.
-enum class DateKind
-{
-    None,
-    Date,
-    DateTime,
-    Time
-};
-DateKind builtInFormatKind(int formatId);
-DateKind formatCodeKind(const QString &code);
-
-// A serial day number as a date, date-time or time; the number itself when no date can hold it.
-QVariant excelDate(double serial, DateKind kind, bool date1904);
 
 // The errors the readers raise, as FileError.
 [[noreturn]] void failCorrupt(const QString &detail = {});

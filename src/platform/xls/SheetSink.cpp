@@ -23,7 +23,7 @@ void SheetSink::text(int row, int column, QByteArrayView utf8)
     takeText(row, column, utf8);
 }
 
-void SheetSink::value(int row, int column, const QVariant &value)
+void SheetSink::value(int row, int column, const QVariant &value, bool withSeconds)
 {
     if (value.typeId() == QMetaType::QString) {
         text(row, column, value.toString().toUtf8());
@@ -32,7 +32,7 @@ void SheetSink::value(int row, int column, const QVariant &value)
     if (value.isNull())
         return;
     widen(row, column);
-    takeValue(row, column, value);
+    takeValue(row, column, value, withSeconds);
 }
 
 void SheetSink::widen(int row, int column)

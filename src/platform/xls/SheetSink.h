@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringList>
 #include <QVariant>
 
 // Takes the cells of a sheet as a reader finds them, usually row by row, and keeps the used range within
@@ -13,9 +14,14 @@ public:
     virtual ~SheetSink() = default;
 
     void text(int row, int column, QByteArrayView utf8);
-    // A double, a QString, a bool, a QDate, a QDateTime or a QTime.
-    void value(int row, int column, const QVariant &value);
+    // A double, a QString, a bool, a QDate, a QDateTime or a QTime; a time shown `withSeconds` when the
+    // cell's format shows them.
+    void value(int row, int column, const QVariant &value, bool withSeconds = false);
+    // What the operator should know of the read: cells left out, an encoding assumed.
+    void warn(const QString &text) { FWarnings.append(text); }
     void finish();
+
+    const QStringList &warnings() const { return FWarnings; }
 
     // The used range so far: up to the last row and column with a value.
     int rowCount() const { return FRows; }
@@ -24,7 +30,7 @@ public:
 protected:
     // Called after the used range took the cell in.
     virtual void takeText(int row, int column, QByteArrayView utf8) = 0;
-    virtual void takeValue(int row, int column, const QVariant &value) = 0;
+    virtual void takeValue(int row, int column, const QVariant &value, bool withSeconds) = 0;
 
 private:
     void widen(int row, int column);
@@ -32,4 +38,5 @@ private:
     int FRows = 0;
     int FColumns = 0;
     qsizetype FCells = 0;
+    QStringList FWarnings;
 };

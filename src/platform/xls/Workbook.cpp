@@ -37,6 +37,18 @@ bool isOldBiff(const QByteArray &content)
     throw FileError(message);
 }
 
+// Refuses what starts like no CSV text: an old Excel stream, a web page, binary data.
+void checkText(const QByteArray &head)
+{
+    if (isOldBiff(head))
+        failOldExcel();
+    if (isMarkup(head))
+        refuse(QStringLiteral("Dosya bir web sayfası (HTML) olarak kaydedilmiş. Excel'de açıp Excel 97-2003 "
+                              "(.xls) ya da Excel çalışma kitabı (.xlsx) olarak kaydedip tekrar deneyiniz."));
+    if (head.contains('\0'))
+        failNotWorkbook();
+}
+
 std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input)
 {
     GError *error = nullptr;
@@ -45,11 +57,11 @@ std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input)
         g_error_free(error);
     if (!ole)
         failCorrupt(QStringLiteral("birleşik belge açılamadı"));
-    if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "EncryptedPackage")))
+    if (gsfChild(ole.get(), QStringLiteral("EncryptedPackage")))
         failEncrypted();
-    GsfRef<GsfInput> workbook(gsf_infile_child_by_name(ole.get(), "Workbook"));
+    GsfRef<GsfInput> workbook = gsfChild(ole.get(), QStringLiteral("Workbook"));
     if (!workbook) {
-        if (GsfRef<GsfInput>(gsf_infile_child_by_name(ole.get(), "Book")))
+        if (gsfChild(ole.get(), QStringLiteral("Book")))
             failOldExcel();
         failNotWorkbook();
     }
@@ -73,15 +85,13 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
     if (file.size() > MaxFileSize)
         refuse(QStringLiteral("Dosya çok büyük."));
     // A workbook is read from the file as its parts are needed, not held whole.
-    const QByteArray magic = file.peek(Ole2Magic.size());
-    if (magic.startsWith(Ole2Magic))
+    const QByteArray head = file.peek(4096);
+    if (head.startsWith(Ole2Magic))
         return openOle(gsfFileInput(path));
-    if (magic.startsWith(ZipMagic))
+    if (head.startsWith(ZipMagic))
         return std::make_unique<XlsxReader>(gsfFileInput(path));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        refuse(QStringLiteral("Dosya okunamadı: %1").arg(file.errorString()));
-    return fromBytes(std::move(content), QFileInfo(path).completeBaseName());
+    checkText(head);
+    return CsvReader::file(path, QFileInfo(path).completeBaseName());
 }
 
 std::unique_ptr<WorkbookReader> WorkbookReader::fromBytes(QByteArray content, const QString &csvSheetName)
@@ -92,12 +102,6 @@ std::unique_ptr<WorkbookReader> WorkbookReader::fromBytes(QByteArray content, co
         return openOle(gsfMemoryInput(content));
     if (content.startsWith(ZipMagic))
         return std::make_unique<XlsxReader>(gsfMemoryInput(content));
-    if (isOldBiff(content))
-        failOldExcel();
-    if (isMarkup(content))
-        refuse(QStringLiteral("Dosya bir web sayfası (HTML) olarak kaydedilmiş. Excel'de açıp Excel 97-2003 "
-                              "(.xls) ya da Excel çalışma kitabı (.xlsx) olarak kaydedip tekrar deneyiniz."));
-    if (content.left(4096).contains('\0'))
-        failNotWorkbook();
-    return std::make_unique<CsvReader>(content, csvSheetName);
+    checkText(content.left(4096));
+    return CsvReader::bytes(content, csvSheetName);
 }

@@ -15,6 +15,8 @@ struct SheetCells
     int rowCount = 0;
     int columnCount = 0;
     QList<QVariant> values;
+    // What the operator should know of the read (SheetSink::warnings).
+    QStringList warnings;
 
     const QVariant &value(int row, int column) const
     {

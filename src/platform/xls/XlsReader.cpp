@@ -1,5 +1,6 @@
 #include "XlsReader.h"
 
+#include "NumberFormat.h"
 #include "SheetBuilder.h"
 #include "SheetSink.h"
 #include "Utf8Strings.h"
@@ -17,8 +18,10 @@ namespace Id {
 constexpr quint16 Formula = 0x0006, Eof = 0x000A, DateMode = 0x0022, FilePass = 0x002F, Continue = 0x003C,
                   BoundSheet = 0x0085, MulRk = 0x00BD, Sst = 0x00FC, LabelSst = 0x00FD, Number = 0x0203,
                   Label = 0x0204, BoolErr = 0x0205, String = 0x0207, Rk = 0x027E, Format = 0x041E,
-                  Xf = 0x00E0;
+                  Xf = 0x00E0, RString = 0x00D6;
 constexpr quint16 Bofs[] = {0x0809, 0x0409, 0x0209, 0x0009};
+// Cell records of the older BIFF versions: a value this reader does not read.
+constexpr quint16 OldCells[] = {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0206, 0x0406};
 } // namespace Id
 
 constexpr quint16 Biff8 = 0x0600;
@@ -28,6 +31,11 @@ constexpr int MaxColumns = 256;
 bool isBof(quint16 id)
 {
     return std::find(std::begin(Id::Bofs), std::end(Id::Bofs), id) != std::end(Id::Bofs);
+}
+
+bool isOldCell(quint16 id)
+{
+    return std::find(std::begin(Id::OldCells), std::end(Id::OldCells), id) != std::end(Id::OldCells);
 }
 
 // Reads little-endian fields from a record body and the CONTINUE bodies after it, as one run of bytes,
@@ -234,18 +242,17 @@ struct XlsReader::Private
     QList<Sheet> sheets;
     Utf8Strings strings;
     QList<quint16> xfFormats;
-    QHash<quint16, DateKind> customFormats;
+    QHash<quint16, NumberFormat> customFormats;
     bool date1904 = false;
 
-    DateKind kindOfXf(quint16 xf) const
+    NumberFormat formatOfXf(quint16 xf) const
     {
         if (xf >= xfFormats.size())
-            return DateKind::None;
+            return {};
         const quint16 format = xfFormats.at(xf);
         const auto custom = customFormats.constFind(format);
-        return custom != customFormats.cend() ? *custom : builtInFormatKind(format);
+        return custom != customFormats.cend() ? *custom : builtInNumberFormat(format);
     }
-    QVariant number(quint16 xf, double value) const { return excelDate(value, kindOfXf(xf), date1904); }
 
     void readGlobals();
 };
@@ -268,7 +275,7 @@ void XlsReader::Private::readGlobals()
             break;
         case Id::Format: {
             const quint16 id = fields.u16();
-            customFormats.insert(id, formatCodeKind(fields.string(false)));
+            customFormats.insert(id, numberFormatOfCode(fields.string(false)));
             break;
         }
         case Id::Xf:
@@ -331,6 +338,12 @@ void XlsReader::streamSheet(int index, SheetSink &sink)
         checkCellPosition(row, column, MaxRows, MaxColumns);
         sink.text(row, column, utf8);
     };
+    const auto putNumber = [this, &sink](int row, int column, quint16 xf, double value) {
+        checkCellPosition(row, column, MaxRows, MaxColumns);
+        const NumberFormat format = d->formatOfXf(xf);
+        sink.value(row, column, excelDate(value, format, d->date1904), format.seconds);
+    };
+    qint64 unreadCells = 0;
     int depth = 1; // embedded charts are streams of their own, between a BOF and its EOF
     bool stringPending = false;
     quint16 pendingRow = 0, pendingColumn = 0;
@@ -349,19 +362,19 @@ void XlsReader::streamSheet(int index, SheetSink &sink)
         switch (record.id) {
         case Id::Number: {
             const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
-            put(row, column, d->number(xf, fields.f64()));
+            putNumber(row, column, xf, fields.f64());
             break;
         }
         case Id::Rk: {
             const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
-            put(row, column, d->number(xf, rkValue(fields.u32())));
+            putNumber(row, column, xf, rkValue(fields.u32()));
             break;
         }
         case Id::MulRk: {
             const quint16 row = fields.u16(), first = fields.u16();
             for (int column = first; fields.left() >= 8; ++column) {
                 const quint16 xf = fields.u16();
-                put(row, column, d->number(xf, rkValue(fields.u32())));
+                putNumber(row, column, xf, rkValue(fields.u32()));
             }
             break;
         }
@@ -374,7 +387,8 @@ void XlsReader::streamSheet(int index, SheetSink &sink)
             putText(row, column, d->strings.at(string));
             break;
         }
-        case Id::Label: {
+        case Id::Label:
+        case Id::RString: { // the text, then its formatting runs
             const quint16 row = fields.u16(), column = fields.u16();
             fields.skip(2);
             put(row, column, fields.string(false));
@@ -394,7 +408,7 @@ void XlsReader::streamSheet(int index, SheetSink &sink)
             const quint16 row = fields.u16(), column = fields.u16(), xf = fields.u16();
             const QByteArrayView result = record.body.sliced(6, 8);
             if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
-                put(row, column, d->number(xf, fields.f64()));
+                putNumber(row, column, xf, fields.f64());
             } else if (result[0] == 0) {
                 stringPending = true; // the text follows in a STRING record
                 pendingRow = row;
@@ -409,10 +423,14 @@ void XlsReader::streamSheet(int index, SheetSink &sink)
                 put(pendingRow, pendingColumn, fields.string(false));
             break;
         default:
+            unreadCells += isOldCell(record.id);
             break;
         }
         if (record.id != Id::Formula)
             stringPending = false;
     }
+    if (unreadCells > 0)
+        sink.warn(QStringLiteral("%1 hücre, okunamayan bir kayıt türünde olduğu için boş bırakıldı.")
+                      .arg(unreadCells));
     sink.finish();
 }

@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "GsfInput.h"
+#include "NumberFormat.h"
 #include "SheetBuilder.h"
 #include "SheetSink.h"
 #include "Utf8Strings.h"
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QUrl>
 #include <gsf/gsf-infile-zip.h>
 
 using namespace Qt::StringLiterals;
@@ -55,10 +57,13 @@ GsfRef<GsfInput> requiredPart(GsfInfile *zip, const QString &path)
     return input;
 }
 
-// "xl/worksheets/sheet1.xml" for a target relative to xl/ or absolute.
-QString partPath(const QString &target)
+// The part a relationship of `source` points to: "worksheets/sheet1.xml" of "xl/workbook.xml" is
+// "xl/worksheets/sheet1.xml"; a target starting with "/" is taken from the package's root.
+QString partPath(const QString &source, const QString &target)
 {
-    QString path = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+    const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
+    const QString path =
+        decoded.startsWith(u'/') ? decoded : source.left(source.lastIndexOf(u'/') + 1) + decoded;
     QStringList parts;
     for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
         if (part == u"..") {
@@ -69,6 +74,81 @@ QString partPath(const QString &target)
         }
     }
     return parts.join(u'/');
+}
+
+struct Relationship
+{
+    QString type; // the last segment of its type: "officeDocument", "worksheet", "sharedStrings"
+    QString part;
+};
+
+// The relationships of the part at `source` ("" for the package itself), by id; none when it has none.
+QHash<QString, Relationship> relationships(GsfInfile *zip, const QString &source)
+{
+    const qsizetype slash = source.lastIndexOf(u'/');
+    const QString relsPath = source.left(slash + 1) + u"_rels/" + source.mid(slash + 1) + u".rels";
+    QHash<QString, Relationship> found;
+    GsfRef<GsfInput> input = gsfChild(zip, relsPath);
+    if (!input)
+        return found;
+    Part rels(std::move(input), relsPath, MaxOtherPart);
+    while (rels.xml.next()) {
+        if (!rels.xml.isStart() || !rels.xml.is("Relationship") ||
+            rels.xml.attribute("TargetMode").compare("External", Qt::CaseInsensitive) == 0)
+            continue;
+        const QString type = QString::fromUtf8(rels.xml.attribute("Type"));
+        found.insert(QString::fromUtf8(rels.xml.attribute("Id")),
+                     {type.mid(type.lastIndexOf(u'/') + 1),
+                      partPath(source, QString::fromUtf8(rels.xml.attribute("Target")))});
+    }
+    return found;
+}
+
+// The part of the first relationship of `type`; empty when there is none.
+QString partOfType(const QHash<QString, Relationship> &relations, QStringView type)
+{
+    for (const Relationship &relation : relations) {
+        if (relation.type == type)
+            return relation.part;
+    }
+    return {};
+}
+
+// ST_Xstring: "_xHHHH_" stands for the UTF-16 code unit HHHH, "_x005F_" for the underscore itself.
+// A surrogate without its pair stays as written.
+void unescapeXstring(QByteArray &text)
+{
+    if (!text.contains("_x"))
+        return;
+    const auto unitAt = [&text](qsizetype i) -> int {
+        if (i + 7 > text.size() || text.at(i) != '_' || text.at(i + 1) != 'x' || text.at(i + 6) != '_')
+            return -1;
+        bool ok = false;
+        const int unit = QByteArrayView(text).sliced(i + 2, 4).toInt(&ok, 16);
+        return ok ? unit : -1;
+    };
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const int unit = unitAt(i);
+        if (unit < 0) {
+            out += text.at(i++);
+            continue;
+        }
+        const QChar first{char16_t(unit)};
+        const int low = first.isHighSurrogate() ? unitAt(i + 7) : -1;
+        if (low >= 0 && QChar(char16_t(low)).isLowSurrogate()) {
+            const char16_t pair[] = {char16_t(unit), char16_t(low)};
+            out += QStringView(pair, 2).toUtf8();
+            i += 14;
+        } else if (first.isSurrogate()) {
+            out += text.at(i++);
+        } else {
+            out += QStringView(&first, 1).toUtf8();
+            i += 7;
+        }
+    }
+    text = std::move(out);
 }
 
 // "BC12" → row 11, column 54; false when it is no cell reference.
@@ -112,6 +192,7 @@ void runText(XmlScanner &xml, QByteArray &text)
             ++depth;
         }
     }
+    unescapeXstring(text);
 }
 
 enum class CellType
@@ -150,31 +231,35 @@ struct XlsxReader::Private
     GsfRef<GsfInfile> package;
     GsfInfile *zip = nullptr;
     QList<Sheet> sheets;
+    QString stringsPart;
+    QString stylesPart;
     bool date1904 = false;
     bool detailsRead = false;
     Utf8Strings strings;
-    QList<DateKind> xfKinds;
+    QList<NumberFormat> xfFormats;
 
     void readWorkbook();
     void readDetails();
-    void putCell(SheetSink &sink, int row, int column, CellType type, int style, QByteArrayView raw,
+    void putCell(SheetSink &sink, int row, int column, CellType type, int style, QByteArray &raw,
                  QByteArrayView inlineText) const;
 };
 
+// The workbook part is the package's main document; its sheets, shared strings and styles are the parts
+// its relationships name. Chart sheets are left out.
 void XlsxReader::Private::readWorkbook()
 {
-    const QString relsPath = QStringLiteral("xl/_rels/workbook.xml.rels");
-    QHash<QString, QString> targets;
-    Part rels(requiredPart(zip, relsPath), relsPath, MaxOtherPart);
-    while (rels.xml.next()) {
-        if (rels.xml.isStart() && rels.xml.is("Relationship"))
-            targets.insert(QString::fromUtf8(rels.xml.attribute("Id")),
-                           QString::fromUtf8(rels.xml.attribute("Target")));
-    }
+    const QString workbookPath = partOfType(relationships(zip, QString()), u"officeDocument");
+    GsfRef<GsfInput> found = workbookPath.isEmpty() ? GsfRef<GsfInput>() : gsfChild(zip, workbookPath);
+    if (!found)
+        failNotWorkbook();
+    const QHash<QString, Relationship> relations = relationships(zip, workbookPath);
+    stringsPart = partOfType(relations, u"sharedStrings");
+    stylesPart = partOfType(relations, u"styles");
 
-    const QString workbookPath = QStringLiteral("xl/workbook.xml");
-    Part workbook(requiredPart(zip, workbookPath), workbookPath, MaxOtherPart);
+    Part workbook(std::move(found), workbookPath, MaxOtherPart);
     XmlScanner &xml = workbook.xml;
+    if (!xml.next() || !xml.is("workbook"))
+        failNotWorkbook();
     while (xml.next()) {
         if (!xml.isStart())
             continue;
@@ -183,10 +268,11 @@ void XlsxReader::Private::readWorkbook()
             date1904 = flag == "1" || flag == "true";
         } else if (xml.is("sheet")) {
             // The relationship's id, r:id.
-            const QString target = targets.value(QString::fromUtf8(xml.attribute("id")));
-            if (target.isEmpty())
+            const auto relation = relations.constFind(QString::fromUtf8(xml.attribute("id")));
+            if (relation == relations.cend())
                 failCorrupt(QStringLiteral("sayfanın bölümü bulunamadı"));
-            sheets.append({QString::fromUtf8(xml.attribute("name")), partPath(target)});
+            if (relation->type == u"worksheet")
+                sheets.append({QString::fromUtf8(xml.attribute("name")), relation->part});
         }
     }
 }
@@ -196,9 +282,8 @@ void XlsxReader::Private::readDetails()
 {
     if (detailsRead)
         return;
-    const QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
-    if (GsfRef<GsfInput> found = gsfChild(zip, stringsPath)) {
-        Part part(std::move(found), stringsPath, MaxOtherPart);
+    if (GsfRef<GsfInput> found = stringsPart.isEmpty() ? GsfRef<GsfInput>() : gsfChild(zip, stringsPart)) {
+        Part part(std::move(found), stringsPart, MaxOtherPart);
         QByteArray text;
         while (part.xml.next()) {
             if (part.xml.isStart() && part.xml.is("si")) {
@@ -208,11 +293,10 @@ void XlsxReader::Private::readDetails()
         }
     }
 
-    const QString stylesPath = QStringLiteral("xl/styles.xml");
-    if (GsfRef<GsfInput> found = gsfChild(zip, stylesPath)) {
-        Part part(std::move(found), stylesPath, MaxOtherPart);
+    if (GsfRef<GsfInput> found = stylesPart.isEmpty() ? GsfRef<GsfInput>() : gsfChild(zip, stylesPart)) {
+        Part part(std::move(found), stylesPart, MaxOtherPart);
         XmlScanner &xml = part.xml;
-        QHash<int, DateKind> custom;
+        QHash<int, NumberFormat> custom;
         bool inCellXfs = false;
         while (xml.next()) {
             if (!xml.isStart()) {
@@ -220,12 +304,13 @@ void XlsxReader::Private::readDetails()
                     inCellXfs = false;
             } else if (xml.is("numFmt")) {
                 custom.insert(xml.attribute("numFmtId").toInt(),
-                              formatCodeKind(QString::fromUtf8(xml.attribute("formatCode"))));
+                              numberFormatOfCode(QString::fromUtf8(xml.attribute("formatCode"))));
             } else if (xml.is("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.is("xf")) {
                 const int format = xml.attribute("numFmtId").toInt();
-                xfKinds.append(custom.contains(format) ? custom.value(format) : builtInFormatKind(format));
+                xfFormats.append(custom.contains(format) ? custom.value(format)
+                                                         : builtInNumberFormat(format));
             }
         }
     }
@@ -233,12 +318,16 @@ void XlsxReader::Private::readDetails()
 }
 
 void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType type, int style,
-                                  QByteArrayView raw, QByteArrayView inlineText) const
+                                  QByteArray &raw, QByteArrayView inlineText) const
 {
-    switch (type) {
-    case CellType::InlineString:
+    if (type == CellType::InlineString) {
         sink.text(row, column, inlineText);
         return;
+    }
+    // An empty value is an empty cell, whatever its type.
+    if (raw.isEmpty() || type == CellType::Error)
+        return;
+    switch (type) {
     case CellType::SharedString: {
         bool ok = false;
         const qsizetype index = raw.toLongLong(&ok);
@@ -248,6 +337,7 @@ void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType
         return;
     }
     case CellType::FormulaString:
+        unescapeXstring(raw);
         sink.text(row, column, raw);
         return;
     case CellType::Boolean:
@@ -256,12 +346,11 @@ void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType
     default:
         break;
     }
-    if (type == CellType::Error || raw.isEmpty())
-        return;
+    const NumberFormat format = style >= 0 && style < xfFormats.size() ? xfFormats.at(style) : NumberFormat();
     if (type == CellType::Date) {
         const QDateTime when = QDateTime::fromString(QString::fromUtf8(raw), Qt::ISODateWithMs);
         if (when.isValid())
-            sink.value(row, column, when);
+            sink.value(row, column, when, format.seconds);
         else
             sink.text(row, column, raw);
         return;
@@ -272,8 +361,7 @@ void XlsxReader::Private::putCell(SheetSink &sink, int row, int column, CellType
         sink.text(row, column, raw);
         return;
     }
-    const DateKind kind = style >= 0 && style < xfKinds.size() ? xfKinds.at(style) : DateKind::None;
-    sink.value(row, column, excelDate(number, kind, date1904));
+    sink.value(row, column, excelDate(number, format, date1904), format.seconds);
 }
 
 XlsxReader::XlsxReader(GsfRef<GsfInput> input) : d(std::make_unique<Private>())
@@ -286,8 +374,6 @@ XlsxReader::XlsxReader(GsfRef<GsfInput> input) : d(std::make_unique<Private>())
     if (!d->package)
         failCorrupt(QStringLiteral("zip arşivi açılamadı"));
     d->zip = d->package.get();
-    if (!gsfChild(d->zip, QStringLiteral("xl/workbook.xml")))
-        failNotWorkbook();
     d->readWorkbook();
 }
 
@@ -311,7 +397,7 @@ void XlsxReader::streamSheet(int index, SheetSink &sink)
     XmlScanner &xml = part.xml;
     qint64 row = -1;
     qint64 column = -1;
-    std::string raw;
+    QByteArray raw;
     QByteArray inlineText;
     while (xml.next()) {
         if (!xml.isStart())
@@ -332,12 +418,13 @@ void XlsxReader::streamSheet(int index, SheetSink &sink)
             }
             const CellType type = cellType(xml.attribute("t"));
             const int style = xml.attribute("s").toInt();
-            raw.clear();
+            raw.resize(0);
             inlineText.resize(0);
             while (xml.next() && xml.isStart()) {
                 if (xml.is("v")) {
                     const QByteArrayView text = xml.elementText();
-                    raw.assign(text.data(), size_t(text.size()));
+                    raw.resize(0);
+                    raw.append(text);
                 } else if (xml.is("is")) {
                     runText(xml, inlineText);
                 } else {
@@ -345,8 +432,7 @@ void XlsxReader::streamSheet(int index, SheetSink &sink)
                 }
             }
             checkCellPosition(row, column, MaxRows, MaxColumns);
-            d->putCell(sink, int(row), int(column), type, style,
-                       QByteArrayView(raw.data(), qsizetype(raw.size())), inlineText);
+            d->putCell(sink, int(row), int(column), type, style, raw, inlineText);
         }
     }
     sink.finish();

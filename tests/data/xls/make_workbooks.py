@@ -15,6 +15,9 @@ book.xlsx     zipfile: sheets out of part order, shared strings with runs, inlin
               booleans, errors, dates, sparse cells
 date1904.xlsx the 1904 date system
 encrypted.xlsx an OLE2 container holding EncryptedPackage
+shown.xls     raw BIFF8: every cell record, numbers and times under their formats, a chart sheet
+upper.xls     shown.xls with its stream named WORKBOOK
+escapes.xlsx, upper.xlsx, elsewhere.xlsx, emptyv.xlsx, chart.xlsx, times.xlsx: see write_shown_xlsx
 """
 import datetime
 import json
@@ -36,8 +39,9 @@ def ustr(text, short=False):
     return head + b"\x01" + text.encode("utf-16-le")
 
 
-def raw_workbook(cells, version=0x0600, extra_globals=b"", formats=()):
-    """A one-sheet BIFF stream; `cells` are records of the sheet."""
+def raw_workbook(cells, version=0x0600, extra_globals=b"", formats=(), cell_formats=(164,), chart=False):
+    """A one-sheet BIFF stream; `cells` are records of the sheet. Cell XF 15 is General, 16 the built-in date
+    14, then one XF for each of `cell_formats`. With `chart`, a chart sheet is listed before it."""
     bof = lambda kind: record(0x0809, struct.pack("<HHHHII", version, kind, 0x0DBB, 0x07CC, 0, 0x0206))
     glob = bof(0x0005) + extra_globals + record(0x0042, struct.pack("<H", 1200))
     for fid, code in formats:
@@ -45,13 +49,16 @@ def raw_workbook(cells, version=0x0600, extra_globals=b"", formats=()):
     font = record(0x0031, struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0) + ustr("Arial", True))
     glob += font * 5
     xf = lambda fmt, kind: record(0x00E0, struct.pack("<HHHBBBBIIH", 0, fmt, kind, 0x20, 0, 0, 0, 0, 0, 0x20C0))
-    # 15 style XFs, then cell XFs 15 (General), 16 (built-in date 14), 17 (custom 164)
-    xfs = b"".join(xf(0, 0xFFF5) for _ in range(15)) + xf(0, 1) + xf(14, 1) + xf(164, 1)
+    # 15 style XFs, then cell XFs 15 (General), 16 (built-in date 14), 17... (cell_formats)
+    xfs = b"".join(xf(0, 0xFFF5) for _ in range(15)) + xf(0, 1) + xf(14, 1) + b"".join(xf(f, 1) for f in cell_formats)
     glob += xfs
     name = ustr("Sayfa1", True)
-    boundsheet_len = 4 + 6 + len(name)
+    chart_name = ustr("Grafik", True)
+    boundsheet_len = 4 + 6 + len(name) + ((4 + 6 + len(chart_name)) if chart else 0)
     eof = record(0x000A)
     sheet_offset = len(glob) + boundsheet_len + len(eof)
+    if chart:
+        glob += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 2) + chart_name)
     glob += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0) + name) + eof
     sheet = bof(0x0010) + b"".join(cells) + eof
     return glob + sheet
@@ -228,6 +235,118 @@ def write_xlsxs(folder):
     write_xlsx(os.path.join(folder, "date1904.xlsx"), [("Sayfa1", '<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="2"><v>1.5</v></c></row>', False)], [], date1904=True)
 
 
+def serial_time(hours, minutes, seconds):
+    return (hours * 3600 + minutes * 60 + seconds) / 86400.0
+
+
+def write_shown_xls(folder):
+    """Every BIFF8 cell record, and numbers and times under their formats (shown.xls); the same sheet in a
+    compound file whose stream is named WORKBOOK (upper.xls)."""
+    rk = lambda value: (value << 2) | 2
+    row0 = [
+        record(0x0204, struct.pack("<HHH", 0, 0, 15) + ustr("Etiket")),
+        record(0x00FD, struct.pack("<HHHI", 0, 1, 15, 0)),
+        record(0x00D6, struct.pack("<HHH", 0, 2, 15) + ustr("Ayşe Yılmaz") + struct.pack("<HHH", 1, 0, 5)),
+        number(0, 3, 15, 0.0005),
+        record(0x027E, struct.pack("<HHHI", 0, 4, 15, rk(1234))),
+        record(0x00BD, struct.pack("<HHHIHIH", 0, 5, 15, (325 << 2) | 3, 15, rk(7), 6)),
+        record(0x0205, struct.pack("<HHHBB", 0, 7, 15, 1, 0)),
+        record(0x0205, struct.pack("<HHHBB", 0, 8, 15, 0x2A, 1)),
+        formula(0, 9, 15, struct.pack("<d", 0.1 + 0.2)),
+        formula(0, 10, 15, b"\x00\x00\x00\x00\x00\x00\xff\xff"),
+        record(0x0207, ustr("Öner")),
+        formula(0, 11, 15, b"\x01\x00\x00\x00\x00\x00\xff\xff"),
+        formula(0, 12, 15, b"\x02\x00\x07\x00\x00\x00\xff\xff"),
+        record(0x0201, struct.pack("<HHH", 0, 13, 15)),
+        record(0x00BE, struct.pack("<HHHHH", 0, 14, 15, 15, 15)),
+        record(0x0004, struct.pack("<HH", 0, 16) + b"\x00\x00\x00\x03eski"),  # a BIFF2 LABEL
+    ]
+    row1 = [
+        number(1, 0, 15, 0.00001),
+        number(1, 1, 15, 1.5e-07),
+        number(1, 2, 15, 905321234567.0),
+        number(1, 3, 17, serial_time(23, 59, 59)),
+        number(1, 4, 19, serial_time(23, 59, 59)),
+        number(1, 5, 18, serial_time(255, 10, 10)),
+        number(1, 6, 15, 1e20),
+        number(1, 7, 17, 0.5),
+        number(1, 8, 20, serial_time(255, 10, 10)),
+        number(1, 9, 21, 45000 + serial_time(8, 5, 3)),
+    ]
+    sst = record(0x00FC, struct.pack("<II", 1, 1) + ustr("Ortak"))
+    stream = raw_workbook(row0 + row1, extra_globals=sst, chart=True,
+                          formats=[(164, "hh:mm:ss"), (165, "[h]:mm:ss"), (166, "hh:mm"), (167, "dd.mm.yyyy hh:mm:ss")],
+                          cell_formats=(164, 165, 166, 46, 167))
+    save_raw(os.path.join(folder, "shown.xls"), stream)
+    path = os.path.join(folder, "upper.xls")
+    save_raw(path, stream)
+    with open(path, "r+b") as f:
+        data = f.read()
+        at = data.index("Workbook".encode("utf-16-le"))
+        f.seek(at)
+        f.write("WORKBOOK".encode("utf-16-le"))
+
+
+def write_shown_xlsx(folder):
+    """Packages as other writers make them: escapes, names in other cases, a workbook part elsewhere, empty
+    values, a chart sheet, time formats."""
+    rel = lambda rid, kind, target: ('<Relationship Id="%s" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/%s" Target="%s"/>'
+                                     % (rid, kind, target))
+    rels = lambda *items: ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                           + "".join(items) + "</Relationships>")
+    sheet_xml = lambda data: '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><sheetData>%s</sheetData></worksheet>' % (NS, data)
+    sst_xml = lambda *items: '<?xml version="1.0" encoding="UTF-8"?><sst %s>%s</sst>' % (NS, "".join("<si><t xml:space=\"preserve\">%s</t></si>" % s for s in items))
+    styles = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><numFmts count="2">'
+              '<numFmt numFmtId="164" formatCode="hh:mm:ss"/><numFmt numFmtId="165" formatCode="[h]:mm:ss"/></numFmts>'
+              '<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="20"/><xf numFmtId="46"/></cellXfs></styleSheet>' % NS)
+
+    def package(name, parts, workbook="xl/workbook.xml"):
+        parts = dict(parts)
+        parts.setdefault("[Content_Types].xml", XLSX_TYPES)
+        parts.setdefault("_rels/.rels", rels(rel("rId1", "officeDocument", workbook)))
+        save_zip(os.path.join(folder, name), parts)
+
+    def workbook(*sheets):
+        return ('<?xml version="1.0" encoding="UTF-8"?><workbook %s><sheets>%s</sheets></workbook>'
+                % (NS, "".join('<sheet name="%s" sheetId="%d" r:id="%s"/>' % (n, i + 1, r) for i, (n, r) in enumerate(sheets))))
+
+    standard = lambda data, strings=(): {
+        "xl/workbook.xml": workbook(("Sayfa1", "rId1")),
+        "xl/_rels/workbook.xml.rels": rels(rel("rId1", "worksheet", "worksheets/sheet1.xml"),
+                                           rel("rId2", "sharedStrings", "sharedStrings.xml"), rel("rId3", "styles", "styles.xml")),
+        "xl/worksheets/sheet1.xml": sheet_xml(data),
+        "xl/sharedStrings.xml": sst_xml(*strings),
+        "xl/styles.xml": styles,
+    }
+    package("escapes.xlsx", standard(
+        '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>a_x005F_x000D_b</t></is></c>'
+        '<c r="C1" t="s"><v>1</v></c><c r="D1" t="str"><f>A1</f><v>x_x0009_y</v></c></row>',
+        ["Ayşe_x000D_\nYılmaz", "_x0041__xD83D__xDE00__xD83D_"]))
+    upper = standard('<row r="1"><c r="A1" t="s"><v>0</v></c></row>', ["Büyük"])
+    upper["xl/SharedStrings.xml"] = upper.pop("xl/sharedStrings.xml")
+    upper["XL/Worksheets/Sheet1.xml"] = upper.pop("xl/worksheets/sheet1.xml")
+    package("upper.xlsx", upper)
+    package("elsewhere.xlsx", {
+        "book/main.xml": workbook(("Kitap", "r7")),
+        "book/_rels/main.xml.rels": rels(rel("r7", "worksheet", "/data/first.xml"), rel("r8", "sharedStrings", "../strings.xml")),
+        "data/first.xml": sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>42</v></c></row>'),
+        "strings.xml": sst_xml("Başka yerde"),
+    }, workbook="/book/main.xml")
+    package("emptyv.xlsx", standard(
+        '<row r="1"><c r="A1" t="s"><v/></c><c r="B1"><v>5</v></c><c r="C1" t="b"><v></v></c><c r="D1" t="s"><v>0</v></c></row>',
+        ["Dolu"]))
+    charts = standard('<row r="1"><c r="A1" t="s"><v>0</v></c></row>', ["Liste"])
+    charts["xl/workbook.xml"] = workbook(("Grafik", "rId9"), ("Liste", "rId1"))
+    charts["xl/_rels/workbook.xml.rels"] = rels(rel("rId1", "worksheet", "worksheets/sheet1.xml"), rel("rId9", "chartsheet", "chartsheets/sheet1.xml"),
+                                                 rel("rId2", "sharedStrings", "sharedStrings.xml"))
+    charts["xl/chartsheets/sheet1.xml"] = '<?xml version="1.0" encoding="UTF-8"?><chartsheet %s/>' % NS
+    package("chart.xlsx", charts)
+    package("times.xlsx", standard(
+        '<row r="1"><c r="A1" s="1"><v>%r</v></c><c r="B1" s="3"><v>%r</v></c><c r="C1" s="2"><v>%r</v></c>'
+        '<c r="D1" s="4"><v>%r</v></c><c r="E1" s="1"><v>0.5</v></c><c r="F1"><v>0.0005</v></c><c r="G1"><v>%r</v></c></row>'
+        % (serial_time(23, 59, 59), serial_time(23, 59, 59), serial_time(255, 10, 10), serial_time(255, 10, 10), 0.1 + 0.2)))
+
+
 def write_big_xlsx(path, rows):
     """`rows` customers of ten columns: names as shared strings, numbers, dates, an inline note."""
     names = ["Ayşe", "Mehmet", "Zeynep", "Çağrı", "İsmail", "Şule", "Gökhan", "Öykü"]
@@ -263,3 +382,5 @@ if __name__ == "__main__":
     write_xls(out)
     write_raw_xls(out)
     write_xlsxs(out)
+    write_shown_xls(out)
+    write_shown_xlsx(out)
