@@ -109,6 +109,33 @@ TEST_F(RetListesiFrameTest, ImportReadsTheFirstColumnAndExportWritesTheList)
     EXPECT_TRUE(QFile::exists(xls + u".xls"_s));
 }
 
+// A quote inside a field is a character of it: every number of the file is listed. A quote that never
+// closes refuses the file with its line, and nothing is added.
+TEST_F(RetListesiFrameTest, QuotesInsideFieldsLoseNoNumber)
+{
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(u"ret.csv"_s);
+    const auto import = [&](const QByteArray &content) {
+        QFile file(csv);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        TfrRetListesi frame(context);
+        dialogs.shown.clear();
+        dialogs.fileNames = {csv};
+        frame.btnIceAktar->click();
+        return dialogs.shown;
+    };
+    EXPECT_EQ(import("05321234567;32\" TV\n05331234567;40\" TV\n05441234567;Ali\n05551234567;Ece\n"),
+              QStringList{u"information: 4 numara eklendi, 0 numara zaten listedeydi."_s});
+    EXPECT_EQ(entries().size(), 4);
+    EXPECT_EQ(
+        import("05361234567;\"Ali\n05371234567;Ece\n"),
+        QStringList{u"information: Dosyanın 1. satırında açılan tırnak (\") kapanmıyor; dosyayı düzeltip "
+                    "tekrar deneyiniz."_s});
+    EXPECT_EQ(entries().size(), 4);
+}
+
 TEST_F(RetListesiFrameTest, DeletingAsksFirstAndRemovesTheSelectedNumbers)
 {
     TfrRetListesi frame(context);

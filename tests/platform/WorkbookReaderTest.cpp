@@ -563,6 +563,7 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         QByteArray content;
         QVariantList values;
         int columns;
+        QStringList warnings = {};
     } cases[] = {
         {"\xEF\xBB\xBF"
          "Ad\xC4\xB1;GSM\r\n\"Y\xC4\xB1lmaz; A\";905321234567\r\n",
@@ -571,9 +572,25 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         {"Ad,GSM\n\"iki\nsat\xC4\xB1r\",\"a \"\"b\"\"\"\n",
          {u"Ad"_s, u"GSM"_s, u"iki\nsatır"_s, u"a \"b\""_s},
          2},
-        {"Ad\tGSM\n\xDE\xFDk\xFD\t1\n\n\n", {u"Ad"_s, u"GSM"_s, u"Şıkı"_s, u"1"_s}, 2}, // windows-1254
+        {"Ad\tGSM\n\xDE\xFDk\xFD\t1\n\n\n",
+         {u"Ad"_s, u"GSM"_s, u"Şıkı"_s, u"1"_s},
+         2,
+         {u"Dosya UTF-8 değil; Türkçe Windows (windows-1254) kodlamasıyla okundu."_s}},
         {"tek\nsatır\n", {u"tek"_s, u"satır"_s}, 1},
         {"a;b,c\n1;2,3\n", {u"a"_s, u"b,c"_s, u"1"_s, u"2,3"_s}, 2},
+        // A quote inside a field is a character of it, as LibreOffice and Excel read it.
+        {u"Ad;Ürün;GSM\nAyşe;32\" TV;05321234567\nÜmit;40\" TV;05331234567\n"_s.toUtf8(),
+         {u"Ad"_s, u"Ürün"_s, u"GSM"_s, u"Ayşe"_s, u"32\" TV"_s, u"05321234567"_s, u"Ümit"_s, u"40\" TV"_s,
+          u"05331234567"_s},
+         3},
+        // What follows a closing quote belongs to the field.
+        {"\"ab\"c;d\n", {u"abc"_s, u"d"_s}, 2},
+        // UTF-8 but for one stray byte: the byte is replaced, the rest read as UTF-8, and it is told.
+        {"Ad;Not\nAy\xC5\x9F"
+         "e;x\xFFy\n",
+         {u"Ad"_s, u"Not"_s, u"Ayşe"_s, u"x\uFFFDy"_s},
+         2,
+         {u"Dosyanın 1 yerinde UTF-8'e uymayan bayt var; bunlar \uFFFD olarak okundu."_s}},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -582,6 +599,7 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         const SheetCells cells = book->readSheet(0);
         EXPECT_EQ(cells.columnCount, c.columns) << c.content.toStdString();
         EXPECT_EQ(cells.values, c.values) << c.content.toStdString();
+        EXPECT_EQ(cells.warnings, c.warnings) << c.content.toStdString();
         // From a file, read as it is parsed, the same.
         QFile file(dir.filePath(u"Liste.csv"_s));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -591,6 +609,21 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         EXPECT_EQ(fromFile->sheetNames(), QStringList{u"Liste"_s});
         EXPECT_EQ(fromFile->readSheet(0).values, c.values) << c.content.toStdString();
     }
+}
+
+// Where a quoted field ends cannot be told when its quote never closes: the file is refused with the line.
+TEST(CsvReaderTest, AnUnclosedQuoteIsRefusedWithItsLine)
+{
+    const QByteArray content = "Ad;GSM\r\nAy\xC5\x9F"
+                               "e;\"0532\r\n\xC3\x9Cmit;0533\r\n";
+    QString error;
+    try {
+        WorkbookReader::fromBytes(content, u"Liste"_s)->readSheet(0);
+    } catch (const FileError &e) {
+        error = e.message();
+    }
+    EXPECT_EQ(error,
+              u"Dosyanın 2. satırında açılan tırnak (\") kapanmıyor; dosyayı düzeltip tekrar deneyiniz."_s);
 }
 
 // A file far longer than one read: characters, quoted line breaks and CR LF fall across every boundary.

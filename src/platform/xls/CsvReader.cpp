@@ -73,8 +73,8 @@ private:
     qint64 FInvalid = 0;
 };
 
-// Which of ";", "," and tab the first line uses most, outside quotes; ";" on a tie, as Turkish Excel
-// writes it. Fed the bytes in any pieces: the separators are ASCII in every encoding read.
+// Which of ";", "," and tab the first line uses most, outside quoted fields; ";" on a tie, as Turkish
+// Excel writes it. Fed the bytes in any pieces: the separators are ASCII in every encoding read.
 class SeparatorCount
 {
 public:
@@ -83,12 +83,25 @@ public:
         for (const char c : bytes) {
             if (FDone)
                 return;
-            if (c == '"')
-                FQuoted = !FQuoted;
-            else if (!FQuoted && (c == '\n' || c == '\r'))
+            if (FQuoted) {
+                // A doubled quote closes and at once reopens: the next character is no field start.
+                if (c == '"')
+                    FQuoted = false;
+                FFieldStart = false;
+                continue;
+            }
+            if (c == '\n' || c == '\r') {
                 FDone = true;
-            for (int i = 0; i < 3; ++i)
-                FCounts[i] += !FQuoted && c == Candidates[i];
+                return;
+            }
+            FQuoted = c == '"' && FFieldStart;
+            FFieldStart = false;
+            for (int i = 0; i < 3; ++i) {
+                if (c == Candidates[i]) {
+                    ++FCounts[i];
+                    FFieldStart = true;
+                }
+            }
         }
     }
     QChar separator() const
@@ -105,6 +118,7 @@ private:
     static constexpr char Candidates[] = {';', ',', '\t'};
     qint64 FCounts[3] = {};
     bool FQuoted = false;
+    bool FFieldStart = true;
     bool FDone = false;
 };
 
@@ -118,7 +132,11 @@ qint64 readChunk(QIODevice &device, QByteArray &chunk)
     return read;
 }
 
-// Cuts the text into fields and rows as it comes, in pieces, and hands every field to the sink.
+// Cuts the text into fields and rows as it comes, in pieces, and hands every field to the sink. As RFC 4180
+// and the spreadsheets read it: a quote opens a quoted field only at the start of a field, elsewhere it is
+// a character like any other; in a quoted field a doubled quote is one quote; what follows the closing
+// quote up to the separator belongs to the field. A quote that never closes is refused: where the field
+// ends cannot be told.
 class CsvParser
 {
 public:
@@ -131,13 +149,18 @@ public:
     }
     void end()
     {
-        if (FColumn > 0 || !FField.isEmpty() || FState != State::Unquoted)
+        if (FState == State::Quoted)
+            throw FileError(QStringLiteral("Dosyanın %1. satırında açılan tırnak (\") kapanmıyor; dosyayı "
+                                           "düzeltip tekrar deneyiniz.")
+                                .arg(FQuoteLine));
+        if (FColumn > 0 || !FField.isEmpty() || FState != State::FieldStart)
             put();
     }
 
 private:
     enum class State
     {
+        FieldStart,
         Unquoted,
         Quoted,
         QuoteInQuoted, // a quote inside a quoted field: its end, or the first of a doubled quote
@@ -145,11 +168,12 @@ private:
 
     void feed(QChar c)
     {
-        if (FAfterCr && c == u'\n') {
-            FAfterCr = false;
+        // CR LF is one line break: outside quotes the CR has ended the row.
+        const bool lfAfterCr = c == u'\n' && FAfterCr;
+        FAfterCr = c == u'\r';
+        FLine += c == u'\r' || (c == u'\n' && !lfAfterCr);
+        if (lfAfterCr && FState != State::Quoted)
             return;
-        }
-        FAfterCr = false;
         switch (FState) {
         case State::Quoted:
             if (c == u'"')
@@ -165,21 +189,26 @@ private:
                 return;
             }
             break;
+        case State::FieldStart:
+            if (c == u'"') {
+                FState = State::Quoted;
+                FQuoteLine = FLine;
+                return;
+            }
+            break;
         case State::Unquoted:
             break;
         }
-        if (c == u'"') {
-            FState = State::Quoted;
-        } else if (c == FSeparator) {
+        if (c == FSeparator) {
             put();
             ++FColumn;
         } else if (c == u'\n' || c == u'\r') {
-            FAfterCr = c == u'\r';
             put();
             ++FRow;
             FColumn = 0;
         } else {
             FField.append(c);
+            FState = State::Unquoted;
         }
     }
 
@@ -188,13 +217,15 @@ private:
         checkCellPosition(FRow, FColumn, MaxRows, MaxColumns);
         FSink.text(int(FRow), int(FColumn), FField.toUtf8());
         FField.resize(0);
-        FState = State::Unquoted;
+        FState = State::FieldStart;
     }
 
     SheetSink &FSink;
     QChar FSeparator;
-    State FState = State::Unquoted;
+    State FState = State::FieldStart;
     bool FAfterCr = false;
+    qint64 FLine = 1;
+    qint64 FQuoteLine = 0;
     qint64 FRow = 0;
     qint64 FColumn = 0;
     QString FField;
@@ -250,11 +281,20 @@ void CsvReader::streamSheet(int index, SheetSink &sink)
         }
         utf8.end();
     }
+    // As the spreadsheets decide: a byte-order mark, then UTF-8 when the text is UTF-8 but for a few stray
+    // bytes, then the Turkish legacy code page. Either guess is told.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    if (!bom && utf8.invalid() > 0)
+    if (bom || utf8.valid() >= utf8.invalid()) {
+        if (utf8.invalid() > 0)
+            sink.warn(
+                QStringLiteral("Dosyanın %1 yerinde UTF-8'e uymayan bayt var; bunlar \uFFFD olarak okundu.")
+                    .arg(utf8.invalid()));
+    } else {
         decoder = QStringDecoder("windows-1254");
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Latin1);
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::Latin1);
+        sink.warn(QStringLiteral("Dosya UTF-8 değil; Türkçe Windows (windows-1254) kodlamasıyla okundu."));
+    }
 
     CsvParser parser(sink, separators.separator());
     const std::unique_ptr<QIODevice> input = device();

@@ -6,9 +6,11 @@
 
 class QIODevice;
 
-// A CSV text as a workbook of one sheet whose cells are all text, read as it is parsed. UTF-8 (with or
-// without a byte order mark) or, when it is not valid UTF-8, windows-1254; the separator (";", "," or tab)
-// is the one the header line uses most; quoted fields may hold separators, doubled quotes and line breaks.
+// A CSV text as a workbook of one sheet whose cells are all text, read as it is parsed. UTF-8 (with a byte
+// order mark, or when most of its non-ASCII bytes are UTF-8; stray bytes are replaced and reported) or
+// windows-1254 (reported); the separator (";", "," or tab) is the one the header line uses most; a quote
+// opens a quoted field only at the start of a field, and quoted fields may hold separators, doubled quotes
+// and line breaks. A quote that never closes is refused with its line.
 class CsvReader final : public WorkbookReader
 {
 public:
