@@ -24,6 +24,39 @@ namespace {
 
 const QString ParametreTag = u"Parametre"_s;
 
+// The text a document is stored as: its declaration, the document indented, CR LF line breaks.
+QString storedText(const OzelSorguBelgesi &document)
+{
+    QString text = document.FDom.toString(1);
+    if (!document.FDeclaration.isEmpty())
+        text.prepend(u"<?xml "_s + document.FDeclaration + u"?>\n"_s);
+    // The writer escapes every CR in text, so each line break here is a lone LF.
+    text.replace(u'\n', u"\r\n"_s);
+    if (!text.endsWith(u"\r\n"_s))
+        text += u"\r\n"_s;
+    return text;
+}
+
+QString characterCode(QChar c)
+{
+    return QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+}
+
+// What is read must be stored and read back as it was: Qt's reader takes a few names (a control
+// character in an attribute's name, a processing instruction's target ending in U+FEFF) that its writer
+// then writes in a form no reader takes.
+void checkStoredFormReadsBack(const OzelSorguBelgesi &document, const QString &source)
+{
+    const QString text = storedText(document);
+    if (const qsizetype at = unwritableXmlCharacter(text); at >= 0)
+        throw FileError(u"%1 okunamadı: U+%2 karakteri XML belgesine yazılamaz"_s.arg(
+            source, characterCode(text.at(at))));
+    QDomDocument again;
+    if (!again.setContent(text) ||
+        (takeXmlDeclaration(again), again.toString(1) != document.FDom.toString(1)))
+        throw FileError(u"%1 okunamadı: kaydedildiği biçimiyle geri okunamayacak bir ad var"_s.arg(source));
+}
+
 // `source` names the text at the start of an error message.
 std::shared_ptr<OzelSorguBelgesi> parse(const QString &text, const QString &source)
 {
@@ -46,6 +79,7 @@ std::shared_ptr<OzelSorguBelgesi> parse(const QString &text, const QString &sour
             source, root.attribute(u"xmlns"_s)));
 
     document->FDeclaration = takeXmlDeclaration(document->FDom);
+    checkStoredFormReadsBack(*document, source);
     return document;
 }
 
@@ -249,19 +283,12 @@ TXMLParametreTypeList TXMLOzelSorguType::Parametre() const
 
 QString TXMLOzelSorguType::XML() const
 {
-    QString text = FDocument->FDom.toString(1);
-    if (!FDocument->FDeclaration.isEmpty())
-        text.prepend(u"<?xml "_s + FDocument->FDeclaration + u"?>\n"_s);
-    // The writer escapes every CR in text, so each line break here is a lone LF.
-    text.replace(u'\n', u"\r\n"_s);
-    if (!text.endsWith(u"\r\n"_s))
-        text += u"\r\n"_s;
+    const QString text = storedText(*FDocument);
     // Indentation makes the text longer than the one read, and values may have grown: what is stored
     // must still read, or the entry is lost to every later run.
     QString refusal;
     if (const qsizetype at = unwritableXmlCharacter(text); at >= 0)
-        refusal = u"U+%1 karakteri XML belgesine yazılamaz"_s.arg(
-            QString::number(text.at(at).unicode(), 16).toUpper().rightJustified(4, u'0'));
+        refusal = u"U+%1 karakteri XML belgesine yazılamaz"_s.arg(characterCode(text.at(at)));
     else if (!screenedXml(text, refusal))
         refusal.prepend(u"yazılacak "_s);
     if (!refusal.isEmpty())

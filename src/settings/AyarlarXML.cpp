@@ -61,6 +61,8 @@ class SettingsDocument
 {
 public:
     void save(const QString &fileName) const;
+    // Refuses, at reading, a document that could not be written and read back as it is.
+    void checkWritable(const QString &fileName) const;
     // A byte-order mark, or UTF-16 or UTF-32 told by the first "<", decides; else the XML declaration at the
     // start of `bytes` does; UTF-8 without either.
     void takeEncodingOf(const QByteArray &bytes);
@@ -71,19 +73,42 @@ public:
     bool FByteOrderMark = false;
 
 private:
+    QString text() const;
     QByteArray encode(const QString &text) const;
 };
 
-void SettingsDocument::save(const QString &fileName) const
+// The document as it is written: the declaration, the document indented. Throws for a character XML cannot
+// carry: the DOM writes any character as it is, even one that makes the file unreadable.
+QString SettingsDocument::text() const
 {
     QString text = FDom.toString(1);
     if (!FDeclaration.isEmpty())
         text = QStringLiteral("<?xml ") + FDeclaration + QStringLiteral("?>\n") + text;
-    // The DOM writes any character as it is, even one that makes the file unreadable.
     for (const char32_t c : codePoints(text)) {
         if (!isXmlChar(c))
             throw FileError(QStringLiteral("%1 karakteri XML dosyasına yazılamaz").arg(codeOf(c)));
     }
+    return text;
+}
+
+void SettingsDocument::checkWritable(const QString &fileName) const
+{
+    // Qt's reader takes a few names (a control character in an attribute's name, a processing
+    // instruction's target ending in U+FEFF) that its writer then writes in a form no reader takes.
+    try {
+        const QString written = text();
+        encode(written);
+        QDomDocument again;
+        if (!again.setContent(written) || (takeXmlDeclaration(again), again.toString(1) != FDom.toString(1)))
+            throw FileError(QStringLiteral("yazıldığı biçimiyle geri okunamayacak bir ad var"));
+    } catch (const FileError &e) {
+        throw FileError(QStringLiteral("%1 dosyası okunamadı: %2").arg(shownFileName(fileName), e.message()));
+    }
+}
+
+void SettingsDocument::save(const QString &fileName) const
+{
+    const QString text = this->text();
     const QByteArray bytes = encode(text);
     // Indentation makes the file longer than the one read, and values may have grown: a file the program
     // then refuses to read would stop the next start.
@@ -273,6 +298,7 @@ TXMLAyarlarType AyarlarYukle(const QString &fileName)
                      QString::number(root.columnNumber())));
 
     document->FDeclaration = takeXmlDeclaration(document->FDom);
+    document->checkWritable(fileName);
     return TXMLAyarlarType(std::move(document));
 }
 

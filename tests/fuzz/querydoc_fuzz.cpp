@@ -1,6 +1,6 @@
 // libFuzzer entry for the query document reader: the bytes as a query file (its stored text, then the
 // document) and, taken as UTF-8, as stored text. A document that is read takes a new name and parameter,
-// is written back, and must read again with both.
+// is written back, and must read again with both, written again the same.
 #include "platform/Error.h"
 #include "queries/OzelSorgu.h"
 
@@ -21,10 +21,12 @@ void changeAndWriteBack(TXMLOzelSorguType document)
 {
     document.setSorguAdi(kName);
     document.Parametre().Insert(0).setValue(kValue);
-    // A document small enough to fuzz is always written, and reads again.
+    // A document small enough to fuzz is always written, and reads again as it was written.
     try {
-        const TXMLOzelSorguType again = OzelSorguOku(document.XML());
-        if (again.SorguAdi() != kName || again.Parametre().Items(0).Value() != kValue)
+        const QString stored = document.XML();
+        const TXMLOzelSorguType again = OzelSorguOku(stored);
+        if (again.SorguAdi() != kName || again.Parametre().Items(0).Value() != kValue ||
+            again.XML() != stored)
             std::abort();
     } catch (const FileError &) {
         std::abort();

@@ -1,5 +1,5 @@
 // libFuzzer entry for the settings reader: the bytes as Settings.xml. A file that is read takes a new
-// server name, is saved in its own encoding, and must read again with it.
+// server name, is always saved in its own encoding, and must read again with it and save the same.
 #include "platform/Error.h"
 #include "settings/AyarlarXML.h"
 
@@ -9,7 +9,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -21,14 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.close();
 
     const QString server = QStringLiteral("Sunucu & <1>");
+    std::optional<TXMLAyarlarType> settings;
     try {
-        TXMLAyarlarType settings = AyarlarYukle(path);
-        settings.VeriTabani().setSunucu(server);
-        settings.saveToFile(path);
+        settings = AyarlarYukle(path);
     } catch (const FileError &) {
-        return 0; // not readable, or a character the file's encoding cannot hold
+        return 0; // not readable
     }
-    if (AyarlarYukle(path).VeriTabani().Sunucu() != server) // throws only on a fault of ours
+    // A file that is read is always written, and reads again as it was written.
+    try {
+        settings->VeriTabani().setSunucu(server);
+        settings->saveToFile(path);
+        const QByteArray saved = contentOf(path);
+        const TXMLAyarlarType again = AyarlarYukle(path);
+        if (again.VeriTabani().Sunucu() != server)
+            std::abort();
+        again.saveToFile(path);
+        if (contentOf(path) != saved)
+            std::abort();
+    } catch (const FileError &) {
         std::abort();
+    }
     return 0;
 }

@@ -144,6 +144,21 @@ TEST_F(OdbcConnectionTest, TablesAndViewsAreListedAndReadByTheirQuotedNames)
     // A name that is no table is an error, not another table.
     const QString error = errorOf([this] { read({{}, {}, u"Liste\" UNION SELECT 1 --"_s}); });
     EXPECT_TRUE(error.startsWith(u"Tablo okunamadı (Liste\" UNION SELECT 1 --): "_s)) << error.toStdString();
+
+    // Column names the driver gives whole or cuts to the same text are told apart, so the mapping never
+    // takes one column for another.
+    const QString first = QString(299, u'a') + u'1';
+    const QString second = QString(299, u'a') + u'2';
+    db.connection().execute(u"CREATE TABLE Uzun ([%1] TEXT, [%2] TEXT)"_s.arg(first, second));
+    db.connection().execute(u"INSERT INTO Uzun VALUES ('05321234567', '05331234567')"_s);
+    const OdbcTableRows rows = read({{}, {}, u"Uzun"_s});
+    ASSERT_EQ(rows.fields.size(), 2);
+    const QString a = rows.fields.at(0).name;
+    const QString b = rows.fields.at(1).name;
+    EXPECT_NE(a.toCaseFolded(), b.toCaseFolded());
+    EXPECT_TRUE(first.startsWith(a)) << a.size();
+    EXPECT_TRUE(b == second || b == a + u" (2)"_s) << b.toStdString();
+    EXPECT_EQ(rows.values, (QVariantList{u"05321234567"_s, u"05331234567"_s}));
 }
 
 TEST_F(OdbcConnectionTest, UserAndPasswordCannotAddConnectionAttributes)

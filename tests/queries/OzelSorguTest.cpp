@@ -326,3 +326,42 @@ TEST(OzelSorguTest, ATextThatWouldNotReadAgainIsNeverStored)
         }
     }
 }
+
+// Names Qt's reader takes but its writer writes in a form no reader takes: refused when read, as files
+// ("&Ekle...") and as stored text, so that nothing is stored that does not read back. A document that is
+// read is stored in a form that reads back the same.
+TEST(OzelSorguTest, WhatIsReadIsStoredInAFormThatReadsBack)
+{
+    const struct
+    {
+        const char *name;
+        QString document;
+        bool refused;
+    } cases[] = {
+        {"a processing instruction's target ending in U+FEFF",
+         u"<?xml version=\"1.0\"?><?hedef\uFEFF veri?><OzelSorgu><SorguAdi>A</SorguAdi></OzelSorgu>"_s, true},
+        {"a control character in an attribute's name",
+         u"<OzelSorgu a\u0001b=\"x\"><SorguAdi>A</SorguAdi></OzelSorgu>"_s, true},
+        {"a processing instruction, attributes and Turkish names",
+         u"<?xml version=\"1.0\"?><?hedef veri?><OzelSorgu sürüm=\"1\"><SorguAdi>Ağ</SorguAdi></OzelSorgu>"_s,
+         false},
+    };
+    QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(u"sorgu.xml"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.document.toUtf8());
+        file.close();
+        for (const std::function<TXMLOzelSorguType()> &read :
+             {std::function<TXMLOzelSorguType()>([&] { return OzelSorguYukle(path); }),
+              std::function<TXMLOzelSorguType()>([&] { return OzelSorguOku(c.document); })}) {
+            const QString failure = failureOf<FileError>([&] {
+                const QString stored = read().XML();
+                EXPECT_EQ(OzelSorguOku(stored).XML(), stored);
+            });
+            EXPECT_EQ(failure.contains(u"okunamadı"_s), c.refused) << failure.toStdString();
+        }
+    }
+}

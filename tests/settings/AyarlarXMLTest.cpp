@@ -381,3 +381,44 @@ TEST(AyarlarXML, AFileThatWouldNotLoadAgainIsNeverWritten)
         EXPECT_TRUE(readBytes(path) == c.file) << c.name;
     }
 }
+
+// Names Qt's reader takes but its writer writes in a form no reader takes refuse the file when it is read,
+// before it could be rewritten into one that stops the next start. A file that is read saves and reads
+// back the same.
+TEST(AyarlarXML, WhatIsReadSavesInAFormThatLoadsAgain)
+{
+    const struct
+    {
+        const char *name;
+        QString file;
+        bool refused;
+    } cases[] = {
+        {"a processing instruction's target ending in U+FEFF",
+         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><?hedef\uFEFF veri?><Ayarlar><VeriTabani/></Ayarlar>"_s,
+         true},
+        {"a control character in an attribute's name", u"<Ayarlar a\u0001b=\"x\"><VeriTabani/></Ayarlar>"_s,
+         true},
+        {"a processing instruction, attributes and Turkish names",
+         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><?hedef veri?><Ayarlar sürüm=\"1\"><VeriTabani/></Ayarlar>"_s,
+         false},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Settings.xml"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file.toUtf8());
+        file.close();
+        const QString failure = failureOf<FileError>([&] {
+            TXMLAyarlarType settings = AyarlarYukle(path);
+            settings.VeriTabani().setSunucu(u"sunucu"_s);
+            settings.saveToFile(path);
+            const QByteArray saved = readBytes(path);
+            AyarlarYukle(path).saveToFile(path);
+            EXPECT_EQ(readBytes(path), saved);
+        });
+        EXPECT_EQ(failure.contains(u"Settings.xml dosyası okunamadı"_s), c.refused) << failure.toStdString();
+        EXPECT_EQ(failure.isEmpty(), !c.refused) << failure.toStdString();
+    }
+}

@@ -4,7 +4,9 @@
 #include "platform/Error.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <sqlucode.h>
+#include <vector>
 
 namespace {
 
@@ -350,18 +352,34 @@ std::optional<OdbcTableRows> OdbcConnection::readTable(const OdbcTable &table, J
     statement.check(SQLNumResultCols(statement.handle(), &columnCount), failure);
     OdbcTableRows rows;
     QList<ColumnKind> kinds;
+    QSet<QString> names; // folded: fields are found by name without regard to case
     for (SQLUSMALLINT column = 1; column <= columnCount; ++column) {
-        SQLWCHAR name[256] = {};
+        std::vector<SQLWCHAR> name(256);
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT sqlType = 0;
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
-        statement.check(SQLDescribeColW(statement.handle(), column, name, SQLSMALLINT(std::size(name)),
-                                        &nameLength, &sqlType, &size, &digits, &nullable),
-                        failure);
+        const auto describe = [&] {
+            statement.check(SQLDescribeColW(statement.handle(), column, name.data(), SQLSMALLINT(name.size()),
+                                            &nameLength, &sqlType, &size, &digits, &nullable),
+                            failure);
+        };
+        describe();
+        // A longer name is asked for again whole, in a buffer that holds it.
+        if (nameLength >= SQLSMALLINT(name.size())) {
+            name.assign(size_t(nameLength) + 1, 0);
+            describe();
+        }
+        // Names cut by a driver, or repeated, are told apart by a number: the mapping takes a column by
+        // its name.
+        const QString base = fromWide(name.data(), qsizetype(name.size()));
+        QString unique = base;
+        for (int n = 2; names.contains(unique.toCaseFolded()); ++n)
+            unique = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        names.insert(unique.toCaseFolded());
         kinds.append(columnKind(sqlType));
-        rows.fields.append(DataField(fromWide(name, qsizetype(std::size(name))), fieldType(kinds.last())));
+        rows.fields.append(DataField(unique, fieldType(kinds.last())));
     }
 
     CellReader cells(statement);

@@ -79,6 +79,10 @@ SheetCells WorkbookReader::readSheet(int index)
 
 std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
 {
+    // Opening a pipe or a device would wait for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        refuse(QStringLiteral("Dosya açılamadı: normal bir dosya değil."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("Dosya açılamadı: %1").arg(file.errorString()));

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QUrl>
 #include <gsf/gsf-infile-zip.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +152,17 @@ void unescapeXstring(QByteArray &text)
     text = std::move(out);
 }
 
+// A 1-based row number as a 0-based row; one past the last row for a number outside the sheet, which any
+// cell then refuses. Nothing when it is no number.
+std::optional<qint64> rowIndex(QByteArrayView number)
+{
+    bool ok = false;
+    const qint64 value = number.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value >= 1 && value <= MaxRows ? value - 1 : qint64(MaxRows);
+}
+
 // "BC12" → row 11, column 54; false when it is no cell reference.
 bool cellReference(QByteArrayView ref, qint64 &row, qint64 &column)
 {
@@ -167,11 +179,12 @@ bool cellReference(QByteArrayView ref, qint64 &row, qint64 &column)
     }
     if (i == 0 || i == ref.size())
         return false;
-    bool ok = false;
-    row = ref.sliced(i).toLongLong(&ok);
+    const std::optional<qint64> index = rowIndex(ref.sliced(i));
+    if (!index)
+        return false;
+    row = *index;
     --column;
-    --row;
-    return ok;
+    return true;
 }
 
 // At an element holding <t> runs (a shared string, an inline string): their text joined as UTF-8 into
@@ -403,9 +416,7 @@ void XlsxReader::streamSheet(int index, SheetSink &sink)
         if (!xml.isStart())
             continue;
         if (xml.is("row")) {
-            bool ok = false;
-            const qint64 number = xml.attribute("r").toLongLong(&ok);
-            row = ok ? number - 1 : row + 1;
+            row = rowIndex(xml.attribute("r")).value_or(row + 1);
             column = -1;
         } else if (xml.is("c")) {
             qint64 refRow = 0;
