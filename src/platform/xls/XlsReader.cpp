@@ -43,7 +43,11 @@ bool isOldCell(quint16 id)
 class Fields
 {
 public:
-    explicit Fields(std::vector<QByteArrayView> segments) : FSegments(std::move(segments)) {}
+    explicit Fields(std::vector<QByteArrayView> segments) : FSegments(std::move(segments))
+    {
+        for (size_t i = 1; i < FSegments.size(); ++i)
+            FAfter += FSegments[i].size();
+    }
 
     quint8 u8() { return bytes<1>()[0]; }
     quint16 u16() { return qFromLittleEndian<quint16>(bytes<2>().data()); }
@@ -65,13 +69,8 @@ public:
             count -= step;
         }
     }
-    qint64 left() const
-    {
-        qint64 total = room();
-        for (size_t i = FSegment + 1; i < FSegments.size(); ++i)
-            total += FSegments[i].size();
-        return total;
-    }
+    // Kept as a running count: a shared string table asks it once per string.
+    qint64 left() const { return room() + FAfter; }
 
     // A string: its character count (1 or 2 bytes), flags, characters, then its formatting runs.
     QString string(bool shortCount)
@@ -111,6 +110,7 @@ private:
         if (FSegment + 1 >= FSegments.size())
             failCorrupt(QStringLiteral("kısa kayıt"));
         ++FSegment;
+        FAfter -= FSegments[FSegment].size();
         FPos = 0;
     }
     template <int N> QByteArrayView bytes()
@@ -127,6 +127,7 @@ private:
     std::vector<QByteArrayView> FSegments;
     size_t FSegment = 0;
     qint64 FPos = 0;
+    qint64 FAfter = 0; // bytes of the segments after the current one
 };
 
 struct Record
