@@ -1,7 +1,8 @@
 // Loading a workbook sheet into the import table, as "Excel'den Mesaj Gönder" does: a 100,000-row .xlsx of
 // ten columns (written by the test workbooks' script) and a 65,536-row .xls of ten columns (written by our
 // writer). Counters: the sheet's cell data (MB of its values as UTF-8 text), the memory the load added at
-// its peak (MB) and that peak over the cell data.
+// its peak (MB) and that peak over the cell data. Opening an .xls whose shared string table holds many short
+// strings (2 to 64 MB files), as picking the file does: its time grows with the file, no faster.
 #include "platform/LocalTimeZone.h"
 #include "platform/data/MemTable.h"
 #include "platform/xls/CellText.h"
@@ -85,6 +86,32 @@ QString bigXls()
     return path;
 }
 
+// An .xls of about `megabytes` MB whose cells are all different short texts.
+QString sharedStringsXls(int megabytes)
+{
+    const QString file = folder().filePath(QStringLiteral("ortak-%1.xls").arg(megabytes));
+    if (QFile::exists(file))
+        return file;
+    constexpr int Columns = 50;
+    const int rows = int(qint64(megabytes) * (1 << 20) / 21 / Columns); // ~21 bytes a cell
+    XlsWriter xls;
+    const int sheet = xls.addSheet(QStringLiteral("Metinler"));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < Columns; ++column)
+            xls.setCell(sheet, row, column, QString::number(qint64(row) * Columns + column, 36));
+    }
+    xls.save(file);
+    return file;
+}
+
+void BM_OpenXlsSharedStrings(benchmark::State &state)
+{
+    const QString path = sharedStringsXls(int(state.range(0)));
+    state.counters["file_MB"] = double(QFile(path).size()) / (1 << 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorkbookReader::open(path)->sheetNames().size());
+}
+
 void load(benchmark::State &state, const QString &path)
 {
     double cellMb = 0;
@@ -133,6 +160,13 @@ void BM_ReadXlsx100000Rows(benchmark::State &state)
 BENCHMARK(BM_LoadXlsx100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadXls65536Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadXlsx100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenXlsSharedStrings)
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {
