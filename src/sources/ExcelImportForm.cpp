@@ -3,7 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/ui/ProgressDialog.h"
 #include "platform/xls/Workbook.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
@@ -62,15 +62,22 @@ TfrmExcelSayfaSec::~TfrmExcelSayfaSec() = default;
 
 bool TfrmExcelSayfaSec::GetSheetList(const QString &szFileName)
 {
-    const WaitCursor wait;
     lstSheetList->clear();
     FWorkbook.reset();
+    // A large .xls takes a while to open (its shared strings are read first): on a thread of its own,
+    // with "İptal".
+    std::unique_ptr<WorkbookReader> opened;
     try {
-        FWorkbook = WorkbookReader::open(szFileName);
+        if (!runWithProgress(this, QStringLiteral("Excel dosyası açılıyor..."), QStringLiteral("KB"),
+                             [&opened, szFileName](JobControl &control) {
+                                 opened = WorkbookReader::open(szFileName, &control);
+                             }))
+            return false;
     } catch (const FileError &e) {
         FDialogs.information(QStringLiteral("Excel dosyası okunamadı: ") + e.message());
         return false;
     }
+    FWorkbook = std::move(opened);
     lstSheetList->addItems(FWorkbook->sheetNames());
     return true;
 }

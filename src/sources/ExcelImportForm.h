@@ -19,8 +19,9 @@ public:
     explicit TfrmExcelSayfaSec(Dialogs &dialogs, QWidget *parent = nullptr);
     ~TfrmExcelSayfaSec() override;
 
-    // Opens the workbook at `szFileName` and lists its sheets. When it cannot be read, the list is
-    // emptied, the operator is told why and the result is false.
+    // Opens the workbook at `szFileName`, off the window's thread with a progress window and "İptal", and
+    // lists its sheets. When it cannot be read, the list is emptied, the operator is told why and the result
+    // is false; when the operator cancels, the list is empty and the result is false.
     bool GetSheetList(const QString &szFileName);
 
     // The workbook of the listed sheets; null before one was read.

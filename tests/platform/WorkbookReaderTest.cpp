@@ -1,4 +1,5 @@
 #include "platform/Error.h"
+#include "platform/JobControl.h"
 #include "platform/xls/CellText.h"
 #include "platform/xls/SheetSink.h"
 #include "platform/xls/Workbook.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -319,6 +321,8 @@ TEST_F(WorkbookReaderTest, RefusedFilesSayWhy)
     ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
     binary.write(QByteArray("\x01\x02\x00\x00garbage", 11));
     binary.close();
+    // A pipe would keep open() waiting for a writer.
+    ASSERT_EQ(mkfifo(QFile::encodeName(file(u"boru.xls"_s)).constData(), 0600), 0);
 
     const struct
     {
@@ -332,12 +336,27 @@ TEST_F(WorkbookReaderTest, RefusedFilesSayWhy)
         {u"truncated.xls", u"Dosya bozuk"},
         {u"binary.xls", u"Dosya bir Excel çalışma kitabı değil."},
         {u"yok.xls", u"Dosya açılamadı"},
+        {u"boru.xls", u"Dosya açılamadı: normal bir dosya değil."},
     };
     for (const auto &c : cases) {
         const QString error = readError(file(QString::fromUtf16(c.file)));
         EXPECT_TRUE(error.startsWith(QString::fromUtf16(c.message)))
             << QString::fromUtf16(c.file).toStdString() << ": " << error.toStdString();
     }
+}
+
+// Opening an .xls reads its shared strings: the operator can stop it.
+TEST_F(WorkbookReaderTest, OpeningStopsWhenCancelled)
+{
+    JobControl control;
+    control.cancel();
+    QString error;
+    try {
+        WorkbookReader::open(file(u"xlwt.xls"_s), &control);
+    } catch (const FileError &e) {
+        error = e.message();
+    }
+    EXPECT_EQ(error, u"İşlem iptal edildi."_s);
 }
 
 TEST_F(WorkbookReaderTest, OwnWriterRoundTrip)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -262,6 +263,11 @@ TEST(AyarlarXML, UnusableFilesFailWithTheReason)
     expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(folder.filePath(u"yok.xml"_s)); }),
                       {u"yok.xml"_s, u"bulunamadı"_s});
     expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(folder.path()); }), {u"açılamadı"_s});
+    // A pipe would keep open() waiting for a writer.
+    const QString pipe = folder.filePath(u"boru.xml"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    expectContainsAll(failureOf<FileError>([&] { AyarlarYukle(pipe); }),
+                      {u"açılamadı: normal bir dosya değil"_s});
 }
 
 TEST(AyarlarXML, EveryTruncatedFileLoadsOrFailsWithFileError)

@@ -49,7 +49,7 @@ void checkText(const QByteArray &head)
         failNotWorkbook();
 }
 
-std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input)
+std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input, JobControl *control = nullptr)
 {
     GError *error = nullptr;
     GsfRef<GsfInfile> ole(gsf_infile_msole_new(input.get(), &error));
@@ -65,7 +65,7 @@ std::unique_ptr<WorkbookReader> openOle(GsfRef<GsfInput> input)
             failOldExcel();
         failNotWorkbook();
     }
-    return std::make_unique<XlsReader>(std::move(workbook));
+    return std::make_unique<XlsReader>(std::move(workbook), control);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ SheetCells WorkbookReader::readSheet(int index)
     return builder.cells();
 }
 
-std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
+std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path, JobControl *control)
 {
     // Opening a pipe or a device would wait for a writer.
     const QFileInfo info(path);
@@ -91,7 +91,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path)
     // A workbook is read from the file as its parts are needed, not held whole.
     const QByteArray head = file.peek(4096);
     if (head.startsWith(Ole2Magic))
-        return openOle(gsfFileInput(path));
+        return openOle(gsfFileInput(path), control);
     if (head.startsWith(ZipMagic))
         return std::make_unique<XlsxReader>(gsfFileInput(path));
     checkText(head);

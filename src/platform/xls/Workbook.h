@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <memory>
 
+class JobControl;
 class SheetSink;
 
 // One worksheet as read: every cell of its used range, row-major, the first row included. A cell holds a
@@ -43,7 +44,8 @@ public:
     // The cells of sheet `index`; trailing empty rows and columns are left out.
     SheetCells readSheet(int index);
 
-    static std::unique_ptr<WorkbookReader> open(const QString &path);
+    // What opening reads (an .xls reads its shared strings) reports progress and stops through `control`.
+    static std::unique_ptr<WorkbookReader> open(const QString &path, JobControl *control = nullptr);
     // `csvSheetName` names the one sheet of a CSV text.
     static std::unique_ptr<WorkbookReader> fromBytes(QByteArray content, const QString &csvSheetName);
 };

@@ -5,6 +5,7 @@
 #include "SheetSink.h"
 #include "Utf8Strings.h"
 #include "platform/Error.h"
+#include "platform/JobControl.h"
 
 #include <QHash>
 #include <QtEndian>
@@ -235,6 +236,16 @@ struct Sheet
     quint32 offset;
 };
 
+// Reports how much of the stream is read, in KB, and stops when asked.
+void checkIn(JobControl *control, GsfInput *stream)
+{
+    if (!control)
+        return;
+    if (control->isCancelled())
+        throw FileError(QStringLiteral("İşlem iptal edildi."));
+    control->progress(gsf_input_tell(stream) >> 10, gsf_input_size(stream) >> 10);
+}
+
 } // namespace
 
 struct XlsReader::Private
@@ -255,10 +266,10 @@ struct XlsReader::Private
         return custom != customFormats.cend() ? *custom : builtInNumberFormat(format);
     }
 
-    void readGlobals();
+    void readGlobals(JobControl *control);
 };
 
-void XlsReader::Private::readGlobals()
+void XlsReader::Private::readGlobals(JobControl *control)
 {
     RecordReader records(stream.get());
     Record record;
@@ -266,7 +277,9 @@ void XlsReader::Private::readGlobals()
         failCorrupt(QStringLiteral("çalışma kitabının başlangıç kaydı yok"));
     if (record.id != 0x0809 || qFromLittleEndian<quint16>(record.body.data()) != Biff8)
         failOldExcel();
-    while (records.next(record)) {
+    for (qint64 count = 0; records.next(record); ++count) {
+        if (count % 1024 == 0)
+            checkIn(control, stream.get());
         Fields fields = record.fields();
         switch (record.id) {
         case Id::FilePass:
@@ -295,8 +308,11 @@ void XlsReader::Private::readGlobals()
         case Id::Sst: {
             fields.skip(4);
             const quint32 unique = fields.u32();
-            for (quint32 i = 0; i < unique && fields.left() > 0; ++i)
+            for (quint32 i = 0; i < unique && fields.left() > 0; ++i) {
+                if (i % 65536 == 0)
+                    checkIn(control, stream.get());
                 strings.append(fields.string(false).toUtf8());
+            }
             break;
         }
         case Id::Eof:
@@ -307,10 +323,10 @@ void XlsReader::Private::readGlobals()
     }
 }
 
-XlsReader::XlsReader(GsfRef<GsfInput> stream) : d(std::make_unique<Private>())
+XlsReader::XlsReader(GsfRef<GsfInput> stream, JobControl *control) : d(std::make_unique<Private>())
 {
     d->stream = std::move(stream);
-    d->readGlobals();
+    d->readGlobals(control);
 }
 
 XlsReader::~XlsReader() = default;

@@ -9,8 +9,9 @@
 class XlsReader final : public WorkbookReader
 {
 public:
-    // `stream` is the Workbook stream of a compound file. Throws FileError.
-    explicit XlsReader(GsfRef<GsfInput> stream);
+    // `stream` is the Workbook stream of a compound file; the workbook's globals (sheets, formats, shared
+    // strings) are read at once, with progress and cancel through `control` when given. Throws FileError.
+    explicit XlsReader(GsfRef<GsfInput> stream, JobControl *control = nullptr);
     ~XlsReader() override;
 
     QStringList sheetNames() const override;
