@@ -36,8 +36,8 @@ private:
 GsfRef<GsfInput> gsfMemoryInput(const QByteArray &bytes);
 // The file at `path`, read as needed. Throws FileError.
 GsfRef<GsfInput> gsfFileInput(const QString &path);
-// The child stream at `path` ("xl/workbook.xml"), or none; names are compared without regard to case, as
-// both containers define them.
+// The child stream at `path` ("xl/workbook.xml"), or none (also for an empty path); names are compared
+// without regard to case, as both containers define them.
 GsfRef<GsfInput> gsfChild(GsfInfile *root, const QString &path);
 
 // A libgsf input read as a sequential device, up to `limit` bytes; beyond them reading fails.

@@ -105,7 +105,7 @@ QHash<QString, Relationship> relationships(GsfInfile *zip, const QString &source
     return found;
 }
 
-// The part of the first relationship of `type`; empty when there is none.
+// The part of a relationship of `type` (a package has one of each used here); empty when there is none.
 QString partOfType(const QHash<QString, Relationship> &relations, QStringView type)
 {
     for (const Relationship &relation : relations) {
@@ -262,7 +262,7 @@ struct XlsxReader::Private
 void XlsxReader::Private::readWorkbook()
 {
     const QString workbookPath = partOfType(relationships(zip, QString()), u"officeDocument");
-    GsfRef<GsfInput> found = workbookPath.isEmpty() ? GsfRef<GsfInput>() : gsfChild(zip, workbookPath);
+    GsfRef<GsfInput> found = gsfChild(zip, workbookPath);
     if (!found)
         failNotWorkbook();
     const QHash<QString, Relationship> relations = relationships(zip, workbookPath);
@@ -295,7 +295,7 @@ void XlsxReader::Private::readDetails()
 {
     if (detailsRead)
         return;
-    if (GsfRef<GsfInput> found = stringsPart.isEmpty() ? GsfRef<GsfInput>() : gsfChild(zip, stringsPart)) {
+    if (GsfRef<GsfInput> found = gsfChild(zip, stringsPart)) {
         Part part(std::move(found), stringsPart, MaxOtherPart);
         QByteArray text;
         while (part.xml.next()) {
@@ -306,7 +306,7 @@ void XlsxReader::Private::readDetails()
         }
     }
 
-    if (GsfRef<GsfInput> found = stylesPart.isEmpty() ? GsfRef<GsfInput>() : gsfChild(zip, stylesPart)) {
+    if (GsfRef<GsfInput> found = gsfChild(zip, stylesPart)) {
         Part part(std::move(found), stylesPart, MaxOtherPart);
         XmlScanner &xml = part.xml;
         QHash<int, NumberFormat> custom;
