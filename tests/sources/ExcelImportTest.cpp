@@ -526,6 +526,21 @@ TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)
                            u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s}));
 }
 
+// What the reader had to assume is told before the mapping: here a CSV in the Turkish legacy code page.
+TEST_F(ExcelImportTest, WhatTheReadAssumedIsTold)
+{
+    const QString path = dir.filePath(u"eski.csv"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Ad\xFD;Soyad\xFD;GSM\n\xDE\xFDk\xFD;\xD6z;05321234567\n"); // windows-1254
+    file.close();
+    driveImport(path, {});
+    EXPECT_EQ(
+        shown(),
+        QStringList{u"information: Dosya UTF-8 değil; Türkçe Windows (windows-1254) kodlamasıyla okundu."_s});
+    EXPECT_EQ(rowsOf(mdtHariciSMS), QStringList{u"Şıkı|Öz|05321234567"_s});
+}
+
 TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheListCannotFill)
 {
     const QString path =
