@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,12 +49,18 @@ QString generalNumber(double number)
     // Whole numbers of up to 15 digits (phone numbers) are shown as they are.
     if (number == std::floor(number) && std::fabs(number) < 1e15)
         return QString::number(qint64(number));
-    // The 15 significant digits Excel keeps, and the decimal exponent of the first.
-    char scientific[32];
+    // The 15 significant digits Excel keeps, and the decimal exponent of the first. The shortest form that
+    // reads back, when it has no more digits, is the same and quicker to find.
+    char scientific[40];
     const char *end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(number),
-                                    std::chars_format::scientific, 14)
+                                    std::chars_format::scientific)
                           .ptr;
-    char digits[16];
+    if (std::find(static_cast<const char *>(scientific), end, 'e') - scientific >
+        16) // the first digit, ".", 15 more
+        end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(number),
+                            std::chars_format::scientific, 14)
+                  .ptr;
+    char digits[40];
     int count = 0;
     const char *p = scientific;
     for (; *p != 'e'; ++p) {
