@@ -161,7 +161,7 @@ void TfrRetListesi::btnIceAktarClick()
         const SheetCells cells = WorkbookReader::open(fileName)->readSheet(0);
         notes = cells.warnings;
         for (int row = 0; row < cells.rowCount && cells.columnCount > 0; ++row) {
-            const QVariant value = cells.value(row, 0);
+            const QVariant &value = cells.value(row, 0);
             numbers.append(value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 0)
                                                                : value.toString());
         }

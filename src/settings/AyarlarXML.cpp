@@ -149,7 +149,7 @@ QByteArray SettingsDocument::encode(const QString &text) const
     if (!encoder.isValid() || !decoder.isValid())
         throw FileError(QStringLiteral("%1 kodlamasıyla yazılamıyor").arg(encodingName));
 
-    const QByteArray bytes = encoder.encode(text);
+    QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError() && QString(decoder.decode(bytes)) == text)
         return bytes;
     for (const char32_t c : codePoints(text)) {

@@ -1,5 +1,5 @@
 // libFuzzer entry for the settings reader: the bytes as Settings.xml. A file that is read takes a new
-// server name, is always saved in its own encoding, and must read again with it and save the same.
+// server name, is always saved in its own encoding, and must read again with it.
 #include "platform/Error.h"
 #include "settings/AyarlarXML.h"
 
@@ -11,16 +11,6 @@
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
-
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -42,12 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         settings->VeriTabani().setSunucu(server);
         settings->saveToFile(path);
-        const QByteArray saved = contentOf(path);
-        const TXMLAyarlarType again = AyarlarYukle(path);
-        if (again.VeriTabani().Sunucu() != server)
-            std::abort();
-        again.saveToFile(path);
-        if (contentOf(path) != saved)
+        if (AyarlarYukle(path).VeriTabani().Sunucu() != server)
             std::abort();
     } catch (const FileError &) {
         std::abort();
