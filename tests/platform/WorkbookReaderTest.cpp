@@ -596,6 +596,8 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
          2,
          {u"Dosya UTF-8 değil; Türkçe Windows (windows-1254) kodlamasıyla okundu."_s}},
         {"tek\nsatır\n", {u"tek"_s, u"satır"_s}, 1},
+        // The byte-order mark is no part of the first field: its quote opens it.
+        {"\xEF\xBB\xBF\"a;b\",c\n", {u"a;b"_s, u"c"_s}, 2},
         {"a;b,c\n1;2,3\n", {u"a"_s, u"b,c"_s, u"1"_s, u"2,3"_s}, 2},
         // A quote inside a field is a character of it, as LibreOffice and Excel read it.
         {u"Ad;Ürün;GSM\nAyşe;32\" TV;05321234567\nÜmit;40\" TV;05331234567\n"_s.toUtf8(),

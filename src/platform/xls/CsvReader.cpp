@@ -275,9 +275,10 @@ void CsvReader::streamSheet(int index, SheetSink &sink)
     {
         const std::unique_ptr<QIODevice> input = device();
         for (bool first = true; readChunk(*input, chunk) > 0; first = false) {
-            bom = bom || (first && chunk.startsWith(Utf8Bom));
+            const bool startsWithBom = first && chunk.startsWith(Utf8Bom);
+            bom = bom || startsWithBom;
             utf8.feed(chunk);
-            separators.feed(chunk);
+            separators.feed(QByteArrayView(chunk).sliced(startsWithBom ? Utf8Bom.size() : 0));
         }
         utf8.end();
     }
