@@ -283,7 +283,7 @@ TXMLParametreTypeList TXMLOzelSorguType::Parametre() const
 
 QString TXMLOzelSorguType::XML() const
 {
-    const QString text = storedText(*FDocument);
+    QString text = storedText(*FDocument);
     // Indentation makes the text longer than the one read, and values may have grown: what is stored
     // must still read, or the entry is lost to every later run.
     QString refusal;

@@ -121,7 +121,7 @@ QStringList loadSheet(MemTable &mdtImport, WorkbookReader &workbook, int sheet, 
 void loadTable(MemTable &mdtImport, OdbcTableRows rows)
 {
     mdtImport.setFields(std::move(rows.fields));
-    mdtImport.setValues(std::move(rows.values));
+    mdtImport.setValues(rows.values);
 }
 
 void fillRecipients(const DataSet &source, const QList<TLinkInfo> &links, MemTable &mdtHariciSMS)
@@ -145,7 +145,7 @@ void fillRecipients(const DataSet &source, const QList<TLinkInfo> &links, MemTab
                 values[qsizetype(row) * width + copy.to] = value.toString();
         }
     }
-    mdtHariciSMS.setValues(std::move(values));
+    mdtHariciSMS.setValues(values);
 }
 
 } // namespace ExternalImport

@@ -273,8 +273,10 @@ void OdbcConnection::connect(const QString &dsn, const QString &user, const QStr
     disconnect();
     if (FHandle == SQL_NULL_HDBC)
         throw DatabaseError(QStringLiteral("ODBC sürücü yöneticisi kullanılamıyor"));
+    // ODBC passes integer attributes in the pointer argument.
     SQLSetConnectAttr(FHandle, SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(loginTimeoutSeconds, 1))), 0);
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(loginTimeoutSeconds, 1))), // NOLINT
+                      0);
     QByteArray dsnBytes = narrow(dsn);
     QByteArray userBytes = narrow(user);
     QByteArray passwordBytes = narrow(password);

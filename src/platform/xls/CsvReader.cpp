@@ -233,8 +233,8 @@ private:
 
 } // namespace
 
-CsvReader::CsvReader(const QString &path, const QByteArray &content, const QString &sheetName)
-    : FPath(path), FContent(content), FSheetName(sheetName)
+CsvReader::CsvReader(const QString &path, QByteArray content, const QString &sheetName)
+    : FPath(path), FContent(std::move(content)), FSheetName(sheetName)
 {
 }
 
@@ -243,9 +243,9 @@ std::unique_ptr<CsvReader> CsvReader::file(const QString &path, const QString &s
     return std::unique_ptr<CsvReader>(new CsvReader(path, {}, sheetName));
 }
 
-std::unique_ptr<CsvReader> CsvReader::bytes(const QByteArray &content, const QString &sheetName)
+std::unique_ptr<CsvReader> CsvReader::bytes(QByteArray content, const QString &sheetName)
 {
-    return std::unique_ptr<CsvReader>(new CsvReader({}, content, sheetName));
+    return std::unique_ptr<CsvReader>(new CsvReader({}, std::move(content), sheetName));
 }
 
 std::unique_ptr<QIODevice> CsvReader::device() const

@@ -16,13 +16,13 @@ class CsvReader final : public WorkbookReader
 public:
     // The file at `path`; its bytes are read when a sheet is. Throws FileError.
     static std::unique_ptr<CsvReader> file(const QString &path, const QString &sheetName);
-    static std::unique_ptr<CsvReader> bytes(const QByteArray &content, const QString &sheetName);
+    static std::unique_ptr<CsvReader> bytes(QByteArray content, const QString &sheetName);
 
     QStringList sheetNames() const override { return {FSheetName}; }
     void streamSheet(int index, SheetSink &sink) override;
 
 private:
-    CsvReader(const QString &path, const QByteArray &content, const QString &sheetName);
+    CsvReader(const QString &path, QByteArray content, const QString &sheetName);
     std::unique_ptr<QIODevice> device() const;
 
     QString FPath; // empty: the text is FContent

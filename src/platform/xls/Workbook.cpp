@@ -107,5 +107,5 @@ std::unique_ptr<WorkbookReader> WorkbookReader::fromBytes(QByteArray content, co
     if (content.startsWith(ZipMagic))
         return std::make_unique<XlsxReader>(gsfMemoryInput(content));
     checkText(content.left(4096));
-    return CsvReader::bytes(content, csvSheetName);
+    return CsvReader::bytes(std::move(content), csvSheetName);
 }
