@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "queries/QuerySchedule.h"
+#include "rules/RuleRound.h"
 #include "settings/AyarlarXML.h"
 
 #include <QDateTime>
@@ -98,6 +99,17 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
     }
 }
 
+// The automatic rules of one database: a line for each that was due, or in a dry run for each rule.
+void runRules(TSMSGonder &sender, const QString &database, const AgentOptions &options,
+              const std::function<void(const QString &)> &write)
+{
+    const RuleRoundMode mode = options.dryRun ? RuleRoundMode::DryRun : RuleRoundMode::Queue;
+    for (const RuleOutcome &outcome : runRuleRound(sender, QDateTime::currentDateTime(), mode)) {
+        if (options.dryRun || outcome.wasDue())
+            write(database + u' ' + outcome.logLine(options.verbose));
+    }
+}
+
 } // namespace
 
 bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream &log)
@@ -146,11 +158,16 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
         }
         try {
             TSMSGonder sender(erp, readGatewayAccount(erp), endpoint);
+            if (options.dryRun) {
+                runRules(sender, describe(database), options, write);
+                continue;
+            }
             try {
                 queueDueSchedules(sender, describe(database), control, write);
             } catch (const Error &error) {
                 write(describe(database) + u" schedules: "_s + error.message());
             }
+            runRules(sender, describe(database), options, write);
             write(describe(database) + u' ' +
                   queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
         } catch (const Error &error) {

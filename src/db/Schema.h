@@ -15,7 +15,8 @@ SqlScript scrptVeriTabani(Provider provider);
 // Creates every table of an ERP database with its indexes; one object per batch.
 SqlScript scrptTablo(Provider provider);
 // Brings the tables of an older ERP database up to date (tbKSNAlisverisGonderilen, the wider
-// tbKSNSMSAyarlari.parola, the index on tbKSNListe.kayit_tarihi).
+// tbKSNSMSAyarlari.parola, the index on tbKSNListe.kayit_tarihi, the opt-out list, the last run of the
+// prepaid order rule and the one mark per prepaid order).
 SqlScript scrptUpdate1(Provider provider);
 // The widening of tbKSNSMSAyarlari.parola on its own; empty where the provider needs none (SQLite).
 QString passwordWideningStatement(Provider provider);

@@ -12,10 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// `date` at `time` on the clock of `like`'s time zone. A time the clock skips when summer time starts is
-// moved on by the length of the skip, as far after midnight as it says (02:30 becomes 03:30).
 QDateTime onClockOf(const QDateTime &like, QDate date, QTime time)
 {
     QDateTime moment = like;
@@ -28,8 +24,6 @@ QDateTime onClockOf(const QDateTime &like, QDate date, QTime time)
                                    : date.startOfDay(like.timeSpec(), like.offsetFromUtc());
     return midnight.addMSecs(time.msecsSinceStartOfDay());
 }
-
-} // namespace
 
 QDateTime scheduleDueAt(const QDateTime &lastRun, int periodDays, QTime saat, const QDateTime &now)
 {

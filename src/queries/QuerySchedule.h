@@ -12,6 +12,10 @@ class TSMSGonder;
 // The automatic runs of saved queries: every `period` days at a time of day, a message to each row of the
 // query's result, the query run with its stored parameter values.
 
+// `date` at `time` on the clock of `like`'s time zone. A time the clock skips when summer time starts is
+// moved on by the length of the skip, as far after midnight as it says (02:30 becomes 03:30).
+QDateTime onClockOf(const QDateTime &like, QDate date, QTime time);
+
 // When a run is due: `periodDays` calendar days after the day of the last run, at `saat` on the clock, in
 // the time zone of `lastRun` (so a daylight-saving change moves nothing; a time the change to summer time
 // skips is moved on by the hour skipped). A query never run is due at `saat`

@@ -27,7 +27,7 @@ QList<MessageTemplate::Placeholder> resultPlaceholders(const DataSet &result)
 }
 
 TSMSItemList resultMessages(const DataSet &result, const QString &mesaj, const QString &phoneField,
-                            const SendTiming &timing)
+                            const SendTiming &timing, std::vector<bool> *gaps)
 {
     const QString text = mesaj.trimmed();
     if (text.isEmpty())
@@ -50,6 +50,8 @@ TSMSItemList resultMessages(const DataSet &result, const QString &mesaj, const Q
         for (const int column : columns)
             values.append(displayText(result.value(row, column)));
         list.push_back(customerMessage(message, values, displayText(result.value(row, phone)), timing));
+        if (gaps)
+            gaps->push_back(message.leavesGap(values));
     }
     return list;
 }

@@ -16,6 +16,7 @@ QList<MessageTemplate::Placeholder> resultPlaceholders(const DataSet &result);
 
 // One customer message per row of `result`, in row order, to the number in `phoneField`: `mesaj`, trimmed,
 // with its placeholders filled with the row's values as the grids show them. Throws Error when the text is
-// empty or its placeholders cannot be read, or when the result has no field `phoneField`.
+// empty or its placeholders cannot be read, or when the result has no field `phoneField`. With `gaps`, it
+// also tells for each message whether its text goes out with a gap (MessageTemplate::leavesGap).
 TSMSItemList resultMessages(const DataSet &result, const QString &mesaj, const QString &phoneField,
-                            const SendTiming &timing);
+                            const SendTiming &timing, std::vector<bool> *gaps = nullptr);

@@ -1,5 +1,6 @@
 #include "AlisVerisFrame.h"
 
+#include "RuleChecks.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/NumberEdits.h"
@@ -13,17 +14,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int AfterMinutes = 0;
-constexpr int AfterTime = 1;
-
-} // namespace
-
 TfrAlisVeris::TfrAlisVeris(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frAlisVeris"_s, u"qryAlisVeris"_s, u"dsAlisVeris"_s, u"tbKSNAlisVeris"_s, u"id"_s,
-                 u"Alış Veriş Sonrası"_s, u"btnAlisVerisKaydet"_s, u"btnAlisVerisVazgec"_s},
+                 u"Alış Veriş Sonrası"_s, u"btnAlisVerisKaydet"_s, u"btnAlisVerisVazgec"_s, RuleKind::AlisVeris},
                 parent)
 {
     chkAlisVerisAktif = checkBox(u"chkAlisVerisAktif"_s, u"Alış verişten sonra mesaj gönder"_s, u"aktif"_s);
@@ -74,32 +68,22 @@ void TfrAlisVeris::sendTypeRule()
 {
     // The send types are open to choice only while the rule is on; so are their editors.
     const bool on = chkAlisVerisAktif->isChecked();
-    edtDakika->setEnabled(on && FSendType->checkedId() == AfterMinutes);
-    edtSaat->setEnabled(on && FSendType->checkedId() == AfterTime);
+    edtDakika->setEnabled(on && FSendType->checkedId() == kAfterMinutes);
+    edtSaat->setEnabled(on && FSendType->checkedId() == kAfterTime);
 }
 
 QString TfrAlisVeris::problem() const
 {
-    if (!isOn(u"aktif"_s))
-        return {};
-    const QVariant sendType = value(u"gonderme_tipi"_s);
-    if (sendType.isNull())
-        return u"Lütfen gönderme tipini seçiniz ve tekrar deneyiniz!"_s;
-    if (sendType.toInt() == AfterMinutes && value(u"dakika"_s).toInt() < 0)
-        return u"Lütfen geçerli bir dakika değeri giriniz ve tekrar deneyiniz!"_s;
-    if (sendType.toInt() == AfterTime && isEmpty(u"saat"_s))
-        return u"Lütfen geçerli bir saat değeri giriniz ve tekrar deneyiniz!"_s;
-    return firstProblem({rangeProblem(Range::Amount, u"tutar_min"_s, u"tutar_max"_s),
-                         rangeProblem(Range::Count, u"adet_min"_s, u"adet_max"_s),
-                         messageProblem(u"mesaj"_s)});
+    return alisVerisProblem(values());
 }
 
 void TfrAlisVeris::beforePost()
 {
-    defaultBounds(Range::Amount, u"tutar_min"_s, u"tutar_max"_s);
-    defaultBounds(Range::Count, u"adet_min"_s, u"adet_max"_s);
+    defaultBounds(RuleRange::Amount, u"tutar_min"_s, u"tutar_max"_s);
+    defaultBounds(RuleRange::Count, u"adet_min"_s, u"adet_max"_s);
     // An empty minute count is taken as 0, and stored so.
-    if (!isEmpty(u"gonderme_tipi"_s) && value(u"gonderme_tipi"_s).toInt() == AfterMinutes &&
-        isEmpty(u"dakika"_s))
+    const RuleRow row = values();
+    if (!row.isEmpty(u"gonderme_tipi"_s) && row.value(u"gonderme_tipi"_s).toInt() == kAfterMinutes &&
+        row.isEmpty(u"dakika"_s))
         setValue(u"dakika"_s, 0);
 }

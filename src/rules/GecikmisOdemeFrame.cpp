@@ -1,5 +1,6 @@
 #include "GecikmisOdemeFrame.h"
 
+#include "RuleChecks.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/NumberEdits.h"
@@ -16,7 +17,7 @@ TfrGecikmisOdeme::TfrGecikmisOdeme(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frGecikmisOdeme"_s, u"qryGecikmisOdeme"_s, u"dsGecikmisOdeme"_s, u"tbKSNGecikmisOdeme"_s,
                  u"id"_s, u"Gecikmiş Ödeme Hatırlatmaları"_s, u"btnGecikmisOdemeKaydet"_s,
-                 u"btnGecikmisOdemeVazgec"_s},
+                 u"btnGecikmisOdemeVazgec"_s, RuleKind::GecikmisOdeme},
                 parent)
 {
     chkGecikmisOdeme = checkBox(u"chkGecikmisOdeme"_s, u"Gecikmiş ödemeler için SMS gönder"_s, u"aktif"_s);
@@ -48,18 +49,10 @@ void TfrGecikmisOdeme::mainSwitchRule()
 
 QString TfrGecikmisOdeme::problem() const
 {
-    if (!isOn(u"aktif"_s))
-        return {};
-    if (isEmpty(u"saat"_s))
-        return u"Lütfen gecikmiş ödemelerin gönderileceği saati giriniz ve tekrar deneyiniz!"_s;
-    if (isEmpty(u"geciken_gun"_s))
-        return u"Lütfen gecikme süresini giriniz ve tekrar deneyiniz!"_s;
-    return firstProblem({dayCountProblem(u"geciken_gun"_s),
-                         rangeProblem(Range::Amount, u"tutar_min"_s, u"tutar_max"_s),
-                         messageProblem(u"mesaj"_s)});
+    return gecikmisOdemeProblem(values());
 }
 
 void TfrGecikmisOdeme::beforePost()
 {
-    defaultBounds(Range::Amount, u"tutar_min"_s, u"tutar_max"_s);
+    defaultBounds(RuleRange::Amount, u"tutar_min"_s, u"tutar_max"_s);
 }

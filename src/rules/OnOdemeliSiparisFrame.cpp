@@ -1,5 +1,6 @@
 #include "OnOdemeliSiparisFrame.h"
 
+#include "RuleChecks.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 
@@ -13,7 +14,7 @@ TfrOnOdemeliSiparis::TfrOnOdemeliSiparis(const FrameContext &context, QWidget *p
     : RuleFrame(context,
                 {u"frOnOdemeliSiparis"_s, u"qryOnOdemeliSiparis"_s, u"dsOnOdemeliSiparis"_s,
                  u"tbKSNOnOdemeliSiparis"_s, u"Id"_s, u"Ön Ödemeli Sipariş Onay"_s,
-                 u"btnGecikmisOdemeKaydet"_s, u"btnGecikmisOdemeVazgec"_s},
+                 u"btnGecikmisOdemeKaydet"_s, u"btnGecikmisOdemeVazgec"_s, RuleKind::OnOdemeliSiparis},
                 parent)
 {
     chkOnOdemeliSiparis =
@@ -39,7 +40,5 @@ void TfrOnOdemeliSiparis::mainSwitchRule()
 
 QString TfrOnOdemeliSiparis::problem() const
 {
-    if (isOn(u"aktif"_s) && !hasText(u"mesaj"_s))
-        return u"Lütfen gönderilecek metni giriniz."_s;
-    return {};
+    return onOdemeliSiparisProblem(values());
 }

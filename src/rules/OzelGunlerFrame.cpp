@@ -1,5 +1,6 @@
 #include "OzelGunlerFrame.h"
 
+#include "RuleChecks.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 
@@ -12,12 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One section: the prefix of its columns, how its messages name it, its caption, and its editors by name
-// and member.
+// One section: the prefix of its columns, its caption, and its editors by name and member.
 struct Section
 {
     QString prefix;
-    QString name;
     QString caption;
     QString check, timeLabel, time, message;
     CheckBox10 *TfrOzelGunler::*checkMember;
@@ -28,13 +27,13 @@ struct Section
 
 using F = TfrOzelGunler;
 const Section sections[] = {
-    {u"dogum_gunu"_s, u"doğum günü"_s, u"Doğum Gününde SMS Gönder"_s, u"chkDogumGunu"_s,
+    {u"dogum_gunu"_s, u"Doğum Gününde SMS Gönder"_s, u"chkDogumGunu"_s,
      u"lblDogumGunuSaat"_s, u"edtDogumGunu"_s, u"mmoDogumGunu"_s, &F::chkDogumGunu, &F::lblDogumGunuSaat,
      &F::edtDogumGunu, &F::mmoDogumGunu},
-    {u"evlilik_yildonumu"_s, u"evlilik yıldönümü"_s, u"Evlilik Yıldönümünde SMS Gönder"_s,
+    {u"evlilik_yildonumu"_s, u"Evlilik Yıldönümünde SMS Gönder"_s,
      u"chkEvlilikYildonumu"_s, u"lblEvlilikSaat"_s, u"edtEvlilik"_s, u"mmoEvlilik"_s, &F::chkEvlilikYildonumu,
      &F::lblEvlilikSaat, &F::edtEvlilik, &F::mmoEvlilik},
-    {u"cocuk_dogum_gunu"_s, u"çocukların doğum günü"_s, u"Çocukların Doğum Gününde SMS Gönder"_s,
+    {u"cocuk_dogum_gunu"_s, u"Çocukların Doğum Gününde SMS Gönder"_s,
      u"chkCocuklarinDogumGunu"_s, u"lblCocuklarinDogumGunuSaat"_s, u"edtCocuklarinDogumGunu"_s,
      u"mmoCocuklarinDogumGunu"_s, &F::chkCocuklarinDogumGunu, &F::lblCocuklarinDogumGunuSaat,
      &F::edtCocuklarinDogumGunu, &F::mmoCocuklarinDogumGunu},
@@ -45,7 +44,7 @@ const Section sections[] = {
 TfrOzelGunler::TfrOzelGunler(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frOzelGunler"_s, u"qryOzelGunler"_s, u"dsOzelGunler"_s, u"tbKSNOzelGun"_s, u"id"_s,
-                 u"Özel Günler"_s, u"btnSMSAyarlarKaydet"_s, u"btnSMSAyarlarVazgec"_s},
+                 u"Özel Günler"_s, u"btnSMSAyarlarKaydet"_s, u"btnSMSAyarlarVazgec"_s, RuleKind::OzelGunler},
                 parent)
 {
     auto *grid = new QGridLayout;
@@ -78,13 +77,5 @@ TfrOzelGunler::TfrOzelGunler(const FrameContext &context, QWidget *parent)
 
 QString TfrOzelGunler::problem() const
 {
-    for (const Section &s : sections) {
-        if (!isOn(s.prefix + u"_gonder"_s))
-            continue;
-        if (isEmpty(s.prefix + u"_saat"_s))
-            return u"Lütfen %1 mesajının gönderileceği saati giriniz ve tekrar deneyiniz!"_s.arg(s.name);
-        if (!hasText(s.prefix + u"_mesaj"_s))
-            return u"Lütfen %1 mesajının metnini giriniz ve tekrar deneyiniz!"_s.arg(s.name);
-    }
-    return {};
+    return ozelGunlerProblem(values());
 }

@@ -1,5 +1,6 @@
 #include "PerakendeFrame.h"
 
+#include "RuleChecks.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 TfrPerakende::TfrPerakende(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frPerakende"_s, u"qryPerakende"_s, u"dsPerakende"_s, u"tbKSNPerakende"_s, u"id"_s,
-                 u"Perakende Satış SMS Bilgileri"_s, u"btnSMSAyarlarKaydet"_s, u"btnSMSAyarlarVazgec"_s},
+                 u"Perakende Satış SMS Bilgileri"_s, u"btnSMSAyarlarKaydet"_s, u"btnSMSAyarlarVazgec"_s, RuleKind::Perakende},
                 parent)
 {
     chkPerakendeSatis = checkBox(u"chkPerakendeSatis"_s, u"Ciroyu depo yetkililerine gönder"_s, u"aktif"_s);
@@ -61,22 +62,5 @@ void TfrPerakende::slotRule(CheckBox10 *slot, NullableTimeEdit *time)
 
 QString TfrPerakende::problem() const
 {
-    if (!isOn(u"aktif"_s))
-        return {};
-    if (isEmpty(u"gonderme_tipi"_s))
-        return u"Lütfen gönderme tipini seçiniz ve tekrar deneyiniz!"_s;
-    if (value(u"gonderme_tipi"_s).toInt() != 1)
-        return {};
-    bool anySlot = false;
-    for (int slot = 1; slot <= 3; ++slot) {
-        const QString prefix = u"saat"_s + QString::number(slot);
-        if (!isOn(prefix + u"_aktif"_s))
-            continue;
-        anySlot = true;
-        if (isEmpty(prefix + u"_saat"_s))
-            return u"Lütfen Saat %1 için gönderme saatini giriniz ve tekrar deneyiniz!"_s.arg(slot);
-    }
-    if (!anySlot)
-        return u"Lütfen en az bir gönderme saati seçiniz ve tekrar deneyiniz!"_s;
-    return {};
+    return perakendeProblem(values());
 }

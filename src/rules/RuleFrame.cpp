@@ -2,7 +2,9 @@
 
 #include "SettingsRow.h"
 #include "compose/SmsLength.h"
+#include "rules/RuleStatus.h"
 #include "platform/Error.h"
+#include "platform/data/Connection.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
@@ -11,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,38 +25,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct Widest
-{
-    double min;
-    double max;
-    QString name;
-};
-
-Widest widest(RuleFrame::Range range)
-{
-    if (range == RuleFrame::Range::Amount)
-        return {-9999999999.0, 9999999999.0, u"Tutar"_s};
-    return {-999999.0, 999999.0, u"Adet"_s};
-}
-
-bool isNoBound(const QVariant &value)
-{
-    return value.isNull() || value.toDouble() == 0;
-}
-
-// The bound a stored value stands for.
-double effectiveBound(const QVariant &value, double none)
-{
-    return isNoBound(value) ? none : value.toDouble();
-}
-
-} // namespace
-
 RuleFrame::RuleFrame(const FrameContext &context, const RuleFrameNames &names, QWidget *parent)
-    : QWidget(parent), FDialogs(context.dialogs),
-      FRow(new SettingsRow(context.conSMS, names.table, names.key, this))
+    : QWidget(parent), FDialogs(context.dialogs), FErp(context.conSMS), FRule(ruleDefinition(names.rule)),
+      FStatus(new QLabel(this)), FRow(new SettingsRow(context.conSMS, names.table, names.key, this))
 {
     setObjectName(names.frame);
     FRow->setObjectName(names.query);
@@ -71,6 +45,9 @@ RuleFrame::RuleFrame(const FrameContext &context, const RuleFrameNames &names, Q
     FCancel->setObjectName(names.cancelButton);
     FBody = new QVBoxLayout;
     placeSettingsBox(*this, box, FBody, FSave, FCancel);
+    FStatus->setObjectName(u"lblSonCalisma"_s);
+    FStatus->setWordWrap(true);
+    FStatus->setEnabled(false);
 
     FRow->setBeforePost([this] { beforePost(); });
     connect(FBinder, &DataBinder::unsavedChangesChanged, this, &RuleFrame::updateButtons);
@@ -89,6 +66,7 @@ bool RuleFrame::save()
         return false;
     }
     FRow->post();
+    refreshStatus();
     return true;
 }
 
@@ -100,6 +78,11 @@ void RuleFrame::discard()
 bool RuleFrame::hasUnsavedChanges() const
 {
     return FBinder->hasUnsavedChanges();
+}
+
+void RuleFrame::refreshStatus()
+{
+    FStatus->setText(ruleStatusText(readRuleStatus(FErp, FRule, QDateTime::currentDateTime())));
 }
 
 CheckBox10 *RuleFrame::checkBox(const QString &name, const QString &caption, const QString &field)
@@ -208,28 +191,19 @@ void RuleFrame::start()
 {
     for (const std::function<void()> &rule : FRules)
         rule();
+    FBody->addWidget(FStatus);
+    refreshStatus();
     updateButtons();
 }
 
-QVariant RuleFrame::value(const QString &field) const
+RuleRow RuleFrame::values() const
 {
-    return FRow->currentRow() < 0 ? QVariant() : FRow->value(field);
-}
-
-bool RuleFrame::isOn(const QString &field) const
-{
-    const QVariant stored = value(field);
-    return !stored.isNull() && stored.toInt() != 0;
-}
-
-bool RuleFrame::isEmpty(const QString &field) const
-{
-    return value(field).isNull();
-}
-
-bool RuleFrame::hasText(const QString &field) const
-{
-    return !value(field).toString().trimmed().isEmpty();
+    QVariantMap values;
+    if (FRow->currentRow() >= 0) {
+        for (const DataField &field : FRow->fields())
+            values.insert(field.name, FRow->value(field.name));
+    }
+    return RuleRow(std::move(values));
 }
 
 void RuleFrame::setValue(const QString &field, const QVariant &value)
@@ -237,44 +211,12 @@ void RuleFrame::setValue(const QString &field, const QVariant &value)
     FRow->setValue(field, value);
 }
 
-QString RuleFrame::messageProblem(const QString &field) const
+void RuleFrame::defaultBounds(RuleRange range, const QString &minField, const QString &maxField)
 {
-    if (hasText(field))
-        return {};
-    return u"Lütfen gönderilecek mesaj metnini giriniz ve tekrar deneyiniz!"_s;
-}
-
-QString RuleFrame::dayCountProblem(const QString &field) const
-{
-    if (value(field).toInt() >= 0)
-        return {};
-    return u"Lütfen geçerli bir gün sayısı giriniz ve tekrar deneyiniz!"_s;
-}
-
-QString RuleFrame::rangeProblem(Range range, const QString &minField, const QString &maxField) const
-{
-    const Widest bounds = widest(range);
-    if (effectiveBound(value(minField), bounds.min) <= effectiveBound(value(maxField), bounds.max))
-        return {};
-    return bounds.name +
-           u" aralığının en az değeri en çok değerinden büyük olamaz. Lütfen aralığı düzeltiniz ve tekrar "
-           "deneyiniz!"_s;
-}
-
-QString RuleFrame::firstProblem(std::initializer_list<QString> problems)
-{
-    for (const QString &problem : problems) {
-        if (!problem.isEmpty())
-            return problem;
-    }
-    return {};
-}
-
-void RuleFrame::defaultBounds(Range range, const QString &minField, const QString &maxField)
-{
-    const Widest bounds = widest(range);
-    const auto fill = [this](const QString &field, double none) {
-        if (isNoBound(value(field)))
+    const RuleBounds bounds = widestBounds(range);
+    const RuleRow row = values();
+    const auto fill = [this, &row](const QString &field, double none) {
+        if (isNoBound(row.value(field)))
             setValue(field, none);
     };
     fill(minField, bounds.min);
@@ -311,6 +253,12 @@ void RuleFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         break;
     }
+}
+
+void RuleFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshStatus();
 }
 
 void RuleFrame::updateButtons()

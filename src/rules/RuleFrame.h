@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/DataBinder.h"
+#include "rules/RuleDefinitions.h"
+#include "rules/RuleRow.h"
 #include "shell/FrameContext.h"
 
 #include <QWidget>
@@ -31,31 +33,27 @@ struct RuleFrameNames
     QString group;
     QString saveButton;
     QString cancelButton;
+    RuleKind rule;
 };
 
 // What every rule settings frame shares: the single row of its table edited in place, the editors bound to
 // it, enable rules that follow the editors' values (also when a discard or a saved default changes them),
 // and "&Kaydet" and "&Vazgeç", enabled exactly while the row holds unsaved changes. Saving first takes the
 // entry of the editor that has the focus, then validates; a refused row stays in editing as it is. Closing
-// the frame with unsaved changes asks whether to save them, and may be refused.
+// the frame with unsaved changes asks whether to save them, and may be refused. Under the settings a line
+// tells when the rule last ran and what it queued, and whether its view is missing in the ERP database.
 class RuleFrame : public QWidget
 {
     Q_OBJECT
 public:
-    // A range of amounts or of item counts. An empty or zero bound stands for none and is stored as the
-    // kind's widest bound (-9999999999 and 9999999999 for amounts, -999999 and 999999 for counts).
-    enum class Range
-    {
-        Amount,
-        Count
-    };
-
     // Writes the row when it passes the frame's checks; false, with the reason shown, when it does not.
     // Throws DatabaseError when the database refuses the write.
     bool save();
     // Drops the unsaved changes; a row begun on an empty table disappears.
     void discard();
     bool hasUnsavedChanges() const;
+    // Reads the rule's last run and its view again into the status line.
+    void refreshStatus();
 
 protected:
     // Opens the row; throws DatabaseError when the table cannot be read.
@@ -102,30 +100,24 @@ protected:
     void start();
 
     // The current row; null values when there is none.
-    QVariant value(const QString &field) const;
-    bool isOn(const QString &field) const;
-    bool isEmpty(const QString &field) const;
-    // A text with more than blanks in it.
-    bool hasText(const QString &field) const;
+    RuleRow values() const;
     void setValue(const QString &field, const QVariant &value);
 
-    // Checks that repeat over the frames; each gives its message, or an empty text when the row passes.
-    QString messageProblem(const QString &field) const;
-    QString dayCountProblem(const QString &field) const;
-    QString rangeProblem(Range range, const QString &minField, const QString &maxField) const;
-    // The first non-empty message.
-    static QString firstProblem(std::initializer_list<QString> problems);
     // Stores the widest bounds in place of empty or zero ones.
-    void defaultBounds(Range range, const QString &minField, const QString &maxField);
+    void defaultBounds(RuleRange range, const QString &minField, const QString &maxField);
 
     static void enable(std::initializer_list<QWidget *> widgets, bool enabled);
 
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateButtons();
 
     Dialogs &FDialogs;
+    Connection &FErp;
+    const RuleDefinition &FRule;
+    QLabel *FStatus;
     std::vector<std::function<void()>> FRules;
     SettingsRow *FRow;
     DataBinder *FBinder;

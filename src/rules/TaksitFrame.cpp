@@ -1,5 +1,6 @@
 #include "TaksitFrame.h"
 
+#include "RuleChecks.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/NumberEdits.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 TfrTaksit::TfrTaksit(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frTaksit"_s, u"qryTaksit"_s, u"dsTaksit"_s, u"tbKSNTaksit"_s, u"id"_s,
-                 u"Taksit Hatırlatma"_s, u"btnTaksitKaydet"_s, u"btnTaksitVazgec"_s},
+                 u"Taksit Hatırlatma"_s, u"btnTaksitKaydet"_s, u"btnTaksitVazgec"_s, RuleKind::Taksit},
                 parent)
 {
     chkTaksit = checkBox(u"chkTaksit"_s, u"Taksit hatırlatma mesajı gönder"_s, u"aktif"_s);
@@ -43,11 +44,5 @@ void TfrTaksit::mainSwitchRule()
 
 QString TfrTaksit::problem() const
 {
-    if (!isOn(u"aktif"_s))
-        return {};
-    if (isEmpty(u"saat"_s))
-        return u"Lütfen mesajın gönderileceği saati giriniz ve tekrar deneyiniz!"_s;
-    if (isEmpty(u"kalan_gun"_s))
-        return u"Lütfen taksit hatırlatmasının kaç gün önceden yapılacağını giriniz ve tekrar deneyiniz!"_s;
-    return firstProblem({dayCountProblem(u"kalan_gun"_s), messageProblem(u"mesaj"_s)});
+    return taksitProblem(values());
 }

@@ -29,6 +29,8 @@ public:
     virtual QString textLiteral(const QString &text) const = 0;
     // The calendar day of a date-time expression, for grouping by day.
     virtual QString dayOf(const QString &expression) const = 0;
+    // The day of the year of a date-time expression as an integer month * 100 + day (13 December: 1213).
+    virtual QString monthAndDayOf(const QString &expression) const = 0;
     // A date, time or date-time parameter of a saved query in its SQL text. `dayMonthYear` is the quoted text
     // the queries write ('05/03/2013', '09:05', '05.03.2013 14:30'), which SQL Server reads under SET
     // DATEFORMAT dmy; where date-times are stored as ISO text, `value` comes in that form instead.

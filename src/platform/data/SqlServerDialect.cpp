@@ -43,6 +43,11 @@ QString SqlServerDialect::dayOf(const QString &expression) const
     return QStringLiteral("CAST(%1 AS date)").arg(expression);
 }
 
+QString SqlServerDialect::monthAndDayOf(const QString &expression) const
+{
+    return QStringLiteral("(MONTH(%1) * 100 + DAY(%1))").arg(expression);
+}
+
 QString SqlServerDialect::queryDateLiteral(const QDateTime &, const QString &dayMonthYear) const
 {
     return dayMonthYear;

@@ -46,6 +46,11 @@ QString SqliteDialect::dayOf(const QString &expression) const
     return QStringLiteral("substr(%1, 1, 10)").arg(expression);
 }
 
+QString SqliteDialect::monthAndDayOf(const QString &expression) const
+{
+    return QStringLiteral("CAST(strftime('%m%d', %1) AS integer)").arg(expression);
+}
+
 QString SqliteDialect::queryDateLiteral(const QDateTime &value, const QString &) const
 {
     return dateTimeLiteral(value);

@@ -13,6 +13,7 @@ public:
     QString dateTimeLiteral(const QDateTime &value) const override;
     QString textLiteral(const QString &text) const override;
     QString dayOf(const QString &expression) const override;
+    QString monthAndDayOf(const QString &expression) const override;
     QString queryDateLiteral(const QDateTime &value, const QString &dayMonthYear) const override;
     QString insertReturning(const QString &table, const QStringList &columns,
                             const QString &identity) const override;

@@ -23,3 +23,7 @@ CREATE TABLE tbKSNRetListesi (
 GO
 CREATE UNIQUE INDEX tbKSNRetListesi_idx_gsm ON tbKSNRetListesi (gsm)
 GO
+ALTER TABLE tbKSNSonKontrol ADD COLUMN on_odemeli_siparis datetime NULL
+GO
+CREATE UNIQUE INDEX tbKSNOnOdemeliSiparisGonderilen_idx_siparis ON tbKSNOnOdemeliSiparisGonderilen (SiparisId)
+GO

@@ -25,3 +25,7 @@ CREATE TABLE [dbo].[tbKSNRetListesi] (
 GO
 CREATE UNIQUE NONCLUSTERED INDEX [tbKSNRetListesi_idx_gsm] ON [dbo].[tbKSNRetListesi] ([gsm] ASC) ON [PRIMARY]
 GO
+ALTER TABLE [dbo].[tbKSNSonKontrol] ADD [on_odemeli_siparis] datetime NULL
+GO
+CREATE UNIQUE NONCLUSTERED INDEX [tbKSNOnOdemeliSiparisGonderilen_idx_siparis] ON [dbo].[tbKSNOnOdemeliSiparisGonderilen] ([SiparisId] ASC) ON [PRIMARY]
+GO
