@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 TfrAlisVeris::TfrAlisVeris(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frAlisVeris"_s, u"qryAlisVeris"_s, u"dsAlisVeris"_s, u"tbKSNAlisVeris"_s, u"id"_s,
-                 u"Alış Veriş Sonrası"_s, u"btnAlisVerisKaydet"_s, u"btnAlisVerisVazgec"_s, RuleKind::AlisVeris},
+                 u"Alış Veriş Sonrası"_s, u"btnAlisVerisKaydet"_s, u"btnAlisVerisVazgec"_s,
+                 RuleKind::AlisVeris},
                 parent)
 {
     chkAlisVerisAktif = checkBox(u"chkAlisVerisAktif"_s, u"Alış verişten sonra mesaj gönder"_s, u"aktif"_s);

@@ -27,16 +27,16 @@ struct Section
 
 using F = TfrOzelGunler;
 const Section sections[] = {
-    {u"dogum_gunu"_s, u"Doğum Gününde SMS Gönder"_s, u"chkDogumGunu"_s,
-     u"lblDogumGunuSaat"_s, u"edtDogumGunu"_s, u"mmoDogumGunu"_s, &F::chkDogumGunu, &F::lblDogumGunuSaat,
-     &F::edtDogumGunu, &F::mmoDogumGunu},
-    {u"evlilik_yildonumu"_s, u"Evlilik Yıldönümünde SMS Gönder"_s,
-     u"chkEvlilikYildonumu"_s, u"lblEvlilikSaat"_s, u"edtEvlilik"_s, u"mmoEvlilik"_s, &F::chkEvlilikYildonumu,
-     &F::lblEvlilikSaat, &F::edtEvlilik, &F::mmoEvlilik},
-    {u"cocuk_dogum_gunu"_s, u"Çocukların Doğum Gününde SMS Gönder"_s,
-     u"chkCocuklarinDogumGunu"_s, u"lblCocuklarinDogumGunuSaat"_s, u"edtCocuklarinDogumGunu"_s,
-     u"mmoCocuklarinDogumGunu"_s, &F::chkCocuklarinDogumGunu, &F::lblCocuklarinDogumGunuSaat,
-     &F::edtCocuklarinDogumGunu, &F::mmoCocuklarinDogumGunu},
+    {u"dogum_gunu"_s, u"Doğum Gününde SMS Gönder"_s, u"chkDogumGunu"_s, u"lblDogumGunuSaat"_s,
+     u"edtDogumGunu"_s, u"mmoDogumGunu"_s, &F::chkDogumGunu, &F::lblDogumGunuSaat, &F::edtDogumGunu,
+     &F::mmoDogumGunu},
+    {u"evlilik_yildonumu"_s, u"Evlilik Yıldönümünde SMS Gönder"_s, u"chkEvlilikYildonumu"_s,
+     u"lblEvlilikSaat"_s, u"edtEvlilik"_s, u"mmoEvlilik"_s, &F::chkEvlilikYildonumu, &F::lblEvlilikSaat,
+     &F::edtEvlilik, &F::mmoEvlilik},
+    {u"cocuk_dogum_gunu"_s, u"Çocukların Doğum Gününde SMS Gönder"_s, u"chkCocuklarinDogumGunu"_s,
+     u"lblCocuklarinDogumGunuSaat"_s, u"edtCocuklarinDogumGunu"_s, u"mmoCocuklarinDogumGunu"_s,
+     &F::chkCocuklarinDogumGunu, &F::lblCocuklarinDogumGunuSaat, &F::edtCocuklarinDogumGunu,
+     &F::mmoCocuklarinDogumGunu},
 };
 
 } // namespace

@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 TfrPerakende::TfrPerakende(const FrameContext &context, QWidget *parent)
     : RuleFrame(context,
                 {u"frPerakende"_s, u"qryPerakende"_s, u"dsPerakende"_s, u"tbKSNPerakende"_s, u"id"_s,
-                 u"Perakende Satış SMS Bilgileri"_s, u"btnSMSAyarlarKaydet"_s, u"btnSMSAyarlarVazgec"_s, RuleKind::Perakende},
+                 u"Perakende Satış SMS Bilgileri"_s, u"btnSMSAyarlarKaydet"_s, u"btnSMSAyarlarVazgec"_s,
+                 RuleKind::Perakende},
                 parent)
 {
     chkPerakendeSatis = checkBox(u"chkPerakendeSatis"_s, u"Ciroyu depo yetkililerine gönder"_s, u"aktif"_s);

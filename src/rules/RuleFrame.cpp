@@ -2,13 +2,13 @@
 
 #include "SettingsRow.h"
 #include "compose/SmsLength.h"
-#include "rules/RuleStatus.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/NumberEdits.h"
+#include "rules/RuleStatus.h"
 #include "shell/SettingsBox.h"
 
 #include <QButtonGroup>

@@ -25,7 +25,8 @@ std::unique_ptr<QueryDataSet> readView(Connection &erp, const RuleDefinition &ru
                                        const QVariantMap &params)
 {
     auto rows = std::make_unique<QueryDataSet>(erp);
-    rows->setSql(u"SELECT * FROM "_s + erp.dialect().quoteIdentifier(rule.view.name) + u" v WHERE "_s + where);
+    rows->setSql(u"SELECT * FROM "_s + erp.dialect().quoteIdentifier(rule.view.name) + u" v WHERE "_s +
+                 where);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         rows->setParam(it.key(), it.value());
     rows->open();
@@ -52,7 +53,8 @@ RuleBatch reviewRows(const QueryDataSet &rows, const QString &mesaj, TMesajGrubu
 // The moments a day begins and the next one does, for a range over date-times.
 QVariantMap dayParams(const QDateTime &now, QDate day)
 {
-    return {{u"gun"_s, onClockOf(now, day, QTime(0, 0))}, {u"ertesi"_s, onClockOf(now, day.addDays(1), QTime(0, 0))}};
+    return {{u"gun"_s, onClockOf(now, day, QTime(0, 0))},
+            {u"ertesi"_s, onClockOf(now, day.addDays(1), QTime(0, 0))}};
 }
 
 QTime timeOf(const RuleRow &settings, const QString &field)
@@ -115,12 +117,15 @@ RulePlan planSpecialDays(Connection &erp, const RuleDefinition &rule, const Rule
         where += u')';
         // The class filter names a column of the view, matched against the view's own columns so that only
         // a real column name reaches the SQL text.
-        const QString classColumn = classes.value(day->classPrefix + u"_musteri_sinifi"_s).toString().trimmed();
-        const QStringList values = classValues(classes.value(day->classPrefix + u"_musteri_sinifi_degeri"_s).toString());
+        const QString classColumn =
+            classes.value(day->classPrefix + u"_musteri_sinifi"_s).toString().trimmed();
+        const QStringList values =
+            classValues(classes.value(day->classPrefix + u"_musteri_sinifi_degeri"_s).toString());
         if (!classColumn.isEmpty() && !values.isEmpty()) {
-            const auto column = std::find_if(viewColumns.cbegin(), viewColumns.cend(), [&](const QString &name) {
-                return name.compare(classColumn, Qt::CaseInsensitive) == 0;
-            });
+            const auto column =
+                std::find_if(viewColumns.cbegin(), viewColumns.cend(), [&](const QString &name) {
+                    return name.compare(classColumn, Qt::CaseInsensitive) == 0;
+                });
             if (column == viewColumns.cend())
                 throw Error(u"%1 görünümünde %2 sütunu bulunamadı"_s.arg(rule.view.name, classColumn));
             where += u" AND v."_s + dialect.quoteIdentifier(*column) + u" IN ("_s;
@@ -131,8 +136,8 @@ RulePlan planSpecialDays(Connection &erp, const RuleDefinition &rule, const Rule
             where += u')';
         }
         const auto rows = readView(erp, rule, where, params);
-        plan.batches.push_back(
-            reviewRows(*rows, settings.value(day->prefix + u"_mesaj"_s).toString(), day->group, now, optOut, true));
+        plan.batches.push_back(reviewRows(*rows, settings.value(day->prefix + u"_mesaj"_s).toString(),
+                                          day->group, now, optOut, true));
     }
     return plan;
 }
@@ -144,13 +149,15 @@ RulePlan planInstalments(Connection &erp, const RuleDefinition &rule, const Rule
     if (!plan.due)
         return plan;
     const QDate dueDay = now.date().addDays(settings.value(u"kalan_gun"_s).toInt());
-    const auto rows = readView(erp, rule, u"v.vade_tarihi >= :gun AND v.vade_tarihi < :ertesi"_s, dayParams(now, dueDay));
-    plan.batches.push_back(reviewRows(*rows, settings.value(u"mesaj"_s).toString(), mgTaksit, now, optOut, false));
+    const auto rows =
+        readView(erp, rule, u"v.vade_tarihi >= :gun AND v.vade_tarihi < :ertesi"_s, dayParams(now, dueDay));
+    plan.batches.push_back(
+        reviewRows(*rows, settings.value(u"mesaj"_s).toString(), mgTaksit, now, optOut, false));
     return plan;
 }
 
-RulePlan planOverdue(Connection &erp, const RuleDefinition &rule, const RuleRow &settings, const QDateTime &lastRun,
-                     const QDateTime &now, const RetListesi &optOut)
+RulePlan planOverdue(Connection &erp, const RuleDefinition &rule, const RuleRow &settings,
+                     const QDateTime &lastRun, const QDateTime &now, const RetListesi &optOut)
 {
     RulePlan plan = daily(settings, u"saat"_s, lastRun, now);
     if (!plan.due)
@@ -160,17 +167,18 @@ RulePlan planOverdue(Connection &erp, const RuleDefinition &rule, const RuleRow 
     QVariantMap params = dayParams(now, dueDay);
     params.insert(u"tutar_min"_s, amount.min);
     params.insert(u"tutar_max"_s, amount.max);
-    const auto rows = readView(erp, rule,
-                               u"v.vade_tarihi >= :gun AND v.vade_tarihi < :ertesi AND v.geciken_tutar >= :tutar_min "
-                               "AND v.geciken_tutar <= :tutar_max"_s,
-                               params);
+    const auto rows =
+        readView(erp, rule,
+                 u"v.vade_tarihi >= :gun AND v.vade_tarihi < :ertesi AND v.geciken_tutar >= :tutar_min "
+                 "AND v.geciken_tutar <= :tutar_max"_s,
+                 params);
     plan.batches.push_back(
         reviewRows(*rows, settings.value(u"mesaj"_s).toString(), mgGecikmisOdeme, now, optOut, false));
     return plan;
 }
 
-RulePlan planPurchases(Connection &erp, const RuleDefinition &rule, const RuleRow &settings, const QDateTime &lastRun,
-                       const QDateTime &now, const RetListesi &optOut)
+RulePlan planPurchases(Connection &erp, const RuleDefinition &rule, const RuleRow &settings,
+                       const QDateTime &lastRun, const QDateTime &now, const RetListesi &optOut)
 {
     RulePlan plan;
     const std::optional<TimeWindow> window = purchaseWindow(settings, lastRun, now);
@@ -181,19 +189,20 @@ RulePlan planPurchases(Connection &erp, const RuleDefinition &rule, const RuleRo
     plan = {true, now, true, u"tbKSNAlisverisGonderilen"_s, u"AlisVerisId"_s, {}};
     const RuleBounds amount = effectiveBounds(settings, RuleRange::Amount, u"tutar_min"_s, u"tutar_max"_s);
     const RuleBounds count = effectiveBounds(settings, RuleRange::Count, u"adet_min"_s, u"adet_max"_s);
-    const auto rows = readView(
-        erp, rule,
-        u"v.tarih >= :bas AND v.tarih <= :son AND v.tutar >= :tutar_min AND v.tutar <= :tutar_max "
-        "AND v.adet >= :adet_min AND v.adet <= :adet_max AND NOT EXISTS (SELECT 1 FROM tbKSNAlisverisGonderilen g "
-        "WHERE g.AlisVerisId = v.alisveris_kodu)"_s,
-        {{u"bas"_s, window->from},
-         {u"son"_s, window->to},
-         {u"tutar_min"_s, amount.min},
-         {u"tutar_max"_s, amount.max},
-         {u"adet_min"_s, count.min},
-         {u"adet_max"_s, count.max}});
-    plan.batches.push_back(reviewRows(*rows, settings.value(u"mesaj"_s).toString(), mgAlisVeris, now, optOut, true,
-                                      u"alisveris_kodu"_s));
+    const auto rows =
+        readView(erp, rule,
+                 u"v.tarih >= :bas AND v.tarih <= :son AND v.tutar >= :tutar_min AND v.tutar <= :tutar_max "
+                 "AND v.adet >= :adet_min AND v.adet <= :adet_max AND NOT EXISTS (SELECT 1 FROM "
+                 "tbKSNAlisverisGonderilen g "
+                 "WHERE g.AlisVerisId = v.alisveris_kodu)"_s,
+                 {{u"bas"_s, window->from},
+                  {u"son"_s, window->to},
+                  {u"tutar_min"_s, amount.min},
+                  {u"tutar_max"_s, amount.max},
+                  {u"adet_min"_s, count.min},
+                  {u"adet_max"_s, count.max}});
+    plan.batches.push_back(reviewRows(*rows, settings.value(u"mesaj"_s).toString(), mgAlisVeris, now, optOut,
+                                      true, u"alisveris_kodu"_s));
     return plan;
 }
 
@@ -202,17 +211,18 @@ RulePlan planPrepaidOrders(Connection &erp, const RuleDefinition &rule, const Ru
 {
     RulePlan plan{true, now, true, u"tbKSNOnOdemeliSiparisGonderilen"_s, u"SiparisId"_s, {}};
     const TimeWindow today = todayUntil(now);
-    const auto rows = readView(erp, rule,
-                               u"v.onay_tarihi >= :bas AND v.onay_tarihi <= :son AND NOT EXISTS (SELECT 1 FROM "
-                               "tbKSNOnOdemeliSiparisGonderilen g WHERE g.SiparisId = v.siparis_kodu)"_s,
-                               {{u"bas"_s, today.from}, {u"son"_s, today.to}});
+    const auto rows =
+        readView(erp, rule,
+                 u"v.onay_tarihi >= :bas AND v.onay_tarihi <= :son AND NOT EXISTS (SELECT 1 FROM "
+                 "tbKSNOnOdemeliSiparisGonderilen g WHERE g.SiparisId = v.siparis_kodu)"_s,
+                 {{u"bas"_s, today.from}, {u"son"_s, today.to}});
     plan.batches.push_back(reviewRows(*rows, settings.value(u"mesaj"_s).toString(), mgOnOdemeliSiparis, now,
                                       optOut, false, u"siparis_kodu"_s));
     return plan;
 }
 
-RulePlan planTurnover(Connection &erp, const RuleDefinition &rule, const RuleRow &settings, const QDateTime &lastRun,
-                      const QDateTime &now, const RetListesi &optOut)
+RulePlan planTurnover(Connection &erp, const RuleDefinition &rule, const RuleRow &settings,
+                      const QDateTime &lastRun, const QDateTime &now, const RetListesi &optOut)
 {
     RulePlan plan;
     plan.dueAt = turnoverDueAt(settings, now);
@@ -233,12 +243,14 @@ bool isSwitchedOn(const RuleDefinition &rule, const RuleRow &settings)
 {
     if (rule.kind != RuleKind::OzelGunler)
         return settings.isOn(u"aktif"_s);
-    return std::any_of(specialDays().cbegin(), specialDays().cend(),
-                       [&settings](const SpecialDay &day) { return settings.isOn(day.prefix + u"_gonder"_s); });
+    return std::any_of(specialDays().cbegin(), specialDays().cend(), [&settings](const SpecialDay &day) {
+        return settings.isOn(day.prefix + u"_gonder"_s);
+    });
 }
 
-RulePlan planRule(Connection &erp, const RuleDefinition &rule, const RuleRow &settings, const QDateTime &lastRun,
-                  const QDateTime &now, const QStringList &viewColumns, const RetListesi &optOut)
+RulePlan planRule(Connection &erp, const RuleDefinition &rule, const RuleRow &settings,
+                  const QDateTime &lastRun, const QDateTime &now, const QStringList &viewColumns,
+                  const RetListesi &optOut)
 {
     switch (rule.kind) {
     case RuleKind::OzelGunler:

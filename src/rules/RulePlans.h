@@ -36,8 +36,9 @@ struct RulePlan
 // The plan of `rule` with its settings `settings` at `now`, after a last run at `lastRun`; the facts are
 // read from the rule's view, whose columns are `viewColumns`, only when the rule is due. Throws Error when
 // the facts cannot be read or the text cannot be filled.
-RulePlan planRule(Connection &erp, const RuleDefinition &rule, const RuleRow &settings, const QDateTime &lastRun,
-                  const QDateTime &now, const QStringList &viewColumns, const RetListesi &optOut);
+RulePlan planRule(Connection &erp, const RuleDefinition &rule, const RuleRow &settings,
+                  const QDateTime &lastRun, const QDateTime &now, const QStringList &viewColumns,
+                  const RetListesi &optOut);
 
 // Whether the rule is switched on in `settings`.
 bool isSwitchedOn(const RuleDefinition &rule, const RuleRow &settings);

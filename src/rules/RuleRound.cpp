@@ -38,8 +38,8 @@ TSMSItemList includedMessages(const RulePlan &plan)
 
 // Queues the plan's messages, marks its events messaged and records the run, in one transaction. False, with
 // nothing written, when another sender made the run or messaged one of its events first.
-bool queuePlan(TSMSGonder &sender, const RuleDefinition &rule, const RulePlan &plan, const TSMSItemList &messages,
-               const QDateTime &now)
+bool queuePlan(TSMSGonder &sender, const RuleDefinition &rule, const RulePlan &plan,
+               const TSMSItemList &messages, const QDateTime &now)
 {
     Connection &erp = sender.connection();
     RuleRuns::prepare(erp);
@@ -88,10 +88,11 @@ RuleOutcome runRule(TSMSGonder &sender, const RuleDefinition &rule, const QDateT
             outcome.items = std::move(messages);
         } else {
             outcome.state = queuePlan(sender, rule, plan, messages, now) ? RuleOutcome::State::Queued
-                                                                          : RuleOutcome::State::RunElsewhere;
+                                                                         : RuleOutcome::State::RunElsewhere;
         }
     } catch (const Error &error) {
-        outcome = RuleOutcome{rule.name, RuleOutcome::State::Failed, {}, 0, {}, error.message().simplified(), {}};
+        outcome =
+            RuleOutcome{rule.name, RuleOutcome::State::Failed, {}, 0, {}, error.message().simplified(), {}};
     }
     return outcome;
 }
@@ -115,7 +116,8 @@ QString RuleOutcome::logLine(bool verbose) const
     case State::WouldQueue:
         break;
     }
-    line += u"%1 messages %2"_s.arg(messages).arg(state == State::Queued ? u"queued"_s : u"would be queued"_s);
+    line +=
+        u"%1 messages %2"_s.arg(messages).arg(state == State::Queued ? u"queued"_s : u"would be queued"_s);
     if (!leftOut.isEmpty())
         line += u"; "_s + leftOut;
     if (verbose) {

@@ -31,8 +31,8 @@ struct RuleOutcome
     State state = State::Off;
     QDateTime dueAt; // NotDue: when it is due today, when known
     int messages = 0;
-    QString leftOut; // the review's count of the messages left out, by reason; empty when none was
-    QString error;   // Failed: why, in Turkish
+    QString leftOut;    // the review's count of the messages left out, by reason; empty when none was
+    QString error;      // Failed: why, in Turkish
     TSMSItemList items; // WouldQueue: the messages
 
     // Whether the rule was due, so that its outcome is worth a line of the agent's log.

@@ -35,7 +35,8 @@ bool isNoBound(const QVariant &value)
     return value.isNull() || value.toDouble() == 0;
 }
 
-RuleBounds effectiveBounds(const RuleRow &row, RuleRange range, const QString &minField, const QString &maxField)
+RuleBounds effectiveBounds(const RuleRow &row, RuleRange range, const QString &minField,
+                           const QString &maxField)
 {
     const RuleBounds widest = widestBounds(range);
     const QVariant min = row.value(minField);

@@ -14,7 +14,8 @@ public:
     explicit RuleRow(QVariantMap values) : FValues(std::move(values)) {}
 
     // The first row of `table` (lowest `key`); an empty row when the table has none. Throws DatabaseError.
-    static RuleRow read(Connection &connection, const QString &table, const QString &key = QStringLiteral("id"));
+    static RuleRow read(Connection &connection, const QString &table,
+                        const QString &key = QStringLiteral("id"));
 
     QVariant value(const QString &field) const { return FValues.value(field); }
     // A switch: 1 is on; null and 0 are off.
@@ -46,4 +47,5 @@ RuleBounds widestBounds(RuleRange range);
 // Whether a stored bound stands for none.
 bool isNoBound(const QVariant &value);
 // The bounds the row's `minField` and `maxField` stand for.
-RuleBounds effectiveBounds(const RuleRow &row, RuleRange range, const QString &minField, const QString &maxField);
+RuleBounds effectiveBounds(const RuleRow &row, RuleRange range, const QString &minField,
+                           const QString &maxField);

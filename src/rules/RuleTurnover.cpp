@@ -59,7 +59,9 @@ TSMSItemList turnoverMessages(Connection &erp, const DataSet &turnover, bool net
     }
 
     const QLocale locale;
-    const auto money = [&locale](double value) { return locale.toString(value, 'f', 2) + u" TL"_s; };
+    const auto money = [&locale](double value) -> QString {
+        return locale.toString(value, 'f', 2) + u" TL"_s;
+    };
     TSMSItemList messages;
     for (const Recipient &recipient : recipients) {
         QStringList lines;
@@ -77,7 +79,8 @@ TSMSItemList turnoverMessages(Connection &erp, const DataSet &turnover, bool net
         item.MesajGrubu = mgPerakende;
         item.GSM = recipient.phone;
         item.Mesaj = MesajMetniHazirla(
-            u"%1 itibarıyla günün cirosu\n"_s.arg(locale.toString(now, u"dd.MM.yyyy HH:mm"_s)) + lines.join(u'\n'),
+            u"%1 itibarıyla günün cirosu\n"_s.arg(locale.toString(now, u"dd.MM.yyyy HH:mm"_s)) +
+                lines.join(u'\n'),
             {}, {}, {}, {}, {}, {});
         item.HemenGonder = true;
         item.KayitTarihi = now;

@@ -12,8 +12,8 @@ QString viewProblem(Connection &erp, const RuleView &view, QStringList *columns)
 {
     QStringList present;
     try {
-        const QueryResult probe =
-            readQuery(erp, u"SELECT * FROM "_s + erp.dialect().quoteIdentifier(view.name) + u" WHERE 1 = 0"_s);
+        const QueryResult probe = readQuery(
+            erp, u"SELECT * FROM "_s + erp.dialect().quoteIdentifier(view.name) + u" WHERE 1 = 0"_s);
         for (const DataField &field : probe.fields)
             present.append(field.name);
     } catch (const DatabaseError &) {
