@@ -59,14 +59,19 @@ QStringList objects(Connection &con, const QString &type)
 QMap<QString, QString> sqlServerCreateTables()
 {
     static const QRegularExpression createTable(uR"(CREATE TABLE \[dbo\]\.\[(\w+)\])"_s);
+    // A column added later goes after the table's last column.
+    static const QRegularExpression addColumn(uR"(^ALTER TABLE \[dbo\]\.\[(\w+)\] ADD (\[\w+\] .*)$)"_s);
     QMap<QString, QString> batches;
     for (const SqlScript &script :
          {Schema::scrptVeriTabani(Provider::SqlServer), Schema::scrptTablo(Provider::SqlServer),
           Schema::scrptUpdate1(Provider::SqlServer)}) {
         for (const QString &batch : script.batches()) {
-            const QRegularExpressionMatch m = createTable.match(batch);
-            if (m.hasMatch())
+            if (const QRegularExpressionMatch m = createTable.match(batch); m.hasMatch())
                 batches.insert(m.captured(1), batch);
+            else if (const QRegularExpressionMatch added = addColumn.match(batch); added.hasMatch()) {
+                QString &table = batches[added.captured(1)];
+                table.insert(table.indexOf(u"\n    PRIMARY KEY"_s), u",\n    "_s + added.captured(2));
+            }
         }
     }
     return batches;
@@ -157,8 +162,8 @@ TEST(Schema, CreationStepsMakeEveryTableAndChangeNothingWhenRunAgain)
          TablolariOlustur,
          ErpTables,
          {u"tbKSNListe_idx_durum"_s, u"tbKSNListe_idx_kayit_tarihi_durum"_s, u"tbKSNListe_idx_rapor"_s,
-          u"tbKSNRapor_idx_rapor"_s, u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s,
-          u"tbKSNRetListesi_idx_gsm"_s},
+          u"tbKSNOnOdemeliSiparisGonderilen_idx_siparis"_s, u"tbKSNRapor_idx_rapor"_s,
+          u"tbKSNRapor_idx_rapor_sonuc"_s, u"tbKSNRapor_idx_sonuc"_s, u"tbKSNRetListesi_idx_gsm"_s},
          {u"INSERT INTO tbKSNListe (gsm, mesaj, mesaj_grubu) VALUES ('905321234567', 'Merhaba', 2)"_s,
           u"INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, sms_tipi) VALUES ('arvi', 'parola', 1)"_s,
           u"INSERT INTO tbKSNAlisverisGonderilen (AlisVerisId) VALUES ('A-1')"_s,
@@ -404,7 +409,9 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
           u"index tbKSNListe_idx_kayit_tarihi_durum on tbKSNListe (kayit_tarihi) include (durum, mesaj_grubu, rapor_id)"_s,
           u"drop index tbKSNListe_idx_kayit_tarihi on tbKSNListe"_s,
           u"index tbKSNRapor_idx_rapor_sonuc on tbKSNRapor (rapor_id, id desc) include (sonuc)"_s,
-          u"table tbKSNRetListesi"_s, u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s}},
+          u"table tbKSNRetListesi"_s, u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s,
+          u"ALTER TABLE [dbo].[tbKSNSonKontrol] ADD [on_odemeli_siparis] datetime NULL"_s,
+          u"index tbKSNOnOdemeliSiparisGonderilen_idx_siparis on tbKSNOnOdemeliSiparisGonderilen (SiparisId)"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);
