@@ -1,6 +1,7 @@
 // The headless sender: only due rows go, a deferred row goes when its time comes, two agents on one database
 // send each message once, and SIGTERM ends it after the batch in flight. A due automatic query runs once,
-// also with two agents; one whose query fails is not recorded as run.
+// also with two agents; one whose query fails is not recorded as run. Due automatic rules queue each message
+// once with two agents; a dry run tells what they would queue and sends nothing.
 #include "GatewaySim.h"
 #include "db/Schema.h"
 #include "gateway/SMSSenderUnit.h"
@@ -112,6 +113,32 @@ protected:
              {u"mesaj"_s, kScheduledText}});
         transaction.commit();
         return erp.scalar(u"SELECT max(id) FROM tbKSNSorguListesi"_s).toInt();
+    }
+
+    // `count` prepaid orders approved today and as many instalments due today, with both rules switched on
+    // and due.
+    void dueRules(int count)
+    {
+        erp.execute(u"CREATE TABLE tSiparis (siparis_kodu int, gsm varchar(20), onay_tarihi datetime)"_s);
+        erp.execute(u"CREATE VIEW vwKSNOnOdemeliSiparis AS SELECT * FROM tSiparis"_s);
+        erp.execute(u"CREATE TABLE tTaksit (taksit_kodu int, musteri_kodu varchar(20), gsm varchar(20), "
+                    "vade_tarihi datetime, tutar money)"_s);
+        erp.execute(u"CREATE VIEW vwKSNTaksit AS SELECT * FROM tTaksit"_s);
+        const QDateTime today = QDate::currentDate().startOfDay();
+        Transaction transaction(erp);
+        for (int i = 0; i < count; ++i) {
+            erp.execute(
+                u"INSERT INTO tSiparis VALUES (:kod, :gsm, :onay)"_s,
+                {{u"kod"_s, i}, {u"gsm"_s, u"0534%1"_s.arg(i, 7, 10, QLatin1Char('0'))}, {u"onay"_s, today}});
+            erp.execute(
+                u"INSERT INTO tTaksit VALUES (:kod, 'M', :gsm, :vade, 120.5)"_s,
+                {{u"kod"_s, i}, {u"gsm"_s, u"0535%1"_s.arg(i, 7, 10, QLatin1Char('0'))}, {u"vade"_s, today}});
+        }
+        erp.execute(
+            u"INSERT INTO tbKSNOnOdemeliSiparis (aktif, mesaj) VALUES (1, 'Siparişiniz onaylandı')"_s);
+        erp.execute(u"INSERT INTO tbKSNTaksit (aktif, saat, kalan_gun, mesaj) "
+                    "VALUES (1, '1899-12-30 00:00:00.000', 0, 'Bugün {{tutar}} TL taksidiniz var')"_s);
+        transaction.commit();
     }
 
     QVariant lastRun(int schedule)
@@ -290,5 +317,51 @@ TEST_F(AgentTest, AScheduleWhoseQueryFailsIsNotRecordedAsRun)
     EXPECT_TRUE(log.contains(u"tbYok"_s));
     EXPECT_TRUE(lastRun(schedule).isNull());
     EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(), 0);
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(AgentTest, TwoAgentsQueueEachMessageOfTheDueRulesOnce)
+{
+    constexpr int kFacts = 300;
+    dueRules(kFacts);
+    QProcess first, second;
+    start(first, {u"--once"_s});
+    start(second, {u"--once"_s});
+    finish(first);
+    finish(second);
+    const QString log = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
+    EXPECT_EQ(first.exitCode(), 0) << log.toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const QMap<QString, int> received = receivedPerNumber();
+    EXPECT_EQ(received.size(), 2 * kFacts);
+    for (auto it = received.cbegin(); it != received.cend(); ++it)
+        ASSERT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = 1 AND mesaj_grubu = 7"_s).toInt(),
+              kFacts);
+    EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe WHERE mesaj_grubu = 10"_s).toInt(), kFacts);
+    // The instalment rule ran once; the other agent found it run, or ran after it and found it not due.
+    EXPECT_EQ(log.count(u"rule Taksit Hatırlatma: %1 messages queued"_s.arg(kFacts)), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"taksidiniz"_s));
+}
+
+TEST_F(AgentTest, ADryRunTellsWhatTheRulesWouldQueueAndSendsNothing)
+{
+    dueRules(2);
+    erp.execute(u"DROP VIEW vwKSNOnOdemeliSiparis"_s);
+    QProcess agent;
+    start(agent, {u"--dry-run"_s, u"--verbose"_s});
+    finish(agent);
+    const QString log = QString::fromUtf8(agent.readAllStandardOutput());
+    EXPECT_EQ(agent.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"database 1 (/erp.db) rule Taksit Hatırlatma: 2 messages would be queued\n"_s
+                             "    05350000000: Bugün 120,5 TL taksidiniz var\n"_s))
+        << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(u"rule Ön Ödemeli Sipariş Onay: not run: vwKSNOnOdemeliSiparis görünümü bulunamadı"_s));
+    EXPECT_TRUE(log.contains(u"rule Özel Günler: off"_s));
+    EXPECT_FALSE(log.contains(u"queue:"_s));
+    EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(), 0);
+    EXPECT_TRUE(erp.scalar(u"SELECT taksit_hatirlatma FROM tbKSNSonKontrol"_s).isNull());
     EXPECT_TRUE(sim.requests().isEmpty());
 }
