@@ -99,13 +99,13 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
     }
 }
 
-// The automatic rules of one database: a line for each that was due, or in a dry run for each rule.
+// The automatic rules of one database: a line for each that did something, or in a dry run for each rule.
 void runRules(TSMSGonder &sender, const QString &database, const AgentOptions &options,
               const std::function<void(const QString &)> &write)
 {
     const RuleRoundMode mode = options.dryRun ? RuleRoundMode::DryRun : RuleRoundMode::Queue;
     for (const RuleOutcome &outcome : runRuleRound(sender, QDateTime::currentDateTime(), mode)) {
-        if (options.dryRun || outcome.wasDue())
+        if (options.dryRun || outcome.worthLogging())
             write(database + u' ' + outcome.logLine(options.verbose));
     }
 }

@@ -35,8 +35,13 @@ struct RuleOutcome
     QString error;      // Failed: why, in Turkish
     TSMSItemList items; // WouldQueue: the messages
 
-    // Whether the rule was due, so that its outcome is worth a line of the agent's log.
-    bool wasDue() const { return state != State::Off && state != State::NotDue; }
+    // Whether the round did or tried something with the rule, so that it is worth a line of the agent's
+    // log: it queued or left out messages, failed, or found its run made by another sender.
+    bool worthLogging() const
+    {
+        return state == State::Failed || state == State::RunElsewhere ||
+               (state == State::Queued && (messages > 0 || !leftOut.isEmpty()));
+    }
     // One line (with `verbose`, for a dry run, a further line per message with its number and text).
     QString logLine(bool verbose = false) const;
 };

@@ -77,7 +77,7 @@ QString writtenMobile(QRandomGenerator &random)
 
 } // namespace
 
-void createDemoErpTables(Connection &erp)
+void createDemoErpTables(Connection &erp, int customers)
 {
     erp.execute(QStringLiteral("CREATE TABLE tbDepo (sDepo char(4) PRIMARY KEY, sAciklama varchar(60))"));
     erp.execute(QStringLiteral(
@@ -97,7 +97,7 @@ void createDemoErpTables(Connection &erp)
                                       "VALUES (:kodu, :adi, :soyadi, :tel, :dogum, :depo, :bakiye, :sehir)"));
     QRandomGenerator random(1055);
     const QDate today = QDate::currentDate();
-    for (int i = 1; i <= 360; ++i) {
+    for (int i = 1; i <= customers; ++i) {
         const Store &s = Stores[random.bounded(int(std::size(Stores)) - 1)];
         // About one customer in twenty has a birthday today, so that a birthday query finds someone.
         const int year = 1950 + random.bounded(56);

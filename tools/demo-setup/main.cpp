@@ -1,10 +1,12 @@
 // Prepares the demo: a folder with Settings.xml (provider SQLite), the program database with the demo ERP
 // database registered, and the demo ERP database with the system's tables, stores, customers, saved
-// customer queries and a gateway account for the substitute gateway.
+// customer queries, the facts and views of the automatic rules with the rules switched on, and a gateway
+// account for the substitute gateway.
 //   arvi-demo-setup [--force] FOLDER [GATEWAY_ADDRESS]
 #include "DemoData.h"
 #include "DemoHistory.h"
 #include "DemoQueries.h"
+#include "DemoRules.h"
 #include "db/Schema.h"
 #include "platform/CommandLine.h"
 #include "platform/Error.h"
@@ -66,10 +68,13 @@ void prepare(const QString &folder, const QString &gatewayAddress, bool withHist
     Connection erp(QStringLiteral("erp"));
     openSqlite(erp, folder, QStringLiteral("erp.db"));
     TablolariOlustur(erp);
+    const QDateTime now = QDateTime::currentDateTime();
     createDemoErpTables(erp);
     addDemoQueries(erp);
+    createDemoRuleFacts(erp, now, 3000, 30);
+    switchDemoRulesOn(erp, now);
     if (withHistory)
-        addMessageHistory(erp, 4000, 90, QDateTime::currentDateTime());
+        addMessageHistory(erp, 4000, 90, now);
     erp.execute(
         QStringLiteral("INSERT INTO tbKSNSMSAyarlari (kullanici_adi, parola, kanal_kodu, version, developer, "
                        "originator, sms_tipi) VALUES ('demo', 'demo', 'DEMO', '1.0', 'DEMO', 'ARVI', 1)"));
