@@ -47,7 +47,6 @@ RuleFrame::RuleFrame(const FrameContext &context, const RuleFrameNames &names, Q
     placeSettingsBox(*this, box, FBody, FSave, FCancel);
     FStatus->setObjectName(u"lblSonCalisma"_s);
     FStatus->setWordWrap(true);
-    FStatus->setEnabled(false);
 
     FRow->setBeforePost([this] { beforePost(); });
     connect(FBinder, &DataBinder::unsavedChangesChanged, this, &RuleFrame::updateButtons);

@@ -664,6 +664,44 @@ TEST_F(RuleFramesTest, SqlServerTextsParseAsTSql)
     EXPECT_TRUE(problems->isEmpty()) << problems->toStdString();
 }
 
+// Under the settings the frame tells when the rule last ran, what it queued, and that its view is missing.
+// With ARVISMS_SCREENSHOT set to a file name, the frame is saved there.
+TEST_F(RuleFramesTest, TheStatusLineTellsTheLastRunAndAMissingView)
+{
+    Connection &con = erp.connection();
+    const QDateTime lastRun(QDate::currentDate(), QTime(9, 30));
+    con.execute(u"INSERT INTO tbKSNSonKontrol (taksit_hatirlatma) VALUES (:t)"_s, {{u"t"_s, lastRun}});
+    for (const QDateTime &when : {lastRun, lastRun, lastRun, lastRun.addSecs(-86400)})
+        con.execute(
+            u"INSERT INTO tbKSNListe (mesaj_grubu, gsm, mesaj, kayit_tarihi) VALUES (7, '05321234567', 'x', :t)"_s,
+            {{u"t"_s, when}});
+    con.execute(
+        u"INSERT INTO tbKSNTaksit (aktif, saat, kalan_gun, mesaj) VALUES (1, '1899-12-30 09:30:00.000', 3, "
+        "'Sayın {{adi}}, {{vade_tarihi}} tarihli {{tutar}} TL taksidinizi hatırlatırız.')"_s);
+    const QString ran = u"Son çalışma: %1 09:30, 3 mesaj kuyruğa alındı. Bugün toplam 3 mesaj."_s.arg(
+        QDate::currentDate().toString(u"dd.MM.yyyy"_s));
+
+    TfrTaksit frame(context);
+    const QLabel *status = child<QLabel>(frame, u"lblSonCalisma"_s);
+    EXPECT_EQ(status->text(), ran + u"\nvwKSNTaksit görünümü bulunamadı; kural çalışamaz."_s);
+    con.execute(u"CREATE VIEW vwKSNTaksit AS SELECT 1 AS taksit_kodu, '' AS musteri_kodu, '' AS gsm, "
+                "'' AS vade_tarihi, 0 AS tutar"_s);
+    frame.refreshStatus();
+    EXPECT_EQ(status->text(), ran);
+
+    con.execute(u"DROP VIEW vwKSNTaksit"_s);
+    frame.refreshStatus();
+    const ProgramStyle style;
+    frame.resize(900, 520);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    saveShotsIfAsked({frame.grab().toImage()});
+
+    // A rule that never ran says so.
+    TfrOnOdemeliSiparis never(context);
+    EXPECT_TRUE(child<QLabel>(never, u"lblSonCalisma"_s)->text().startsWith(u"Kural henüz çalışmadı."_s));
+}
+
 // With ARVISMS_SCREENSHOT set to a file name, the frame is saved there; run one frame at a time with
 // --gtest_filter to get one picture each.
 class RuleFrameLookTest : public RuleFramesTest, public ::testing::WithParamInterface<Frame>
