@@ -50,6 +50,7 @@ TEST(SqlDialect, SqlServerTexts)
         {sqlServer().dayMonthYearStatement(), u"SET DATEFORMAT dmy"_s},
         {sqlServer().textLiteral(u"Arvi'ye İletildi"_s), u"N'Arvi''ye İletildi'"_s},
         {sqlServer().dayOf(u"kayit_tarihi"_s), u"CAST(kayit_tarihi AS date)"_s},
+        {sqlServer().monthAndDayOf(u"v.tarih"_s), u"(MONTH(v.tarih) * 100 + DAY(v.tarih))"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -68,6 +69,9 @@ TEST(SqlDialect, SqlServerTextsParseAsTSql)
         u"SELECT "_s + sqlServer().textLiteral(u"Çocukların Doğumgünü'"_s) + u", "_s +
             sqlServer().dayOf(u"kayit_tarihi"_s) + u" FROM tbKSNListe"_s,
         sqlServer().listDatabasesSql(),
+        u"SELECT * FROM "_s + sqlServer().quoteIdentifier(u"vwKSNOzelGun"_s) +
+            u" v WHERE v.tur = :tur AND "_s + sqlServer().monthAndDayOf(u"v.tarih"_s) +
+            u" IN (:gun0, :gun1)"_s,
         // Not here: "SET DATEFORMAT dmy", a plain T-SQL SET option that sqlfluff 1.4.5's grammar lacks.
     };
     const std::optional<QString> problems = tsqlParseProblems(statements);
@@ -88,6 +92,19 @@ TEST(SqlDialect, SqliteTexts)
     EXPECT_TRUE(sqlite().dayMonthYearStatement().isEmpty());
     EXPECT_EQ(sqlite().textLiteral(u"Arvi'ye İletildi"_s), u"'Arvi''ye İletildi'"_s);
     EXPECT_EQ(sqlite().dayOf(u"kayit_tarihi"_s), u"substr(kayit_tarihi, 1, 10)"_s);
+}
+
+TEST(SqlDialect, SqliteMonthAndDayOfAStoredDateTime)
+{
+    TestDatabase db;
+    for (const auto &[stored, expected] :
+         {std::pair(u"2027-02-28 00:00:00.000"_s, 228), std::pair(u"1980-12-13 10:30:00.000"_s, 1213),
+          std::pair(u"1996-02-29 00:00:00.000"_s, 229)}) {
+        EXPECT_EQ(db.connection()
+                      .scalar(u"SELECT "_s + sqlite().monthAndDayOf(u":tarih"_s), {{u"tarih"_s, stored}})
+                      .toInt(),
+                  expected);
+    }
 }
 
 TEST(SqlDialect, InsertIntoEmptyAddsOnlyTheFirstRow)
