@@ -364,4 +364,10 @@ TEST_F(AgentTest, ADryRunTellsWhatTheRulesWouldQueueAndSendsNothing)
     EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(), 0);
     EXPECT_TRUE(erp.scalar(u"SELECT taksit_hatirlatma FROM tbKSNSonKontrol"_s).isNull());
     EXPECT_TRUE(sim.requests().isEmpty());
+
+    // --verbose only goes with a dry run.
+    QProcess refused;
+    start(refused, {u"--verbose"_s});
+    finish(refused);
+    EXPECT_EQ(refused.exitCode(), 2);
 }
