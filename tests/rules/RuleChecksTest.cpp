@@ -3,6 +3,7 @@
 
 #include "rules/RuleRow.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
