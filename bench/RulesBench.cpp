@@ -53,8 +53,8 @@ public:
         openEmptySqlite(FConnection, FFolder);
         TablolariOlustur(FConnection);
         createDemoErpTables(FConnection, Customers);
-        createDemoRuleFacts(FConnection, FNow, Purchases, Days);
-        switchDemoRulesOn(FConnection, FNow);
+        createDemoRuleFacts(FConnection, FNow.date(), Purchases, Days);
+        switchDemoRulesOn(FConnection);
     }
 
     Connection &connection() { return FConnection; }

@@ -381,7 +381,7 @@ TEST_F(RuleRoundTest, TheReviewLeavesOutBadNumbersRepeatsAndGapsAndTheOptOutList
                               {u"vade_tarihi"_s, at(6, 10, 0, 0)},
                               {u"adi"_s, u"Ad %1"_s.arg(i)}});
     }
-    retListesineEkle(erp, {mobile(5)}, u"test"_s);
+    addToOptOutList(erp, {mobile(5)}, u"test"_s);
     insert(u"tbKSNOzelGun"_s, {{u"dogum_gunu_gonder"_s, 1},
                                {u"dogum_gunu_saat"_s, timeOfDay(9, 0)},
                                {u"dogum_gunu_mesaj"_s, u"İyi ki doğdunuz {{adi}}"_s}});

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Statement.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -53,10 +54,13 @@ const char *const Views[] = {
     "SELECT s.nSiparisID AS siparis_kodu, m.sCepTelefonu AS gsm, s.dteOnayTarihi AS onay_tarihi, "
     "s.lOnOdeme AS tutar, m.sAdi AS adi, m.sSoyadi AS soyadi "
     "FROM tbSiparis s JOIN tbMusteri m ON m.nMusteriID = s.nMusteriID WHERE s.bOnaylandi = 1",
-    // Date-times are ISO text: the day is their first ten characters.
+    // Date-times are ISO text: the day is their first ten characters. The demo's purchases of later today are
+    // not made yet.
     "CREATE VIEW vwKSNDepoCiro AS "
     "SELECT sDepo AS depo_kodu, substr(dteTarih, 1, 10) || ' 00:00:00.000' AS gun, SUM(lTutar) AS brut_ciro, "
-    "SUM(lNetTutar) AS net_satis FROM tbAlisVeris GROUP BY substr(dteTarih, 1, 10), sDepo",
+    "SUM(lNetTutar) AS net_satis FROM tbAlisVeris "
+    "WHERE dteTarih <= strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') GROUP BY substr(dteTarih, 1, 10), "
+    "sDepo",
 };
 
 const char16_t *const ChildNames[] = {u"Deniz", u"Ege",  u"Ada",   u"Defne",
@@ -64,11 +68,10 @@ const char16_t *const ChildNames[] = {u"Deniz", u"Ege",  u"Ada",   u"Defne",
 const char16_t *const Stores[] = {u"M001", u"M002", u"M003", u"M004", u"M005", u"M006",
                                   u"M007", u"M008", u"M009", u"M010", u"M011"};
 
-// A moment of day `day`, before `now` when that is today.
-QDateTime momentOn(QRandomGenerator &random, QDate day, const QDateTime &now)
+// A moment of `day`; today's are spread over the whole day, so that they come due as the day goes on.
+QDateTime momentOn(QRandomGenerator &random, QDate day)
 {
-    const int seconds = day == now.date() ? std::max(1, now.time().msecsSinceStartOfDay() / 1000) : 86400;
-    return day.startOfDay().addSecs(random.bounded(seconds));
+    return day.startOfDay().addSecs(random.bounded(86400));
 }
 
 void specialDays(Connection &erp, QRandomGenerator &random, int customers, QDate today)
@@ -114,8 +117,8 @@ void instalments(Connection &erp, QRandomGenerator &random, int customers, QDate
     }
 }
 
-void purchasesAndOrders(Connection &erp, QRandomGenerator &random, int customers, const QDateTime &now,
-                        int purchases, int days)
+void purchasesAndOrders(Connection &erp, QRandomGenerator &random, int customers, QDate today, int purchases,
+                        int days)
 {
     Statement purchase(
         erp, u"INSERT INTO tbAlisVeris VALUES (:fis, :musteri, :depo, :tarih, :tutar, :net, :adet)"_s);
@@ -124,7 +127,7 @@ void purchasesAndOrders(Connection &erp, QRandomGenerator &random, int customers
         purchase.execute({{u"fis"_s, u"F%1"_s.arg(i, 9, 10, QLatin1Char('0'))},
                           {u"musteri"_s, 1 + random.bounded(customers)},
                           {u"depo"_s, QString::fromUtf16(Stores[random.bounded(int(std::size(Stores)))])},
-                          {u"tarih"_s, momentOn(random, now.date().addDays(-random.bounded(days)), now)},
+                          {u"tarih"_s, momentOn(random, today.addDays(-random.bounded(days)))},
                           {u"tutar"_s, amount},
                           {u"net"_s, amount / 1.2},
                           {u"adet"_s, 1 + random.bounded(8)}});
@@ -134,17 +137,17 @@ void purchasesAndOrders(Connection &erp, QRandomGenerator &random, int customers
     for (int i = 0; i < 30; ++i) {
         // A third approved today, a third earlier, a third waiting.
         const bool approved = i % 3 != 2;
-        const QDate day = now.date().addDays(i % 3 == 0 ? 0 : -1 - random.bounded(10));
+        const QDate day = today.addDays(i % 3 == 0 ? 0 : -1 - random.bounded(10));
         order.execute({{u"musteri"_s, 1 + random.bounded(customers)},
                        {u"tutar"_s, 50 + random.bounded(1000)},
                        {u"onay"_s, approved ? 1 : 0},
-                       {u"tarih"_s, approved ? QVariant(momentOn(random, day, now)) : QVariant()}});
+                       {u"tarih"_s, approved ? QVariant(momentOn(random, day)) : QVariant()}});
     }
 }
 
 } // namespace
 
-void createDemoRuleFacts(Connection &erp, const QDateTime &now, int purchases, int days)
+void createDemoRuleFacts(Connection &erp, QDate today, int purchases, int days)
 {
     for (const char *sql : Tables)
         erp.execute(QString::fromUtf8(sql));
@@ -153,16 +156,16 @@ void createDemoRuleFacts(Connection &erp, const QDateTime &now, int purchases, i
     const int customers = erp.scalar(u"SELECT COUNT(*) FROM tbMusteri"_s).toInt();
     QRandomGenerator random(1055);
     Transaction transaction(erp);
-    specialDays(erp, random, customers, now.date());
-    instalments(erp, random, customers, now.date());
-    purchasesAndOrders(erp, random, customers, now, purchases, days);
+    specialDays(erp, random, customers, today);
+    instalments(erp, random, customers, today);
+    purchasesAndOrders(erp, random, customers, today, purchases, days);
     transaction.commit();
 }
 
-void switchDemoRulesOn(Connection &erp, const QDateTime &now)
+void switchDemoRulesOn(Connection &erp)
 {
-    const QDateTime hour(QDate(1899, 12, 30), QTime(now.time().hour(), 0));
-    const QVariantMap at{{u"saat"_s, hour}};
+    // Due from midnight on, so that whenever the demo starts its rules have something to do.
+    const QVariantMap at{{u"saat"_s, QDateTime(QDate(1899, 12, 30), QTime(0, 0))}};
     erp.execute(
         u"INSERT INTO tbKSNOzelGun (dogum_gunu_gonder, dogum_gunu_saat, dogum_gunu_mesaj, "
         "evlilik_yildonumu_gonder, evlilik_yildonumu_saat, evlilik_yildonumu_mesaj, cocuk_dogum_gunu_gonder, "

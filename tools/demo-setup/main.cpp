@@ -71,8 +71,8 @@ void prepare(const QString &folder, const QString &gatewayAddress, bool withHist
     const QDateTime now = QDateTime::currentDateTime();
     createDemoErpTables(erp);
     addDemoQueries(erp);
-    createDemoRuleFacts(erp, now, 3000, 30);
-    switchDemoRulesOn(erp, now);
+    createDemoRuleFacts(erp, now.date(), 3000, 30);
+    switchDemoRulesOn(erp);
     if (withHistory)
         addMessageHistory(erp, 4000, 90, now);
     erp.execute(
