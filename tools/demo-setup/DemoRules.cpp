@@ -20,7 +20,8 @@ const char *const Tables[] = {
     "datetime, "
     "lTutar money, lNetTutar money, nAdet int)",
     "CREATE INDEX tbAlisVeris_dteTarih ON tbAlisVeris (dteTarih)",
-    "CREATE INDEX tbAlisVeris_gun ON tbAlisVeris (substr(dteTarih, 1, 10), sDepo)",
+    // The day as the turnover view gives it, so that a day's turnover is read by a range of this index.
+    "CREATE INDEX tbAlisVeris_gun ON tbAlisVeris (substr(dteTarih, 1, 10) || ' 00:00:00.000')",
     "CREATE TABLE tbSiparis (nSiparisID integer PRIMARY KEY, nMusteriID int, lOnOdeme money, bOnaylandi int, "
     "dteOnayTarihi datetime)",
     "CREATE INDEX tbSiparis_dteOnayTarihi ON tbSiparis (dteOnayTarihi)",
@@ -59,8 +60,8 @@ const char *const Views[] = {
     "CREATE VIEW vwKSNDepoCiro AS "
     "SELECT sDepo AS depo_kodu, substr(dteTarih, 1, 10) || ' 00:00:00.000' AS gun, SUM(lTutar) AS brut_ciro, "
     "SUM(lNetTutar) AS net_satis FROM tbAlisVeris "
-    "WHERE dteTarih <= strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') GROUP BY substr(dteTarih, 1, 10), "
-    "sDepo",
+    "WHERE +dteTarih <= strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') "
+    "GROUP BY substr(dteTarih, 1, 10) || ' 00:00:00.000', sDepo",
 };
 
 const char16_t *const ChildNames[] = {u"Deniz", u"Ege",  u"Ada",   u"Defne",
