@@ -42,6 +42,8 @@ public:
                 i = name(i + 1);
             } else if (c != u'<') {
                 ++i;
+            } else if (!countMarkup()) {
+                i = -1;
             } else {
                 const QStringView rest = FText.sliced(i);
                 if (rest.startsWith(u"<!--")) {
@@ -71,6 +73,16 @@ public:
     }
 
 private:
+    // Counts one tag, comment, CDATA section, processing instruction or attribute; false once there are
+    // too many.
+    bool countMarkup()
+    {
+        if (++FMarkup <= FLimits.markup)
+            return true;
+        FRefusal = QStringLiteral("%1 öğe ve öznitelikten fazlası var").arg(FLimits.markup);
+        return false;
+    }
+
     // Scans a start, end or empty-element tag from its "<", counting the nesting depth.
     qsizetype element(qsizetype i)
     {
@@ -129,6 +141,8 @@ private:
                                    .arg(FLimits.attributesPerTag);
                     return -1;
                 }
+                if (!countMarkup())
+                    return -1;
                 if ((lastName == u"xmlns" || lastName.startsWith(u"xmlns:")) &&
                     ++FNamespaceDeclarations > FLimits.namespaceDeclarations) {
                     FRefusal = QStringLiteral("%1 ad alanı bildiriminden fazlası var")
@@ -153,6 +167,7 @@ private:
     const XmlLimits &FLimits;
     int FNamespaceDeclarations = 0;
     int FDepth = 0;
+    qsizetype FMarkup = 0;
     QString FRefusal;
 };
 

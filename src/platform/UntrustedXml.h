@@ -13,7 +13,9 @@
 // names near its 4096-character limit (CVE-2023-37369); its DOM reads and writes recursively, one level
 // per element, so deep nesting overflows the stack. Our documents need none of that. With no declaration
 // a document has only the predefined entities and character references, which are never longer than
-// their text, so the size limit also bounds the expanded text.
+// their text, so the size limit also bounds the expanded text. Qt's DOM spends a few hundred bytes on
+// every element and attribute whatever its length, so their number is bounded too, in proportion to the
+// size: no document within the limits takes more than a few times the memory of its largest text.
 struct XmlLimits
 {
     int attributesPerTag = 64;
@@ -21,6 +23,9 @@ struct XmlLimits
     int namespaceDeclarations = 256;
     int depth = 256;
     qsizetype size = 16 * 1024 * 1024; // characters of a text, bytes of a file
+    // Tags, comments, CDATA sections, processing instructions and attributes together; each text node
+    // stands between two of them, so the DOM holds at most about twice as many nodes.
+    qsizetype markup = size / 64;
 };
 
 // The part of `text` that Qt's XML reader may be given: `text` without a leading byte-order mark.

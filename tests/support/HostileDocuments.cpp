@@ -26,6 +26,17 @@ QString billionLaughs(const QString &root)
     return dtd + u"]>"_s;
 }
 
+// Short attributes up to about `bytes`, 64 to a tag: cheap to write, costly where a reader makes an object
+// of each.
+QString shortAttributes(qsizetype bytes)
+{
+    QString tag = u"<a"_s;
+    for (int i = 0; i < 64; ++i)
+        tag += u" %1%2=''"_s.arg(QChar(u'a' + i / 26), QChar(u'a' + i % 26));
+    tag += u"/>"_s;
+    return tag.repeated(bytes / tag.size());
+}
+
 } // namespace
 
 std::vector<HostileDocument> hostileDocuments(const QString &root)
@@ -42,6 +53,7 @@ std::vector<HostileDocument> hostileDocuments(const QString &root)
         {"invalid UTF-8", element(root, {}, {}).replace("><", ">\xC3\x28\xFF<")},
         {"a NUL character", element(root, {}, {}).replace("><", QByteArray(">a\0b<", 5))},
         {"the wrong root", element(u"Baska"_s, {}, {})},
+        {"15 MB of short attributes", element(root, {}, shortAttributes(15'000'000))},
     };
 }
 
