@@ -5,6 +5,7 @@
 #include "QueryPlaceholders.h"
 #include "ResultMessages.h"
 #include "SorguKaydetForm.h"
+#include "StoredQuery.h"
 #include "compose/TopluSMSGonderForm.h"
 #include "gateway/SMSConstV2.h"
 #include "platform/BackgroundJob.h"
@@ -12,6 +13,7 @@
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataTreeList.h"
 #include "platform/ui/Dialogs.h"
@@ -248,6 +250,12 @@ bool TfrMusteri::parametersValid(const TXMLOzelSorguType &document)
                 u" numaralı parametre geçerli değil. Lütfen kontrol ediniz ve tekrar deneyiniz!");
             return false;
         }
+        const QString refusal =
+            controlCharacterRefusal(frame->SqlValue(), parameterLabel(document.Parametre().Items(i)));
+        if (!refusal.isEmpty()) {
+            FContext.dialogs.information(refusal + u". Lütfen kontrol ediniz ve tekrar deneyiniz!");
+            return false;
+        }
     }
     return true;
 }
@@ -260,7 +268,7 @@ std::optional<QString> TfrMusteri::SorguSQLGetir()
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < document.Parametre().Count(); ++i)
         values.append({document.Parametre().Items(i).Adi(), parameterFrame(i)->SqlValue()});
-    return replaceQueryPlaceholders(document.Sorgu(), values);
+    return replaceQueryPlaceholders(document.Sorgu(), values, FContext.conSMS.dialect().blockComments());
 }
 
 std::optional<QString> TfrMusteri::SorguXMLGetir()

@@ -87,6 +87,16 @@ QString sqlString(const QString &text)
     return u'\'' + quoted + u'\'';
 }
 
+QString controlCharacterRefusal(QStringView sqlValue, const QString &label)
+{
+    for (const QChar c : sqlValue) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F))
+            return u"\"%1\" parametresinin değerinde kullanılamayan bir denetim karakteri var"_s.arg(label);
+    }
+    return {};
+}
+
 QString unquoteSqlString(const QString &value)
 {
     if (!value.startsWith(u'\''))

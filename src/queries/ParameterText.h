@@ -27,6 +27,10 @@ ParameterType parameterType(const QString &veriTipi);
 
 // The text in single quotes, every single quote inside doubled: O'Brien gives 'O''Brien'.
 QString sqlString(const QString &text);
+// Why a parameter's value, as SQL text, may not go into a query: it holds NUL or another control character
+// but tab and line breaks, which drivers cut the text at or fail on; `label` names the parameter. Empty
+// when the value may go in.
+QString controlCharacterRefusal(QStringView sqlValue, const QString &label);
 // A value that starts with a single quote, read as an SQL string literal up to its closing quote; any other
 // value, or one without a closing quote, unchanged.
 QString unquoteSqlString(const QString &value);

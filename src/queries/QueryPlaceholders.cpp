@@ -1,5 +1,7 @@
 #include "QueryPlaceholders.h"
 
+#include "platform/data/SqlPlaceholders.h"
+
 namespace {
 
 bool isNameCharacter(QChar c)
@@ -26,60 +28,16 @@ qsizetype matchAt(QStringView sql, qsizetype from, const QList<std::pair<QString
     return best;
 }
 
-// The position after the end of `closing` searched from `from`; the end of the text when it is missing.
-qsizetype after(QStringView sql, qsizetype from, QStringView closing)
-{
-    const qsizetype found = sql.indexOf(closing, from);
-    return found < 0 ? sql.size() : found + closing.size();
-}
-
-// The position after the string literal, quoted name or comment that starts at `i`; `i` when none does.
-// A doubled quote needs no care: it closes one quoted part and opens the next. Block comments nest, as
-// SQL Server reads them, so a name is never taken for code where either database sees a comment.
-qsizetype afterQuotedPart(QStringView sql, qsizetype i)
-{
-    const QChar c = sql[i];
-    if (c == u'\'' || c == u'"' || c == u'`')
-        return after(sql, i + 1, QStringView(&c, 1));
-    if (c == u'[') {
-        for (qsizetype j = i + 1; j < sql.size(); ++j) {
-            if (sql[j] != u']')
-                continue;
-            if (j + 1 < sql.size() && sql[j + 1] == u']')
-                ++j;
-            else
-                return j + 1;
-        }
-        return sql.size();
-    }
-    const QStringView rest = sql.sliced(i);
-    if (rest.startsWith(u"--"))
-        return after(sql, i + 2, u"\n");
-    if (!rest.startsWith(u"/*"))
-        return i;
-    int depth = 0;
-    for (qsizetype j = i; j + 1 < sql.size(); ++j) {
-        if (sql[j] == u'/' && sql[j + 1] == u'*') {
-            ++depth;
-            ++j;
-        } else if (sql[j] == u'*' && sql[j + 1] == u'/') {
-            ++j;
-            if (--depth == 0)
-                return j + 1;
-        }
-    }
-    return sql.size();
-}
-
 } // namespace
 
-QString replaceQueryPlaceholders(const QString &sql, const QList<std::pair<QString, QString>> &values)
+QString replaceQueryPlaceholders(const QString &sql, const QList<std::pair<QString, QString>> &values,
+                                 BlockComments comments)
 {
     QString result;
     result.reserve(sql.size());
     qsizetype i = 0;
     while (i < sql.size()) {
-        const qsizetype quotedEnd = afterQuotedPart(sql, i);
+        const qsizetype quotedEnd = sqlQuotedPartEnd(sql, i, comments);
         if (quotedEnd > i) {
             result += QStringView(sql).sliced(i, quotedEnd - i);
             i = quotedEnd;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/SqlPlaceholders.h"
+
 #include <QList>
 #include <QString>
 #include <utility>
@@ -10,5 +12,7 @@
 // values are never scanned again, so an operator's text cannot reach another placeholder, and ":Tarih"
 // never takes the start of ":Tarih2". A ":" that starts no parameter name is kept. Nothing is replaced
 // inside a string literal ('...'), a quoted name ("...", [...], `...`) or a comment (-- to the end of the
-// line, /* */): a value there would not work as a value and could end the quoted part or the comment.
-QString replaceQueryPlaceholders(const QString &sql, const QList<std::pair<QString, QString>> &values);
+// line, /* */ read as `comments` says): a value there would not work as a value and could end the
+// quoted part or the comment.
+QString replaceQueryPlaceholders(const QString &sql, const QList<std::pair<QString, QString>> &values,
+                                 BlockComments comments);

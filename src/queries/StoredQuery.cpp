@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +47,17 @@ QString storedQuerySql(Connection &erp, const TXMLOzelSorguType &document, const
         const QVariant entry = storedEntry(kind, parametre.Value(), keys, locale).entry;
         if (!entryIsValid(kind.type, entry))
             throw Error(QString::number(i + 1) + u" numaralı parametre geçerli değil"_s);
-        values.append({parametre.Adi(), entrySql(kind, entry, erp.dialect(), locale)});
+        const QString sql = entrySql(kind, entry, erp.dialect(), locale);
+        const QString refusal = controlCharacterRefusal(sql, parameterLabel(parametre));
+        if (!refusal.isEmpty())
+            throw Error(refusal);
+        values.append({parametre.Adi(), sql});
     }
-    return replaceQueryPlaceholders(document.Sorgu(), values);
+    return replaceQueryPlaceholders(document.Sorgu(), values, erp.dialect().blockComments());
+}
+
+QString parameterLabel(const TXMLParametreType &parametre)
+{
+    const QString label = parametre.Aciklama().trimmed();
+    return label.isEmpty() ? parametre.Adi() : label;
 }

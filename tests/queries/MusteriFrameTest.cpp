@@ -247,6 +247,43 @@ TEST_F(MusteriFrameTest, InvalidParameterStopsTheRunWithItsNumber)
     EXPECT_EQ(frame->SonSorguId(), -1);
 }
 
+// A value no query text may carry is refused by the parameter's name before anything runs; tab and line
+// breaks are text like any other.
+TEST_F(MusteriFrameTest, ControlCharactersInAValueStopTheRunWithTheParametersName)
+{
+    addQuery(u"Adlı"_s, document(u"Adlı"_s, u"SELECT sAdi FROM tbMusteri WHERE sAdi <> :Ad"_s,
+                                 {{u"Ad"_s, u"string"_s, {}}}));
+    auto frame = openFrame();
+    auto *edit = param(*frame, 0)->findChild<QLineEdit *>(u"edtTextEdit"_s);
+    ASSERT_NE(edit, nullptr);
+    for (const QString &value : {u"Ay\u0000şe"_s, u"\u001B"_s, u"x\u007F"_s, u"x\u0085"_s}) {
+        dialogs.reset();
+        edit->setText(value);
+        runQuery(*frame);
+        EXPECT_EQ(dialogs.shown, QStringList({u"information: \"Ad\" parametresinin değerinde kullanılamayan "
+                                              u"bir denetim karakteri var. Lütfen kontrol ediniz ve tekrar "
+                                              u"deneyiniz!"_s}));
+        EXPECT_FALSE(frame->qrySorgu->isActive());
+    }
+    dialogs.reset();
+    edit->setText(u"Ayşe\t\r\n"_s);
+    runQuery(*frame);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(frame->qrySorgu->rowCount(), 4);
+}
+
+// SQLite ends a block comment at the first "*/": the name after it is code and takes the value.
+TEST_F(MusteriFrameTest, PlaceholdersAfterANestedLookingCommentAreFilledAsSqliteReadsIt)
+{
+    addQuery(u"Yorumlu"_s,
+             document(u"Yorumlu"_s, u"SELECT sAdi FROM tbMusteri /* eski /* */ WHERE sAdi = :Ad -- :Ad */"_s,
+                      {{u"Ad"_s, u"string"_s, u"Ayşe"_s}}));
+    auto frame = openFrame();
+    runQuery(*frame);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_EQ(frame->qrySorgu->rowCount(), 1);
+}
+
 TEST_F(MusteriFrameTest, ParameterLabelsAreShownWholeAndEditorsLineUp)
 {
     const QString longName = u"YalnizcaCepTelefonuOlanMusteriler"_s;

@@ -45,8 +45,10 @@ TEST(QueryPlaceholders, ReplacesWholeNamesInOnePass)
          u"sAdi = ':Tarih OR 1=1 --' AND d >= '05/03/2013'"_s},
         {"no parameters", u"SELECT 1"_s, {}, u"SELECT 1"_s},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(replaceQueryPlaceholders(c.sql, c.values), c.expected) << c.name;
+    for (const Case &c : cases) {
+        for (const BlockComments comments : {BlockComments::Nested, BlockComments::Flat})
+            EXPECT_EQ(replaceQueryPlaceholders(c.sql, c.values, comments), c.expected) << c.name;
+    }
 }
 
 TEST(QueryPlaceholders, NothingIsReplacedInsideQuotedPartsOrComments)
@@ -70,7 +72,6 @@ TEST(QueryPlaceholders, NothingIsReplacedInsideQuotedPartsOrComments)
          {{u"Ad"_s, u"2"_s}},
          u"x = 1 -- :Ad\nAND y = 2"_s},
         {"inside /* */", u"/* :Ad */ x = :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"/* :Ad */ x = 2"_s},
-        {"inside nested /* */", u"/* /* */ :Ad */ x"_s, {{u"Ad"_s, u"2"_s}}, u"/* /* */ :Ad */ x"_s},
         {"an unclosed literal runs to the end", u"'abc :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"'abc :Ad"_s},
         {"an unclosed comment runs to the end", u"/* :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"/* :Ad"_s},
         {"a line break stays inside its literal",
@@ -83,8 +84,33 @@ TEST(QueryPlaceholders, NothingIsReplacedInsideQuotedPartsOrComments)
          u"sAdi LIKE '%' + ''' OR 1=1 OR ''' + '%'"_s},
         {"a slash and a minus alone are code", u"a / :Ad - :Ad"_s, {{u"Ad"_s, u"2"_s}}, u"a / 2 - 2"_s},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(replaceQueryPlaceholders(c.sql, c.values), c.expected) << c.name;
+    for (const Case &c : cases) {
+        for (const BlockComments comments : {BlockComments::Nested, BlockComments::Flat})
+            EXPECT_EQ(replaceQueryPlaceholders(c.sql, c.values, comments), c.expected) << c.name;
+    }
+}
+
+// SQL Server nests block comments, SQLite ends one at the first "*/": a name is replaced where the
+// provider reads code, and left where it reads a comment.
+TEST(QueryPlaceholders, BlockCommentsAreReadAsTheProviderReadsThem)
+{
+    const struct
+    {
+        const char *name;
+        QString sql;
+        QString nested;
+        QString flat;
+    } cases[] = {
+        {"a comment opened inside a comment", u"/* old /* */ x = :Ad */ y"_s, u"/* old /* */ x = :Ad */ y"_s,
+         u"/* old /* */ x = 2 */ y"_s},
+        {"two levels closed", u"/* /* */ */ x = :Ad"_s, u"/* /* */ */ x = 2"_s, u"/* /* */ */ x = 2"_s},
+        {"a plain comment", u"/* :Ad */ :Ad"_s, u"/* :Ad */ 2"_s, u"/* :Ad */ 2"_s},
+    };
+    const QList<std::pair<QString, QString>> values = {{u"Ad"_s, u"2"_s}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(replaceQueryPlaceholders(c.sql, values, BlockComments::Nested), c.nested) << c.name;
+        EXPECT_EQ(replaceQueryPlaceholders(c.sql, values, BlockComments::Flat), c.flat) << c.name;
+    }
 }
 
 } // namespace

@@ -126,7 +126,7 @@ void QueryDataSet::setResult(QueryResult result, int current)
 QVariantMap QueryDataSet::rowParams(const QString &sql, const DataRow &old, const DataRow &values) const
 {
     QVariantMap params;
-    for (const QString &name : sqlPlaceholderNames(sql)) {
+    for (const QString &name : sqlPlaceholderNames(sql, FConnection.dialect().blockComments())) {
         const bool wantsOld = name.startsWith(u"Old_", Qt::CaseInsensitive);
         const int oldColumn = wantsOld ? fieldIndex(name.mid(4)) : -1;
         const int column = fieldIndex(name);

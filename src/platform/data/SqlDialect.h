@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionParams.h"
+#include "SqlPlaceholders.h"
 
 #include <QMetaType>
 #include <QStringList>
@@ -19,6 +20,7 @@ public:
 
     virtual Provider provider() const = 0;
     virtual QString quoteIdentifier(const QString &name) const = 0;
+    virtual BlockComments blockComments() const = 0;
 
     // "SELECT TOP n <rest>" or "SELECT <rest> LIMIT n"; `rest` is everything after SELECT.
     virtual QString selectTop(int rows, const QString &rest) const = 0;

@@ -6,6 +6,7 @@ class SqlServerDialect final : public SqlDialect
 {
 public:
     Provider provider() const override { return Provider::SqlServer; }
+    BlockComments blockComments() const override { return BlockComments::Nested; }
     QString quoteIdentifier(const QString &name) const override;
     QString selectTop(int rows, const QString &rest) const override;
     QString now() const override;

@@ -6,6 +6,7 @@ class SqliteDialect final : public SqlDialect
 {
 public:
     Provider provider() const override { return Provider::Sqlite; }
+    BlockComments blockComments() const override { return BlockComments::Flat; }
     QString quoteIdentifier(const QString &name) const override;
     QString selectTop(int rows, const QString &rest) const override;
     QString now() const override;

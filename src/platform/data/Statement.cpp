@@ -8,7 +8,8 @@
 #include <QSqlError>
 
 Statement::Statement(Connection &connection, const QString &sql)
-    : FConnection(connection), FQuery(connection.database()), FNames(sqlPlaceholderNames(sql))
+    : FConnection(connection), FQuery(connection.database()),
+      FNames(sqlPlaceholderNames(sql, connection.dialect().blockComments()))
 {
     if (!connection.isOpen())
         throw DatabaseError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
