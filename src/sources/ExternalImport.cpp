@@ -121,7 +121,7 @@ QStringList loadSheet(MemTable &mdtImport, WorkbookReader &workbook, int sheet, 
 void loadTable(MemTable &mdtImport, OdbcTableRows rows)
 {
     mdtImport.setFields(std::move(rows.fields));
-    mdtImport.setValues(rows.values);
+    mdtImport.setCells(std::move(rows.cells));
 }
 
 void fillRecipients(const DataSet &source, const QList<TLinkInfo> &links, MemTable &mdtHariciSMS)

@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
+#include "platform/ImportLimits.h"
 #include "platform/odbc/OdbcDataSources.h"
 #include "support/OdbcSetup.h"
 #include "support/TestDatabase.h"
@@ -100,25 +101,55 @@ TEST_F(OdbcConnectionTest, ValuesKeepTheirTypesExactly)
     con.connect(u"Dükkan Verisi"_s, {}, {});
 
     const OdbcTableRows rows = read({{}, {}, u"Müşteri Listesi"_s});
+    const QVariantList values = rows.cells.toList();
     QStringList fields;
     for (const DataField &field : rows.fields)
         fields << field.name + u':' + QString::fromLatin1(QMetaType(field.type).name());
     EXPECT_EQ(fields,
               (QStringList{u"no:qlonglong"_s, u"adi:QString"_s, u"tutar:QString"_s, u"tarih:QDate"_s,
                            u"zaman:QDateTime"_s, u"oran:double"_s, u"saat:QTime"_s, u"notlar:QString"_s}));
-    ASSERT_EQ(rows.values.size(), 3 * 8);
-    EXPECT_EQ(
-        rows.values.mid(0, 8),
-        (QVariantList{905321234567LL, u"Ayşe Işık"_s, u"0.5"_s, QDate(2024, 2, 29),
-                      QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)), 1.5, QTime(8, 30), longText}));
-    EXPECT_EQ(rows.values.at(8), QVariant(-9223372036854775807LL));
-    EXPECT_EQ(rows.values.at(10), QVariant(u"-12345678901234.5"_s));
+    ASSERT_EQ(values.size(), 3 * 8);
+    EXPECT_EQ(values.mid(0, 8), (QVariantList{905321234567LL, u"Ayşe Işık"_s, u"0.5"_s, QDate(2024, 2, 29),
+                                              QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)), 1.5,
+                                              QTime(8, 30), longText}));
+    EXPECT_EQ(values.at(8), QVariant(-9223372036854775807LL));
+    EXPECT_EQ(values.at(10), QVariant(u"-12345678901234.5"_s));
     for (int column : {9, 11, 12, 13, 14})
-        EXPECT_TRUE(rows.values.at(column).isNull()) << column;
-    EXPECT_EQ(rows.values.at(15), QVariant(u""_s));
-    EXPECT_FALSE(rows.values.at(15).isNull());
-    EXPECT_EQ(rows.values.mid(16, 7),
-              (QVariantList{u"0532 111 22 33"_s, {}, {}, u"29.02.2024"_s, u"dün"_s, u"çok"_s, u"öğlen"_s}));
+        EXPECT_TRUE(values.at(column).isNull()) << column;
+    EXPECT_EQ(values.at(15), QVariant(u""_s));
+    EXPECT_FALSE(values.at(15).isNull());
+    const QVariant nullText(QMetaType(QMetaType::QString));
+    EXPECT_EQ(values.mid(16, 7), (QVariantList{u"0532 111 22 33"_s, nullText, nullText, u"29.02.2024"_s,
+                                               u"dün"_s, u"çok"_s, u"öğlen"_s}));
+}
+
+// Long texts come whole up to the longest a workbook cell holds, whatever the piece sizes; a longer one
+// refuses the table by its row and column, at once whatever its length.
+TEST_F(OdbcConnectionTest, LongTextsAreReadWholeUpToTheCellLimit)
+{
+    db.connection().execute(u"CREATE TABLE Liste (no INTEGER, notlar TEXT)"_s);
+    const QList<qsizetype> lengths = {1023, 1024, 1025, 2047, 2048, 4096, ImportLimits::CellCharacters};
+    const auto text = [](qsizetype length) -> QString { return u"ğ"_s.repeated(length - 1) + u"x"_s; };
+    for (qsizetype i = 0; i < lengths.size(); ++i)
+        db.connection().execute(u"INSERT INTO Liste VALUES (:no, :notlar)"_s,
+                                {{u"no"_s, QVariant(i)}, {u"notlar"_s, text(lengths[i])}});
+    con.connect(u"Dükkan Verisi"_s, {}, {});
+    const OdbcTableRows rows = read({{}, {}, u"Liste"_s});
+    ASSERT_EQ(rows.cells.rowCount(), lengths.size());
+    for (qsizetype i = 0; i < lengths.size(); ++i)
+        EXPECT_EQ(rows.cells.value(int(i), 1), text(lengths[i])) << lengths[i];
+
+    for (const qsizetype length : {ImportLimits::CellCharacters + 1, qsizetype(10) << 20}) {
+        db.connection().execute(u"DELETE FROM Liste"_s);
+        db.connection().execute(u"INSERT INTO Liste VALUES (1, 'kısa'), (2, :notlar)"_s,
+                                {{u"notlar"_s, QString(length, u'a')}});
+        EXPECT_EQ(
+            errorOf([this] {
+                read({{}, {}, u"Liste"_s});
+            }),
+            u"Tablo okunamadı (Liste): 2. satır, \"notlar\" sütunu: 32767 karakterden uzun bir değer var"_s)
+            << length;
+    }
 }
 
 TEST_F(OdbcConnectionTest, TablesAndViewsAreListedAndReadByTheirQuotedNames)
@@ -138,7 +169,7 @@ TEST_F(OdbcConnectionTest, TablesAndViewsAreListedAndReadByTheirQuotedNames)
     EXPECT_EQ(con.quotedName({u"Kat"_s, u"dbo"_s, u"Liste"_s}), u"\"Kat\".\"dbo\".\"Liste\""_s);
     QStringList values;
     for (const OdbcTable &table : tables)
-        values << read(table).values.value(0).toString();
+        values << read(table).cells.value(0, 0).toString();
     EXPECT_EQ(values, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"4!"_s}));
 
     // A name that is no table is an error, not another table.
@@ -158,7 +189,7 @@ TEST_F(OdbcConnectionTest, TablesAndViewsAreListedAndReadByTheirQuotedNames)
     EXPECT_NE(a.toCaseFolded(), b.toCaseFolded());
     EXPECT_TRUE(first.startsWith(a)) << a.size();
     EXPECT_TRUE(b == second || b == a + u" (2)"_s) << b.toStdString();
-    EXPECT_EQ(rows.values, (QVariantList{u"05321234567"_s, u"05331234567"_s}));
+    EXPECT_EQ(rows.cells.toList(), (QVariantList{u"05321234567"_s, u"05331234567"_s}));
 }
 
 TEST_F(OdbcConnectionTest, UserAndPasswordCannotAddConnectionAttributes)
@@ -170,7 +201,7 @@ TEST_F(OdbcConnectionTest, UserAndPasswordCannotAddConnectionAttributes)
     db.connection().execute(u"INSERT INTO Liste VALUES ('doğru')"_s);
     const QString hostile = u"x;Database="_s + other.folder() + u"/other.db"_s;
     con.connect(u"Dükkan Verisi"_s, hostile, hostile);
-    EXPECT_EQ(read({{}, {}, u"Liste"_s}).values, QVariantList{u"doğru"_s});
+    EXPECT_EQ(read({{}, {}, u"Liste"_s}).cells.toList(), QVariantList{u"doğru"_s});
 }
 
 TEST_F(OdbcConnectionTest, ConnectionFailuresCarryTheDriverManagersText)
@@ -208,9 +239,9 @@ TEST_F(OdbcConnectionTest, ProgressIsReportedAndACancelStopsTheRead)
     });
     const std::optional<OdbcTableRows> rows = con.readTable({{}, {}, u"Liste"_s}, counting);
     ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->values.size(), 200000);
-    EXPECT_EQ(rows->values.at(199998), QVariant(100000LL));
-    EXPECT_EQ(rows->values.at(199999), QVariant(u"905320100000"_s));
+    ASSERT_EQ(rows->cells.rowCount(), 100000);
+    EXPECT_EQ(rows->cells.value(99999, 0), QVariant(100000LL));
+    EXPECT_EQ(rows->cells.value(99999, 1), QVariant(u"905320100000"_s));
     // Reports come at a bounded rate, counting up; the first after the first step, the last at the end.
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.first(), 1000);

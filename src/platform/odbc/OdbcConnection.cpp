@@ -2,9 +2,12 @@
 
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
+#include "platform/ImportLimits.h"
 
 #include <QDateTime>
 #include <QSet>
+#include <QStringEncoder>
+#include <algorithm>
 #include <sqlucode.h>
 #include <vector>
 
@@ -202,6 +205,23 @@ public:
         return text(column);
     }
 
+    // Appends the value to column `index` of `cells`; a text goes in as UTF-8, without a QVariant.
+    void append(DataCells &cells, int index, SQLUSMALLINT column, ColumnKind kind)
+    {
+        if (kind != ColumnKind::Text) {
+            cells.append(index, read(column, kind));
+            return;
+        }
+        const std::optional<QStringView> value = wideText(column);
+        if (!value) {
+            cells.append(index, QVariant(QMetaType(QMetaType::QString)));
+            return;
+        }
+        FUtf8.resize(FUtf8Encoder.requiredSpace(value->size()));
+        const char *end = FUtf8Encoder.appendToBuffer(FUtf8.data(), *value);
+        cells.appendText(index, QByteArrayView(FUtf8.data(), end - FUtf8.data()));
+    }
+
 private:
     // The value fetched as `type` and made a QVariant by `make`. What the driver cannot give so, or gives
     // as NULL, is read again as text: SQLite keeps any text in any column, and its driver gives text that is
@@ -222,34 +242,52 @@ private:
         return value ? QVariant(value->toString()) : QVariant();
     }
 
-    // The value as UTF-16 text, none for NULL. The view is valid until the next read.
+    // The value as UTF-16 text, none for NULL; a DatabaseError when it is longer than
+    // ImportLimits::CellCharacters. The view is valid until the next read. A long value is read in pieces
+    // that double (or take the rest at once when the driver tells its length), straight into one buffer:
+    // drivers convert the whole value again for every piece asked of them.
     std::optional<QStringView> wideText(SQLUSMALLINT column)
     {
-        FLongText.clear();
-        for (bool first = true;; first = false) {
+        qsizetype units = 0; // read so far
+        for (qsizetype piece = FirstPiece;;) {
+            if (qsizetype(FText.size()) < units + piece + 1) // + the terminator
+                FText.resize(size_t(units + piece + 1));
             SQLLEN indicator = 0;
-            const SQLRETURN ret =
-                SQLGetData(FStatement.handle(), column, SQL_C_WCHAR, FBuffer, sizeof FBuffer, &indicator);
-            if (ret == SQL_NO_DATA) // nothing (more) to read
-                return first ? std::nullopt : std::optional(QStringView(FLongText));
+            const SQLRETURN ret = SQLGetData(FStatement.handle(), column, SQL_C_WCHAR, FText.data() + units,
+                                             SQLLEN((piece + 1) * qsizetype(sizeof(SQLWCHAR))), &indicator);
+            if (ret == SQL_NO_DATA) // nothing more to read
+                return units == 0 ? std::nullopt : std::optional(QStringView(FText.data(), units));
             FStatement.check(ret, QStringLiteral("Değer okunamadı"));
             if (indicator == SQL_NULL_DATA)
                 return std::nullopt;
-            const bool more = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof FBuffer);
-            const SQLLEN units = more ? BufferUnits - 1 : indicator / SQLLEN(sizeof(SQLWCHAR));
-            const QStringView part(reinterpret_cast<const char16_t *>(FBuffer), units);
-            if (!more && FLongText.isEmpty())
-                return part; // the whole value fitted in the buffer
-            FLongText.append(part);
-            if (!more)
-                return QStringView(FLongText);
+            // Some driver managers count the bytes of the driver's own text here: the terminator decides
+            // where the length does not fit.
+            const qsizetype left =
+                indicator == SQL_NO_TOTAL ? -1 : qsizetype(indicator) / qsizetype(sizeof(SQLWCHAR));
+            const bool fitted = left >= 0 && left <= piece;
+            const bool whole = fitted || ret == SQL_SUCCESS;
+            if (whole) {
+                const auto begin = FText.cbegin() + units;
+                units += fitted ? left : std::find(begin, begin + piece, u'\0') - begin;
+            } else {
+                units += piece;
+            }
+            if (units > ImportLimits::CellCharacters)
+                throw DatabaseError(
+                    QStringLiteral("%1 karakterden uzun bir değer var").arg(ImportLimits::CellCharacters));
+            if (whole)
+                return QStringView(FText.data(), units);
+            // At most one beyond the limit, to tell a longer value.
+            piece =
+                std::min(left > piece ? left - piece : piece * 2, ImportLimits::CellCharacters + 1 - units);
         }
     }
 
     const Statement &FStatement;
-    static constexpr SQLLEN BufferUnits = 1024;
-    SQLWCHAR FBuffer[BufferUnits];
-    QString FLongText; // a value longer than the buffer, put together
+    static constexpr qsizetype FirstPiece = 1023;
+    std::vector<char16_t> FText;
+    QByteArray FUtf8;
+    QStringEncoder FUtf8Encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 } // namespace
@@ -384,12 +422,24 @@ std::optional<OdbcTableRows> OdbcConnection::readTable(const OdbcTable &table, J
         rows.fields.append(DataField(unique, fieldType(kinds.last())));
     }
 
+    QList<QMetaType::Type> types;
+    for (const DataField &field : std::as_const(rows.fields))
+        types.append(field.type);
+    rows.cells = DataCells(types);
     CellReader cells(statement);
     qint64 rowCount = 0;
     SQLRETURN fetched;
     while (SQL_SUCCEEDED(fetched = SQLFetch(statement.handle()))) {
-        for (SQLUSMALLINT column = 1; column <= columnCount; ++column)
-            rows.values.append(cells.read(column, kinds.at(column - 1)));
+        for (SQLUSMALLINT column = 1; column <= columnCount; ++column) {
+            try {
+                cells.append(rows.cells, column - 1, column, kinds.at(column - 1));
+            } catch (const DatabaseError &e) {
+                throw DatabaseError(QStringLiteral("%1: %2. satır, \"%3\" sütunu: %4")
+                                        .arg(failure)
+                                        .arg(rowCount + 1)
+                                        .arg(rows.fields.at(column - 1).name, e.message()));
+            }
+        }
         if (++rowCount % ProgressStep == 0)
             control.progress(rowCount, 0);
         if (control.isCancelled())

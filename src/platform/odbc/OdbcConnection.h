@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OdbcEnvironment.h"
+#include "platform/data/DataCells.h"
 #include "platform/data/DataSet.h"
 
 #include <QList>
@@ -21,11 +22,11 @@ struct OdbcTable
     bool operator==(const OdbcTable &) const = default;
 };
 
-// The fields and the row-major values of a table read whole.
+// The fields and the values of a table read whole.
 struct OdbcTableRows
 {
     QList<DataField> fields;
-    QList<QVariant> values;
+    DataCells cells;
 };
 
 // One connection to an ODBC data source through the driver manager's C API, for reading. Text crosses it
@@ -52,8 +53,9 @@ public:
     // The table's name as SQL text: catalog, schema and name, each in the driver's identifier quotes.
     QString quotedName(const OdbcTable &table);
 
-    // Every row of `table`. Reports the rows read so far to `control` (the total is not known: 0) and
-    // stops between fetches when it is cancelled: nothing is returned then.
+    // Every row of `table`. A value longer than a workbook cell may be (ImportLimits::CellCharacters) is
+    // a DatabaseError naming its row and column. Reports the rows read so far to `control` (the total is not
+    // known: 0) and stops between fetches when it is cancelled: nothing is returned then.
     std::optional<OdbcTableRows> readTable(const OdbcTable &table, JobControl &control);
 
 private:
