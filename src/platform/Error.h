@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <stdexcept>
 
 // Errors raised by the program's own layers. The message is the text a user sees, in full.
@@ -47,5 +48,7 @@ inline QString errorMessage(const std::exception &error)
 {
     if (const auto *own = dynamic_cast<const Error *>(&error))
         return own->message();
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QStringLiteral("İşlem için bellek yetmedi.");
     return QString::fromLocal8Bit(error.what());
 }

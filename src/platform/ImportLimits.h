@@ -8,8 +8,8 @@
 namespace ImportLimits {
 
 constexpr qsizetype CellCharacters = 32767;
-constexpr qint64 TextCharacters = qint64(256) << 20; // every cell's text together
-constexpr qint64 Cells = qint64(1) << 25;            // cells with a value
-constexpr qint64 InflatedBytes = qint64(1) << 30;    // every part of a package, unpacked
+constexpr qint64 TextBytes = qint64(40) << 20;    // every cell's text together, as UTF-8
+constexpr qint64 Cells = qint64(1) << 22;         // cells with a value
+constexpr qint64 InflatedBytes = qint64(1) << 28; // every part of a package, unpacked
 
 } // namespace ImportLimits

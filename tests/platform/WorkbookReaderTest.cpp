@@ -4,6 +4,7 @@
 #include "platform/xls/SheetSink.h"
 #include "platform/xls/Workbook.h"
 #include "platform/xls/XlsWriter.h"
+#include "support/PeakMemory.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -468,8 +469,8 @@ TEST(XlsxSyntaxTest, SheetsInEveryFormOfTheMarkupReadTheSame)
          {},
          u"utf-16"_s},
         {"text across blocks",
-         sheet(inlineCell(u"<t>"_s + unit.repeated(20000) + u"</t>"_s)),
-         {u"ş&\n]]\n"_s.repeated(20000)}},
+         sheet(inlineCell(u"<t>"_s + unit.repeated(5000) + u"</t>"_s)),
+         {u"ş&\n]]\n"_s.repeated(5000)}},
         {"tags across blocks", sheet(manyRows), manyValues, strings},
     };
     QTemporaryDir dir;
@@ -542,19 +543,6 @@ TEST(XlsxSyntaxTest, BrokenSheetsSayWhy)
     }
 }
 
-// Peak memory of this process since the last reset, in MB.
-double peakMemoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // A small package whose part inflates to hundreds of MB is refused from its declared size, unread.
 TEST(XlsxSyntaxTest, ZipBombsAreRefusedUnread)
 {
@@ -565,13 +553,50 @@ TEST(XlsxSyntaxTest, ZipBombsAreRefusedUnread)
         const QString path = dir.filePath(u"bomba.xlsx"_s);
         runPython(u"make_workbooks.py"_s, {u"--bomb"_s, path, part, u"300"_s});
         ASSERT_LT(QFileInfo(path).size(), 1 << 20);
-        QFile clear(u"/proc/self/clear_refs"_s);
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5"); // resets the peak
-        clear.close();
+        resetPeakMemory();
         const double before = peakMemoryMb();
-        EXPECT_EQ(readError(path), u"Dosya bozuk (bir bölüm çok büyük)."_s) << part.toStdString();
+        EXPECT_EQ(readError(path), u"Dosyanın sıkıştırılmış içeriği açıldığında çok büyük."_s)
+            << part.toStdString();
         EXPECT_LT(peakMemoryMb() - before, 64) << part.toStdString();
+    }
+}
+
+// Small files that would take gigabytes, each refused by the import's budget as soon as it is passed,
+// within a little memory: the opt-out list reads sheets this way, the recipient import through the same
+// sink.
+TEST(XlsxSyntaxTest, HostileWorkbooksAreRefusedByTheImportsBudget)
+{
+    if (!hasXlwtAndXlrd())
+        GTEST_SKIP() << "/usr/bin/python3 has no xlwt or xlrd";
+    QTemporaryDir dir;
+    runPython(u"make_workbooks.py"_s, {u"--hostile"_s, dir.path()});
+    runPython(u"make_workbooks.py"_s,
+              {u"--bomb"_s, dir.filePath(u"inflating.xlsx"_s), u"xl/worksheets/sheet1.xml"_s, u"300"_s});
+    QFile csv(dir.filePath(u"long-line.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Ad;Not\nAy\xC5\x9F"
+              "e;" +
+              QByteArray(40000, 'x') + "\n");
+    csv.close();
+
+    const struct
+    {
+        const char *file;
+        QString message;
+    } cases[] = {
+        {"long-string.xlsx", u"Dosyada 32767 karakterden uzun bir hücre var."_s},
+        {"shared-string.xlsx", u"Dosya çok büyük metin içeriyor."_s},
+        {"sst.xls", u"Dosya çok büyük metin içeriyor."_s},
+        {"inflating.xlsx", u"Dosyanın sıkıştırılmış içeriği açıldığında çok büyük."_s},
+        {"long-line.csv", u"Dosyada 32767 karakterden uzun bir hücre var."_s},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        EXPECT_LT(QFileInfo(path).size(), 1 << 20) << c.file;
+        resetPeakMemory();
+        const double before = peakMemoryMb();
+        EXPECT_EQ(readError(path), c.message) << c.file;
+        EXPECT_LT(peakMemoryMb() - before, 100) << c.file;
     }
 }
 

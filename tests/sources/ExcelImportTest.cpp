@@ -16,6 +16,7 @@
 #include "sources/ImportPipeline.h"
 #include "sources/SutunEsleForm.h"
 #include "support/FakeDialogs.h"
+#include "support/PeakMemory.h"
 #include "support/StyledShots.h"
 #include "support/TestDatabase.h"
 
@@ -122,6 +123,25 @@ public:
 
 private:
     QList<Cell> FCells;
+};
+
+// A sheet whose every cell, ten to a row, holds the same text, as a shared string a file holds once.
+class RepeatedCell final : public WorkbookReader
+{
+public:
+    RepeatedCell(QByteArray utf8, qint64 cells) : FUtf8(std::move(utf8)), FCells(cells) {}
+
+    QStringList sheetNames() const override { return {u"Sayfa"_s}; }
+    void streamSheet(int, SheetSink &sink) override
+    {
+        for (qint64 i = 0; i < FCells; ++i)
+            sink.text(int(i / 10), int(i % 10), FUtf8);
+        sink.finish();
+    }
+
+private:
+    QByteArray FUtf8;
+    qint64 FCells;
 };
 
 // Every field as "name=caption", then every row as its values joined by "|".
@@ -319,6 +339,45 @@ TEST(ExcelImportSheetTest, AHugeOrSparseUsedRangeIsRefused)
             EXPECT_TRUE(c.refused) << c.name;
             EXPECT_TRUE(e.message().startsWith(u"Sayfanın kullanılan alanı çok büyük"_s)) << c.name;
         }
+    }
+}
+
+// Each budget of an import refuses the sheet as soon as it is passed, within a little memory, and leaves
+// the table as it was; what stays within them is read.
+TEST(ExcelImportSheetTest, TheImportsBudgetRefusesASheetAsSoonAsItIsPassed)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        qint64 cells;
+        QString refusal; // empty: read
+    } cases[] = {
+        {"a cell of 32,767 characters", QByteArray("\xC4\x9F").repeated(32766) + "x", 100, {}},
+        {"a cell of 32,768 characters", QByteArray(32768, 'x'), 1,
+         u"Dosyada 32767 karakterden uzun bir hücre var."_s},
+        {"a 3 MB text in every cell", QByteArray(3'000'000, 'x'), 1'000'000,
+         u"Dosyada 32767 karakterden uzun bir hücre var."_s},
+        {"a 32,000-character text in every cell", QByteArray(32000, 'x'), 1'000'000,
+         u"Dosya çok büyük metin içeriyor."_s},
+        {"five million short cells", "1", 5'000'000, u"Dosya çok fazla dolu hücre içeriyor."_s},
+    };
+    for (const auto &c : cases) {
+        MemTable table;
+        CellsInOrder before({{0, 0, u"Ad"_s}});
+        ExternalImport::loadSheet(table, before, 0);
+        RepeatedCell sheet(c.text, c.cells);
+        resetPeakMemory();
+        const double start = peakMemoryMb();
+        try {
+            ExternalImport::loadSheet(table, sheet, 0);
+            EXPECT_TRUE(c.refusal.isEmpty()) << c.name;
+            EXPECT_EQ(table.value(0, 0).toString().toUtf8(), c.text) << c.name;
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.message(), c.refusal) << c.name;
+            EXPECT_EQ(tableOf(table), QStringList{u"F1=Ad"_s}) << c.name;
+        }
+        EXPECT_LT(peakMemoryMb() - start, 100) << c.name;
     }
 }
 

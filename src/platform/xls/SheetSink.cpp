@@ -2,6 +2,7 @@
 
 #include "Workbook.h"
 #include "platform/Error.h"
+#include "platform/ImportLimits.h"
 
 #include <algorithm>
 
@@ -13,12 +14,30 @@ namespace {
         QStringLiteral("Sayfanın kullanılan alanı çok büyük (%1 satır, %2 sütun).").arg(rows).arg(columns));
 }
 
+// The UTF-16 length of valid UTF-8 text, as Excel counts a cell's characters.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype length = 0;
+    for (const char c : utf8) {
+        const auto byte = quint8(c);
+        length += (byte & 0xC0) != 0x80; // a character starts
+        length += (byte & 0xF8) == 0xF0; // outside the BMP: a surrogate pair
+    }
+    return length;
+}
+
 } // namespace
 
 void SheetSink::text(int row, int column, QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
+    if (utf8.size() > ImportLimits::CellCharacters && utf16Length(utf8) > ImportLimits::CellCharacters)
+        throw FileError(
+            QStringLiteral("Dosyada %1 karakterden uzun bir hücre var.").arg(ImportLimits::CellCharacters));
+    FTextBytes += utf8.size();
+    if (FTextBytes > ImportLimits::TextBytes)
+        throw FileError(QStringLiteral("Dosya çok büyük metin içeriyor."));
     widen(row, column);
     takeText(row, column, utf8);
 }
@@ -42,6 +61,8 @@ void SheetSink::widen(int row, int column)
     // Checked as the range grows: a few cells far apart must not take the memory of millions.
     if (qsizetype(rows) * columns > WorkbookReader::MaxSheetCells)
         failRange(rows, columns);
+    if (FCells >= ImportLimits::Cells)
+        throw FileError(QStringLiteral("Dosya çok fazla dolu hücre içeriyor."));
     FRows = rows;
     FColumns = columns;
     ++FCells;

@@ -6,8 +6,10 @@
 
 // Takes the cells of a sheet as a reader finds them, usually row by row, and keeps the used range within
 // bounds: it throws FileError as soon as the range holds more than WorkbookReader::MaxSheetCells cells, and
-// at finish() when it is too sparse (more than 16 times its cells with values, or a million). Empty cells
-// (null values, empty texts) are left out.
+// at finish() when it is too sparse (more than 16 times its cells with values, or a million). It keeps the
+// import's budget (ImportLimits) the same way: a cell's text longer than a cell may hold, more text or
+// more cells with values than an import takes, each refused by a FileError of its own before the cell is
+// taken. Empty cells (null values, empty texts) are left out.
 class SheetSink
 {
 public:
@@ -39,4 +41,5 @@ private:
     int FColumns = 0;
     qsizetype FCells = 0;
     QStringList FWarnings;
+    qint64 FTextBytes = 0;
 };

@@ -7,6 +7,7 @@
 #include "Utf8Strings.h"
 #include "XmlScanner.h"
 #include "platform/Error.h"
+#include "platform/ImportLimits.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -250,12 +251,27 @@ struct XlsxReader::Private
     bool detailsRead = false;
     Utf8Strings strings;
     QList<NumberFormat> xfFormats;
+    qint64 inflated = 0; // unpacked bytes of the parts kept
 
+    // `part`, once its unpacked size fits the package's one budget with the parts kept (`kept`: it is
+    // one of them). Checked on the sizes the package declares, which bound what is read, before anything
+    // is inflated.
+    GsfRef<GsfInput> budgeted(GsfRef<GsfInput> part, bool kept);
     void readWorkbook();
     void readDetails();
     void putCell(SheetSink &sink, int row, int column, CellType type, int style, QByteArray &raw,
                  QByteArrayView inlineText) const;
 };
+
+GsfRef<GsfInput> XlsxReader::Private::budgeted(GsfRef<GsfInput> part, bool kept)
+{
+    const qint64 total = inflated + qint64(gsf_input_size(part.get()));
+    if (total > ImportLimits::InflatedBytes)
+        throw FileError(QStringLiteral("Dosyanın sıkıştırılmış içeriği açıldığında çok büyük."));
+    if (kept)
+        inflated = total;
+    return part;
+}
 
 // The workbook part is the package's main document; its sheets, shared strings and styles are the parts
 // its relationships name. Chart sheets are left out.
@@ -269,7 +285,7 @@ void XlsxReader::Private::readWorkbook()
     stringsPart = partOfType(relations, u"sharedStrings");
     stylesPart = partOfType(relations, u"styles");
 
-    Part workbook(std::move(found), workbookPath, MaxOtherPart);
+    Part workbook(budgeted(std::move(found), true), workbookPath, MaxOtherPart);
     XmlScanner &xml = workbook.xml;
     if (!xml.next() || !xml.is("workbook"))
         failNotWorkbook();
@@ -296,7 +312,7 @@ void XlsxReader::Private::readDetails()
     if (detailsRead)
         return;
     if (GsfRef<GsfInput> found = gsfChild(zip, stringsPart)) {
-        Part part(std::move(found), stringsPart, MaxOtherPart);
+        Part part(budgeted(std::move(found), true), stringsPart, MaxOtherPart);
         QByteArray text;
         while (part.xml.next()) {
             if (part.xml.isStart() && part.xml.is("si")) {
@@ -307,7 +323,7 @@ void XlsxReader::Private::readDetails()
     }
 
     if (GsfRef<GsfInput> found = gsfChild(zip, stylesPart)) {
-        Part part(std::move(found), stylesPart, MaxOtherPart);
+        Part part(budgeted(std::move(found), true), stylesPart, MaxOtherPart);
         XmlScanner &xml = part.xml;
         QHash<int, NumberFormat> custom;
         bool inCellXfs = false;
@@ -406,7 +422,7 @@ void XlsxReader::streamSheet(int index, SheetSink &sink)
         throw FileError(QStringLiteral("Çalışma kitabında böyle bir sayfa yok."));
     d->readDetails();
     const QString path = d->sheets.at(index).part;
-    Part part(requiredPart(d->zip, path), path, MaxSheetPart);
+    Part part(d->budgeted(requiredPart(d->zip, path), false), path, MaxSheetPart);
     XmlScanner &xml = part.xml;
     qint64 row = -1;
     qint64 column = -1;

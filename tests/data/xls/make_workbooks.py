@@ -4,6 +4,7 @@
   make_workbooks.py --big FILE ROWS     one sheet of ROWS customers in ten columns (.xlsx)
   make_workbooks.py --cases FOLDER      one-sheet .xlsx files from whole documents given as JSON on stdin
   make_workbooks.py --bomb FILE PART MB a small .xlsx whose PART inflates to MB megabytes
+  make_workbooks.py --hostile FOLDER    small workbooks whose cells hold very much text (see write_hostile)
 
 xlwt.xls      written by xlwt: text, numbers, dates, booleans, blanks, a hidden sheet
 formula.xls   raw BIFF8: formulas with a cached number, string, boolean and error; a LABEL cell
@@ -223,6 +224,25 @@ def write_bomb(path, part, megabytes):
                 bomb.write(block)
 
 
+def write_hostile(folder):
+    """Small workbooks whose one shared string fills every cell: long-string.xlsx (3,000,000 characters,
+    10,000 cells), shared-string.xlsx (32,000 characters, 100,000 cells), sst.xls (32,000 characters,
+    20,000 cells)."""
+    def sheet(rows, columns):
+        return "".join('<row r="%d">%s</row>' % (r + 1, '<c t="s"><v>0</v></c>' * columns) for r in range(rows))
+    write_xlsx(os.path.join(folder, "long-string.xlsx"), [("Sayfa1", sheet(1000, 10), False)], ["<t>%s</t>" % ("x" * 3000000)])
+    write_xlsx(os.path.join(folder, "shared-string.xlsx"), [("Sayfa1", sheet(10000, 10), False)], ["<t>%s</t>" % ("x" * 32000)])
+    text = b"x" * 32000
+    body = struct.pack("<IIHB", 20000, 1, len(text), 0) + text
+    sst = record(0x00FC, body[:8224])
+    rest = body[8224:]
+    while rest:  # a string continued in a CONTINUE record starts again with its flags
+        sst += record(0x003C, b"\x00" + rest[:8223])
+        rest = rest[8223:]
+    cells = [record(0x00FD, struct.pack("<HHHI", r, c, 15, 0)) for r in range(2000) for c in range(10)]
+    save_raw(os.path.join(folder, "sst.xls"), raw_workbook(cells, extra_globals=sst))
+
+
 def write_xlsxs(folder):
     strings = ["<t>Adı</t>", "<r><t>Soy</t></r><r><rPr><b/></rPr><t>adı</t></r><rPh sb=\"0\" eb=\"1\"><t>ソ</t></rPh>",
                "<t>GSM</t>", "<t xml:space=\"preserve\"> Şule </t>"]
@@ -374,6 +394,9 @@ if __name__ == "__main__":
         sys.exit(0)
     if sys.argv[1] == "--cases":
         write_cases(sys.argv[2], json.load(sys.stdin))
+        sys.exit(0)
+    if sys.argv[1] == "--hostile":
+        write_hostile(sys.argv[2])
         sys.exit(0)
     if sys.argv[1] == "--bomb":
         write_bomb(sys.argv[2], sys.argv[3], int(sys.argv[4]))
