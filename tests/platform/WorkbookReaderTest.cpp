@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -602,6 +603,10 @@ TEST(XlsxSyntaxTest, HostileWorkbooksAreRefusedByTheImportsBudget)
 
 TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
 {
+    const auto withBom = [](QStringConverter::Encoding encoding, const QString &text) -> QByteArray {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return encoder(text);
+    };
     const struct
     {
         QByteArray content;
@@ -637,6 +642,11 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
          {u"Ad"_s, u"Not"_s, u"Ayşe"_s, u"x\uFFFDy"_s},
          2,
          {u"Dosyanın 1 yerinde UTF-8'e uymayan bayt var; bunlar \uFFFD olarak okundu."_s}},
+        // Excel's "Unicode Text": UTF-16 with its byte-order mark, tab-separated.
+        {withBom(QStringConverter::Utf16LE, u"Adı\tGSM\r\nŞule; Öz\t905321234567\r\n"_s),
+         {u"Adı"_s, u"GSM"_s, u"Şule; Öz"_s, u"905321234567"_s},
+         2},
+        {withBom(QStringConverter::Utf16BE, u"Adı\tGSM\n𝄞\t1\n"_s), {u"Adı"_s, u"GSM"_s, u"𝄞"_s, u"1"_s}, 2},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {

@@ -233,6 +233,15 @@ private:
 
 } // namespace
 
+std::optional<QStringDecoder::Encoding> CsvReader::utf16Encoding(QByteArrayView head)
+{
+    if (head.startsWith("\xFF\xFE"))
+        return QStringDecoder::Utf16LE;
+    if (head.startsWith("\xFE\xFF"))
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 CsvReader::CsvReader(const QString &path, QByteArray content, const QString &sheetName)
     : FPath(path), FContent(std::move(content)), FSheetName(sheetName)
 {
@@ -272,9 +281,14 @@ void CsvReader::streamSheet(int index, SheetSink &sink)
     SeparatorCount separators;
     QByteArray chunk;
     bool bom = false;
+    std::optional<QStringDecoder::Encoding> utf16;
     {
         const std::unique_ptr<QIODevice> input = device();
         for (bool first = true; readChunk(*input, chunk) > 0; first = false) {
+            if (first)
+                utf16 = utf16Encoding(chunk);
+            if (utf16)
+                break;
             const bool startsWithBom = first && chunk.startsWith(Utf8Bom);
             bom = bom || startsWithBom;
             utf8.feed(chunk);
@@ -284,8 +298,10 @@ void CsvReader::streamSheet(int index, SheetSink &sink)
     }
     // As the spreadsheets decide: a byte-order mark, then UTF-8 when the text is UTF-8 but for a few stray
     // bytes, then the Turkish legacy code page. Either guess is told.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    if (bom || utf8.valid() >= utf8.invalid()) {
+    QStringDecoder decoder(utf16.value_or(QStringDecoder::Utf8));
+    if (utf16) {
+        // Excel's "Unicode Text" says its encoding by its byte-order mark, and nothing is guessed.
+    } else if (bom || utf8.valid() >= utf8.invalid()) {
         if (utf8.invalid() > 0)
             sink.warn(
                 QStringLiteral("Dosyanın %1 yerinde UTF-8'e uymayan bayt var; bunlar \uFFFD olarak okundu.")
@@ -297,7 +313,7 @@ void CsvReader::streamSheet(int index, SheetSink &sink)
         sink.warn(QStringLiteral("Dosya UTF-8 değil; Türkçe Windows (windows-1254) kodlamasıyla okundu."));
     }
 
-    CsvParser parser(sink, separators.separator());
+    CsvParser parser(sink, utf16 ? QChar(u'\t') : separators.separator());
     const std::unique_ptr<QIODevice> input = device();
     for (bool first = true; readChunk(*input, chunk) > 0; first = false) {
         const QString text = decoder.decode(chunk);

@@ -45,7 +45,7 @@ void checkText(const QByteArray &head)
     if (isMarkup(head))
         refuse(QStringLiteral("Dosya bir web sayfası (HTML) olarak kaydedilmiş. Excel'de açıp Excel 97-2003 "
                               "(.xls) ya da Excel çalışma kitabı (.xlsx) olarak kaydedip tekrar deneyiniz."));
-    if (head.contains('\0'))
+    if (head.contains('\0') && !CsvReader::utf16Encoding(head))
         failNotWorkbook();
 }
 
