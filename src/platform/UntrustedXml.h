@@ -25,7 +25,7 @@ struct XmlLimits
     qsizetype size = 16 * 1024 * 1024; // characters of a text, bytes of a file
     // Tags, comments, CDATA sections, processing instructions and attributes together; each text node
     // stands between two of them, so the DOM holds at most about twice as many nodes.
-    qsizetype markup = size / 64;
+    qsizetype markup = size / 128;
 };
 
 // The part of `text` that Qt's XML reader may be given: `text` without a leading byte-order mark.

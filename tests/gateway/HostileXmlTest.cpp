@@ -86,7 +86,7 @@ TEST(HostileXml, BothReadersRefuseTheSameDocumentsAndReadTheSameOthers)
         {"a 1,024-character name", {{}, {}, u"<x "_s + QString(1024, u'a') + u"=\"\"/>"_s}, true},
         {"254 namespace declarations", {{}, {}, namespaceDeclarations(254)}, true},
         {"250 levels deep", {{}, {}, nested(250)}, true},
-        {"100,000 tags of one attribute", {{}, {}, u"<x a=\"\"/>"_s.repeated(100000)}, true},
+        {"60,000 tags of one attribute", {{}, {}, u"<x a=\"\"/>"_s.repeated(60000)}, true},
         // Declarations.
         {"a DTD", {{}, u"<!DOCTYPE r [<!ENTITY e \"x\">]>"_s, u"<x>&e;</x>"_s}, false},
         {"a DTD inside the root element", {{}, {}, u"<!DOCTYPE r [<!ENTITY e \"x\">]><x>&e;</x>"_s}, false},
@@ -107,8 +107,8 @@ TEST(HostileXml, BothReadersRefuseTheSameDocumentsAndReadTheSameOthers)
          false},
         {"4,500 levels deep", {{}, {}, nested(4500)}, false},
         {"100,000 levels deep", {{}, {}, nested(100000)}, false},
-        {"140,000 tags of one attribute", {{}, {}, u"<x a=\"\"/>"_s.repeated(140000)}, false},
-        {"300,000 comments", {{}, {}, u"<!---->"_s.repeated(300000)}, false},
+        {"70,000 tags of one attribute", {{}, {}, u"<x a=\"\"/>"_s.repeated(70000)}, false},
+        {"140,000 comments", {{}, {}, u"<!---->"_s.repeated(140000)}, false},
         // Not well-formed.
         {"white space before the declaration", {u" \r\n"_s, {}, {}}, false},
         {"a byte-order mark and white space before the declaration", {bom + u" "_s, {}, {}}, false},

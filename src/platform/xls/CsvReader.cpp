@@ -146,6 +146,7 @@ public:
     {
         for (const QChar c : text)
             feed(c);
+        SheetSink::checkCellLength(FField.size()); // a long field is refused while it grows
     }
     void end()
     {

@@ -32,9 +32,8 @@ void SheetSink::text(int row, int column, QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
-    if (utf8.size() > ImportLimits::CellCharacters && utf16Length(utf8) > ImportLimits::CellCharacters)
-        throw FileError(
-            QStringLiteral("Dosyada %1 karakterden uzun bir hücre var.").arg(ImportLimits::CellCharacters));
+    if (utf8.size() > ImportLimits::CellCharacters)
+        checkCellLength(utf16Length(utf8));
     FTextBytes += utf8.size();
     if (FTextBytes > ImportLimits::TextBytes)
         throw FileError(QStringLiteral("Dosya çok büyük metin içeriyor."));
@@ -52,6 +51,13 @@ void SheetSink::value(int row, int column, const QVariant &value, bool withSecon
         return;
     widen(row, column);
     takeValue(row, column, value, withSeconds);
+}
+
+void SheetSink::checkCellLength(qsizetype utf16Units)
+{
+    if (utf16Units > ImportLimits::CellCharacters)
+        throw FileError(
+            QStringLiteral("Dosyada %1 karakterden uzun bir hücre var.").arg(ImportLimits::CellCharacters));
 }
 
 void SheetSink::widen(int row, int column)

@@ -22,6 +22,9 @@ public:
     // What the operator should know of the read: cells left out, an encoding assumed.
     void warn(const QString &text) { FWarnings.append(text); }
     void finish();
+    // Throws the sink's FileError for a cell longer than a cell may hold: for a reader that puts a cell
+    // together, to refuse it while it grows.
+    static void checkCellLength(qsizetype utf16Units);
 
     const QStringList &warnings() const { return FWarnings; }
 
