@@ -130,7 +130,7 @@ TEST_F(Editors, TypedTextGivesTheValueAndIsShownInTheLocalesFormAndCanBeEmptied)
     }
 }
 
-TEST_F(Editors, IncompleteTextStaysWhileTypedAndGivesWayToTheLastValue)
+TEST_F(Editors, AnEntryThatIsNoValueStaysShownInvalidAndLeavesNoValue)
 {
     struct Case
     {
@@ -138,13 +138,15 @@ TEST_F(Editors, IncompleteTextStaysWhileTypedAndGivesWayToTheLastValue)
         MakeEditor make;
         QVariant value;
         QString typed;
-        QString shown;
     };
     const Case cases[] = {
-        {"date", make<NullableDateEdit>, QDate(2013, 3, 5), u"05.03.201"_s, u"05.03.2013"_s},
-        {"date, no such day", make<NullableDateEdit>, QDate(2013, 3, 5), u"31.02.2013"_s, u"05.03.2013"_s},
-        {"time", make<NullableTimeEdit>, QTime(9, 5), u"12:"_s, u"09:05"_s},
-        {"float", make<FloatEdit>, 2.5, u"-"_s, u"2,5"_s},
+        {"date", make<NullableDateEdit>, QDate(2013, 3, 5), u"05.03.201"_s},
+        {"date, no such day", make<NullableDateEdit>, QDate(2013, 3, 5), u"31.02.2020"_s},
+        {"date-time, no such day", make<NullableDateTimeEdit>, QDateTime(QDate(2013, 3, 5), QTime(9, 0)),
+         u"31.02.2020 10:00"_s},
+        {"time", make<NullableTimeEdit>, QTime(9, 5), u"12:"_s},
+        {"time, no such hour", make<NullableTimeEdit>, QTime(9, 5), u"25:30"_s},
+        {"float", make<FloatEdit>, 2.5, u"-"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,10 +158,47 @@ TEST_F(Editors, IncompleteTextStaysWhileTypedAndGivesWayToTheLastValue)
 
         retype(editor, c.typed);
         EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_EQ(editor->value(), c.value); // still being typed
+        EXPECT_FALSE(editor->hasInvalidEntry());
         form.leave();
-        EXPECT_EQ(editor->text(), c.shown);
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_TRUE(editor->value().isNull());
+        EXPECT_TRUE(editor->hasInvalidEntry());
+        EXPECT_TRUE(editor->toolTip().startsWith(u"Geçersiz değer: "_s + c.typed))
+            << editor->toolTip().toStdString();
+        EXPECT_FALSE(editor->styleSheet().isEmpty());
+        EXPECT_EQ(changes.count(), 1);
+
+        // A value set, or typed, ends the invalid state.
+        editor->setValue(c.value);
+        EXPECT_FALSE(editor->hasInvalidEntry());
+        EXPECT_TRUE(editor->toolTip().isEmpty());
         EXPECT_EQ(editor->value(), c.value);
-        EXPECT_EQ(changes.count(), 0);
+    }
+}
+
+TEST_F(Editors, TimeTypedWithoutSeparatorIsHoursAndMinutes)
+{
+    const struct
+    {
+        QString typed;
+        QVariant value;
+    } cases[] = {
+        {u"0930"_s, QTime(9, 30)}, {u"930"_s, QTime(9, 30)}, {u"2359"_s, QTime(23, 59)},
+        {u"0000"_s, QTime(0, 0)},  {u"960"_s, QVariant()},   {u"09300"_s, QVariant()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Form form;
+        auto *editor = new NullableTimeEdit(&form.window);
+        form.show();
+        retype(editor, c.typed);
+        form.leave();
+        EXPECT_EQ(editor->value(), c.value);
+        EXPECT_EQ(editor->hasInvalidEntry(), c.value.isNull());
+        if (c.value.isValid()) {
+            EXPECT_EQ(editor->text(), c.value.toTime().toString(u"HH:mm"_s));
+        }
     }
 }
 

@@ -175,7 +175,11 @@ void NullableTimeEdit::stepBy(int steps)
 
 QVariant NullableTimeEdit::parse(const QString &text) const
 {
-    const QTime time = QLocale().toTime(text, timePattern(PatternDigits::Loose));
+    QTime time = QLocale().toTime(text, timePattern(PatternDigits::Loose));
+    // Hours and minutes typed without a separator: "930" and "0930" are 09:30.
+    const bool digitsOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    if (!time.isValid() && digitsOnly && (text.size() == 3 || text.size() == 4))
+        time = QTime(text.chopped(2).toInt(), text.right(2).toInt());
     return time.isValid() ? QVariant(time) : QVariant();
 }
 

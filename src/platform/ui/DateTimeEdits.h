@@ -54,7 +54,8 @@ protected:
     QVariant withDate(QDate date) const override;
 };
 
-// A time of day in hours and minutes ("09:05"), as a QTime. A date-time given to setValue gives its time.
+// A time of day in hours and minutes ("09:05"), as a QTime; "0905" and "905" are read as 09:05 too. A
+// date-time given to setValue gives its time.
 // The spin buttons step the hours when the caret stands in them, otherwise the minutes.
 class NullableTimeEdit final : public NullableEdit
 {

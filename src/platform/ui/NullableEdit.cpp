@@ -21,14 +21,15 @@ bool sameValue(const QVariant &a, const QVariant &b)
 NullableEdit::NullableEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     connect(lineEdit(), &QLineEdit::textChanged, this, &NullableEdit::takeTypedText);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &NullableEdit::takeFinishedText);
 }
 
 void NullableEdit::setValue(const QVariant &value)
 {
     const QVariant next = value.isNull() ? QVariant() : convert(value);
     const bool changed = !sameValue(next, FValue);
-    // The same value must not rewrite the text under the operator's caret.
-    if (!changed && hasFocus())
+    // The same value must not rewrite the text under the operator's caret, nor an entry shown as invalid.
+    if (!changed && (hasFocus() || FInvalid))
         return;
     FValue = next;
     showValue();
@@ -48,7 +49,11 @@ bool NullableEdit::setValueFromText(const QString &text)
 
 void NullableEdit::clear()
 {
-    setValue(QVariant());
+    const bool changed = FValue.isValid();
+    FValue = QVariant();
+    showValue();
+    if (changed)
+        Q_EMIT valueChanged(FValue);
 }
 
 QValidator::State NullableEdit::validate(QString &input, int &pos) const
@@ -83,8 +88,10 @@ QSize NullableEdit::minimumSizeHint() const
 
 void NullableEdit::focusOutEvent(QFocusEvent *event)
 {
-    showValue();
+    // The base class finishes the editing, which judges the text.
     QAbstractSpinBox::focusOutEvent(event);
+    if (!FInvalid)
+        showValue();
 }
 
 void NullableEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -102,14 +109,43 @@ void NullableEdit::takeTypedText(const QString &text)
         return;
     const QString trimmed = text.trimmed();
     const QVariant next = trimmed.isEmpty() ? QVariant() : parse(trimmed);
-    if ((!trimmed.isEmpty() && !next.isValid()) || sameValue(next, FValue))
+    if (!trimmed.isEmpty() && !next.isValid())
+        return;
+    setInvalid(false);
+    if (sameValue(next, FValue))
         return;
     FValue = next;
     Q_EMIT valueChanged(FValue);
 }
 
+void NullableEdit::takeFinishedText()
+{
+    const QString trimmed = lineEdit()->text().trimmed();
+    if (trimmed.isEmpty() || parse(trimmed).isValid()) {
+        setInvalid(false);
+        return;
+    }
+    setInvalid(true);
+    if (FValue.isValid()) {
+        FValue = QVariant();
+        Q_EMIT valueChanged(FValue);
+    }
+}
+
 void NullableEdit::showValue()
 {
+    setInvalid(false);
     const QScopedValueRollback guard(FShowing, true);
     lineEdit()->setText(FValue.isValid() ? format(FValue) : QString());
+}
+
+void NullableEdit::setInvalid(bool invalid)
+{
+    if (invalid == FInvalid)
+        return;
+    FInvalid = invalid;
+    setStyleSheet(invalid ? QStringLiteral("NullableEdit { border: 1px solid #d00000; border-radius: 2px; }")
+                          : QString());
+    setToolTip(invalid ? tr("Geçersiz değer: %1. Örnek: %2").arg(lineEdit()->text().trimmed(), widestText())
+                       : QString());
 }

@@ -5,7 +5,8 @@
 
 // Base of the date, time and number editors, whose value may be missing. Text is read and shown in the
 // program's locale (the default QLocale); an empty text is no value. A text that is no value yet stays while
-// the operator types and gives way to the last value when the editor loses the focus.
+// the operator types; finished so (the focus leaves, or Return), it stays as typed and the editor holds no
+// value and shows the entry as invalid: a red frame, and a tooltip that says so.
 class NullableEdit : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     // was, when it stands for none; an empty text stands for none here.
     bool setValueFromText(const QString &text);
     bool isEmpty() const { return !FValue.isValid(); }
+    // The finished entry stands for no value (and value() is null).
+    bool hasInvalidEntry() const { return FInvalid; }
     void clear() override;
 
     QValidator::State validate(QString &input, int &pos) const override;
@@ -46,8 +49,11 @@ protected:
 
 private:
     void takeTypedText(const QString &text);
+    void takeFinishedText();
     void showValue();
+    void setInvalid(bool invalid);
 
     QVariant FValue;
     bool FShowing = false;
+    bool FInvalid = false;
 };
