@@ -184,7 +184,8 @@ void TfrMesajListesi::setUpGrid()
     for (const auto &column : columns) {
         const QString field = QString::fromUtf16(column.field);
         const QString caption = QString::fromUtf16(column.caption);
-        grid->addColumn(field, caption, column.options);
+        // Messages are stored escaped; the list shows what the customer reads.
+        grid->addColumn(field, caption, column.options, field == u"mesaj" ? readableMessage : nullptr);
         // Room for the cell margins and the header's sort indicator.
         const int width =
             qMax(metrics.horizontalAdvance(caption), metrics.horizontalAdvance(column.sample)) + 24;

@@ -32,6 +32,17 @@ bool MessageTemplate::isWellFormed(const QString &text)
     return scan(text, [](qsizetype, qsizetype) {});
 }
 
+QString MessageTemplate::firstUnknown(const QString &text, const QStringList &known)
+{
+    QString unknown;
+    scan(text, [&](qsizetype begin, qsizetype end) {
+        const QString name = text.sliced(begin, end - begin);
+        if (unknown.isEmpty() && !known.contains(name, Qt::CaseInsensitive))
+            unknown = name;
+    });
+    return unknown;
+}
+
 MessageTemplate::MessageTemplate(const QString &text, const QList<Placeholder> &known)
 {
     qsizetype plainFrom = 0;

@@ -24,6 +24,9 @@ public:
 
     // Whether every placeholder of `text` can be read (see above).
     static bool isWellFormed(const QString &text);
+    // The first placeholder of `text` ("{{Tarih}}") that is none of `known` (letter case ignored); empty
+    // when there is none.
+    static QString firstUnknown(const QString &text, const QStringList &known);
 
     // Each placeholder is looked up in `known`, letter case ignored, the first match winning; one that
     // names none is filled with nothing. The part of a text that is not well formed, from where it stops

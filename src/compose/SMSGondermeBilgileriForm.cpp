@@ -1,6 +1,10 @@
 #include "SMSGondermeBilgileriForm.h"
 
+#include "MessageTemplate.h"
+#include "PhoneCountLabel.h"
 #include "SablonListesiForm.h"
+#include "SmsLength.h"
+#include "TypedMessage.h"
 #include "platform/Named.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
@@ -26,6 +30,7 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
       edtMesajBaslangic(named(new NullableDateTimeEdit(this), QStringLiteral("edtMesajBaslangic"))),
       lblMusteriMesaj(
           named(new QLabel(QStringLiteral("Mesaj Metni (0/160)"), this), QStringLiteral("lblMusteriMesaj"))),
+      lblMusteriSmsParts(named(new PhoneCountLabel(this), QStringLiteral("lblMusteriSmsParts"))),
       mmoMusteriMesaj(named(new QPlainTextEdit(this), QStringLiteral("mmoMusteriMesaj"))),
       btnSablon(named(new QPushButton(QStringLiteral("&Şablon"), this), QStringLiteral("btnSablon"))),
       btnOnizle(named(new QPushButton(QStringLiteral("Önizle"), this), QStringLiteral("btnOnizle"))),
@@ -56,6 +61,9 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
     lblMusteriMesaj->setFont(bold);
     lblMusteriMesaj->setBuddy(mmoMusteriMesaj);
     mmoMusteriMesaj->setTabChangesFocus(true);
+    connect(mmoMusteriMesaj, &QPlainTextEdit::textChanged, this,
+            &TfrmSMSGondermeBilgileri::mmoMusteriMesajChange);
+    mmoMusteriMesajChange();
 
     auto *time = new QGroupBox(QStringLiteral("Zaman Ayarları"), this);
     auto *timeLayout = new QGridLayout(time);
@@ -83,6 +91,7 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
     body->addWidget(time);
     body->addWidget(lblMusteriMesaj);
     body->addWidget(mmoMusteriMesaj, 1);
+    body->addWidget(lblMusteriSmsParts);
     body->addLayout(buttons);
 
     setEditorGoster(AEditorGoster);
@@ -92,6 +101,7 @@ void TfrmSMSGondermeBilgileri::setEditorGoster(bool value)
 {
     FEditorGoster = value;
     lblMusteriMesaj->setVisible(value);
+    lblMusteriSmsParts->setVisible(value);
     mmoMusteriMesaj->setVisible(value);
     // The dialog takes the height its contents need, with or without the editor; the layouts learn of
     // the change first.
@@ -104,10 +114,41 @@ bool TfrmSMSGondermeBilgileri::IsTemplateUsed() const
     return mmoMusteriMesaj->toPlainText().contains(u"{{");
 }
 
+void TfrmSMSGondermeBilgileri::setTemplates(QList<MessagePlaceholder> templates,
+                                            std::function<PhoneCount(const QString &)> count)
+{
+    FTemplates = std::move(templates);
+    FCount = std::move(count);
+    mmoMusteriMesajChange();
+}
+
+TfrmSMSSablon *TfrmSMSGondermeBilgileri::templateWindow() const
+{
+    return FSablon;
+}
+
 void TfrmSMSGondermeBilgileri::btnSablonClick()
 {
-    // Owned by this dialog, so it stays usable while the dialog is modal.
-    (new TfrmSMSSablon(this))->show();
+    // One window, owned by this dialog so that it stays usable while the dialog is modal; it writes into
+    // this dialog's message whatever has the focus.
+    if (!FSablon)
+        FSablon = new TfrmSMSSablon(this, FTemplates, mmoMusteriMesaj);
+    FSablon->show();
+    FSablon->raise();
+    FSablon->activateWindow();
+}
+
+void TfrmSMSGondermeBilgileri::mmoMusteriMesajChange()
+{
+    const QString text = mmoMusteriMesaj->toPlainText();
+    lblMusteriMesaj->setText(text.isEmpty() ? QStringLiteral("Mesaj Metni (0/160)") : smsLengthText(text));
+    lblMusteriSmsParts->setCount(FCount ? FCount(text.trimmed()) : PhoneCount{smsParts(text.trimmed())});
+}
+
+void TfrmSMSGondermeBilgileri::reject()
+{
+    if (!FEditorGoster || mayDiscardTypedMessage(FDialogs, mmoMusteriMesaj->toPlainText()))
+        QDialog::reject();
 }
 
 void TfrmSMSGondermeBilgileri::setPreview(std::function<bool()> preview)
@@ -141,5 +182,29 @@ bool TfrmSMSGondermeBilgileri::inputComplete()
         mmoMusteriMesaj->setFocus();
         return false;
     }
+    if (const QString refusal = templateRefusal(); FEditorGoster && FCount && !refusal.isEmpty()) {
+        FDialogs.information(refusal);
+        mmoMusteriMesaj->setFocus();
+        return false;
+    }
     return true;
+}
+
+QString TfrmSMSGondermeBilgileri::templateRefusal() const
+{
+    const QString text = mmoMusteriMesaj->toPlainText();
+    if (!MessageTemplate::isWellFormed(text))
+        return QStringLiteral(
+            "Mesaj metninde şablonlar doğru kullanılmamış. Lütfen mesajınızı kontrol ediniz ve "
+            "tekrar deneyiniz!");
+    QStringList known;
+    for (const MessagePlaceholder &placeholder : FTemplates)
+        known << placeholder.text;
+    const QString unknown = MessageTemplate::firstUnknown(text, known);
+    if (unknown.isEmpty())
+        return {};
+    return QStringLiteral(
+               "Mesaj metnindeki %1 şablonu bu listede doldurulamaz; kullanabileceğiniz şablonlar: "
+               "%2. Lütfen mesajınızı kontrol ediniz ve tekrar deneyiniz!")
+        .arg(unknown, known.join(QStringLiteral(", ")));
 }

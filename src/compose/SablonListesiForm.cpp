@@ -2,6 +2,7 @@
 
 #include "gateway/SMSConstV2.h"
 #include "platform/Named.h"
+#include "platform/ui/WholeGlyphDelegate.h"
 #include "shell/HeaderFrame.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ void insertAtCaret(QWidget *memo, const QString &text)
 
 } // namespace
 
-TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
+TfrmSMSSablon::TfrmSMSSablon(QWidget *owner, const QList<MessagePlaceholder> &templates, QWidget *memo)
     : QWidget(owner, Qt::Window), header(new TfrHeader(this)), lvSablon(new QTreeWidget(this)),
       Label1(new QLabel(this)),
       btnEkle(named(new QPushButton(QStringLiteral("&Ekle"), this), QStringLiteral("btnEkle"))),
@@ -59,6 +60,7 @@ TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
     lvSablon->setRootIsDecorated(false);
     lvSablon->setItemsExpandable(false);
     lvSablon->setUniformRowHeights(true);
+    lvSablon->setItemDelegate(new WholeGlyphDelegate(lvSablon));
     lvSablon->setAllColumnsShowFocus(true);
     lvSablon->setSelectionMode(QAbstractItemView::SingleSelection);
     lvSablon->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,7 +68,7 @@ TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
     lvSablon->header()->setStretchLastSection(true);
     lvSablon->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     int widest = 0;
-    for (const MessagePlaceholder &placeholder : messagePlaceholders()) {
+    for (const MessagePlaceholder &placeholder : templates) {
         lvSablon->addTopLevelItem(new QTreeWidgetItem({placeholder.text, placeholder.description}));
         widest = qMax(widest, lvSablon->fontMetrics().horizontalAdvance(placeholder.text));
     }
@@ -95,7 +97,11 @@ TfrmSMSSablon::TfrmSMSSablon(QWidget *owner)
     // The connection ends with this window.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *now) { activeControlChanged(now); });
-    FMemo = isMemoEditor(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+    connect(lvSablon, &QTreeWidget::itemDoubleClicked, this, [this] { insertSelected(); });
+    FMemoGiven = memo != nullptr;
+    FMemo = FMemoGiven                                  ? memo
+            : isMemoEditor(QApplication::focusWidget()) ? QApplication::focusWidget()
+                                                        : nullptr;
     btnEkle->setEnabled(!FMemo.isNull());
 }
 
@@ -121,7 +127,7 @@ TfrmSMSSablon *TfrmSMSSablon::Goster(QWidget *owner)
 void TfrmSMSSablon::activeControlChanged(QWidget *now)
 {
     // Focus leaving the program, or coming into this window to pick a row, keeps the memo it left.
-    if (!now || now->window() == this)
+    if (FMemoGiven || !now || now->window() == this)
         return;
     FMemo = isMemoEditor(now) ? now : nullptr;
     btnEkle->setEnabled(!FMemo.isNull());
@@ -148,11 +154,18 @@ bool TfrmSMSSablon::lvSablonKeyDown(const QKeyEvent &event)
 
 void TfrmSMSSablon::btnEkleClick()
 {
-    const QList<QTreeWidgetItem *> selected = lvSablon->selectedItems();
-    if (FMemo && !selected.isEmpty()) {
-        insertAtCaret(FMemo, selected.first()->text(0));
+    if (insertSelected()) {
         FMemo->activateWindow();
         FMemo->setFocus();
     }
     close();
+}
+
+bool TfrmSMSSablon::insertSelected()
+{
+    const QList<QTreeWidgetItem *> selected = lvSablon->selectedItems();
+    if (!FMemo || selected.isEmpty())
+        return false;
+    insertAtCaret(FMemo, selected.first()->text(0));
+    return true;
 }

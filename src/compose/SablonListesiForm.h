@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/SMSConstV2.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,17 +11,20 @@ class QPushButton;
 class QTreeWidget;
 class TfrHeader;
 
-// The modeless window listing the six placeholders a message text may carry, each with its description.
-// Ctrl+C copies the selected placeholder. "&Ekle" is enabled while a memo editor of the program has the
-// focus; it puts the selected placeholder into that memo at its caret and closes the window. Focus moving
-// into this window keeps the memo it came from, so the operator can pick a row and press "&Ekle". The
-// window deletes itself when it closes.
+// The modeless window listing the placeholders a message text may carry (the six of every message, or
+// those a caller fills), each with its description. Ctrl+C copies the selected placeholder. "&Ekle" puts
+// the selected placeholder into the target memo at its caret and closes the window; a double click on a
+// row puts it there and leaves the window open. The target is the memo the window was opened for, or else
+// the memo editor of the program that has or last had the focus ("&Ekle" is disabled while there is
+// none); focus moving into this window keeps it. The window deletes itself when it closes.
 class TfrmSMSSablon : public QWidget
 {
     Q_OBJECT
 public:
-    // A new window owned by `owner` (it stays above it and goes with it); call show() to open it.
-    explicit TfrmSMSSablon(QWidget *owner);
+    // A new window owned by `owner` (it stays above it and goes with it), listing `templates`, writing into
+    // `memo` when one is given; call show() to open it.
+    explicit TfrmSMSSablon(QWidget *owner, const QList<MessagePlaceholder> &templates = messagePlaceholders(),
+                           QWidget *memo = nullptr);
 
     // The one template window of the ribbon command: the open one brought to the front, or else a new one
     // owned by `owner`, shown.
@@ -42,6 +47,10 @@ private:
     // True when the key was Ctrl+C (handled whether or not a row was selected).
     bool lvSablonKeyDown(const QKeyEvent &event);
     void btnEkleClick();
+    // Puts the selected placeholder into the target memo; false when there is none or nothing is selected.
+    bool insertSelected();
 
     QPointer<QWidget> FMemo;
+    // The memo was given: focus elsewhere does not change it.
+    bool FMemoGiven = false;
 };

@@ -8,3 +8,12 @@ SmsLength smsLength(QStringView text)
     length.messages = (length.characters + kSmsLength - 1) / kSmsLength;
     return length;
 }
+
+QString smsLengthText(QStringView text)
+{
+    const SmsLength length = smsLength(text);
+    return QStringLiteral("Mesaj Metni (%1/%2 - %3 mesaj)")
+        .arg(length.characters)
+        .arg(kSmsLength)
+        .arg(length.messages);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 // The characters of one SMS.
@@ -17,3 +18,6 @@ struct SmsLength
 inline constexpr QStringView DoubleLenChars = u"|^€{}[~]\\";
 
 SmsLength smsLength(QStringView text);
+
+// The counter over a message text: "Mesaj Metni (141/160 - 1 mesaj)".
+QString smsLengthText(QStringView text);

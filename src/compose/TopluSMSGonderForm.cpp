@@ -1,9 +1,12 @@
 #include "TopluSMSGonderForm.h"
 
 #include "ColumnTemplates.h"
+#include "PhoneCount.h"
+#include "PhoneCountLabel.h"
 #include "SendReport.h"
 #include "SendReviewPanel.h"
 #include "SmsLength.h"
+#include "TypedMessage.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Named.h"
@@ -79,6 +82,7 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     // The counter replaces the plain caption only once there is a text.
     if (!AMesaj.isEmpty())
         mmoMesaj->setPlainText(AMesaj);
+    FKeptText = AMesaj.trimmed();
 
     auto *header = new TfrHeader(this);
     header->setCaption(QStringLiteral("SMS Gönder"));
@@ -160,8 +164,7 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     QFont bold = lblMesaj->font();
     bold.setBold(true);
     lblMesaj->setFont(bold);
-    lblSmsParts = named(new QLabel(page), QStringLiteral("lblSmsParts"));
-    lblSmsParts->setToolTip(QStringLiteral("Mesajın telefonda kaç SMS tuttuğu (şablonlar doldurulmadan)"));
+    lblSmsParts = named(new PhoneCountLabel(page), QStringLiteral("lblSmsParts"));
     mmoMesaj = named(new QPlainTextEdit(page), QStringLiteral("mmoMesaj"));
     connect(mmoMesaj, &QPlainTextEdit::textChanged, this, &TfrmTopluSMSGonder::mmoMesajChange);
 
@@ -201,12 +204,9 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
 
     auto *message = new QGroupBox(QStringLiteral("Gönderilecek Mesaj"), page);
     auto *messageLayout = new QVBoxLayout(message);
-    auto *counters = new QHBoxLayout;
-    counters->addWidget(lblMesaj);
-    counters->addStretch();
-    counters->addWidget(lblSmsParts);
-    messageLayout->addLayout(counters);
+    messageLayout->addWidget(lblMesaj);
     messageLayout->addWidget(mmoMesaj, 1);
+    messageLayout->addWidget(lblSmsParts);
 
     auto *templates = new QGroupBox(QStringLiteral("Kullanabileceğiniz Şablonlar"), page);
     auto *templatesLayout = new QVBoxLayout(templates);
@@ -242,18 +242,23 @@ bool TfrmTopluSMSGonder::SablonKontrol(const QString &AMesaj)
 
 void TfrmTopluSMSGonder::mmoMesajChange()
 {
-    const SmsLength length = smsLength(mmoMesaj->toPlainText());
-    lblMesaj->setText(QStringLiteral("Mesaj Metni (%1/%2 - %3 mesaj)")
-                          .arg(length.characters)
-                          .arg(kSmsLength)
-                          .arg(length.messages));
-    const SmsParts parts = smsParts(readableMessage(mmoMesaj->toPlainText()));
-    lblSmsParts->setText(QStringLiteral("Telefonda: %1/%2 - %3 SMS (%4)")
-                             .arg(parts.units)
-                             .arg(parts.singleCapacity)
-                             .arg(parts.parts)
-                             .arg(smsEncodingName(parts.encoding)));
+    lblMesaj->setText(smsLengthText(mmoMesaj->toPlainText()));
+    showPhoneCount();
     reviewOutdated();
+}
+
+void TfrmTopluSMSGonder::showPhoneCount()
+{
+    // The text as it goes out, filled for every recipient the grid lets through.
+    const MessageTemplate text(mmoMesaj->toPlainText().trimmed(), placeholders());
+    const QList<int> rows = text.fields().isEmpty() ? QList<int>() : tvAlici->recordRows();
+    QStringList values;
+    lblSmsParts->setCount(phoneCount(text, rows.size(), [&](qsizetype i) {
+        values.clear();
+        for (const QString &field : text.fields())
+            values.append(tvAlici->displayText(rows.at(i), field));
+        return values;
+    }));
 }
 
 void TfrmTopluSMSGonder::rbSonraGonderToggled(bool checked)
@@ -365,7 +370,11 @@ void TfrmTopluSMSGonder::reviewOutdated()
 
 void TfrmTopluSMSGonder::reject()
 {
-    if (!isSending())
+    if (isSending())
+        return;
+    // A text that was given or has gone out is not lost by closing.
+    const QString typed = mmoMesaj->toPlainText();
+    if (typed.trimmed() == FKeptText || mayDiscardTypedMessage(FContext.dialogs, typed))
         QDialog::reject();
 }
 
@@ -387,6 +396,8 @@ QString TfrmTopluSMSGonder::inputRefusal() const
 
 void TfrmTopluSMSGonder::startSending(TSMSItemList list, bool test)
 {
+    if (!test)
+        FKeptText = mmoMesaj->toPlainText().trimmed();
     const int total = int(list.size());
     auto report = std::make_shared<QString>();
     FSendJob = new BackgroundJob(

@@ -13,6 +13,7 @@ class DataSet;
 class LookupComboBox;
 class MemTable;
 class NullableDateTimeEdit;
+class PhoneCountLabel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -73,13 +74,14 @@ Q_SIGNALS:
     void sendFinished();
 
 protected:
-    // Not while a send runs: its rows must get their answers.
+    // Not while a send runs: its rows must get their answers. A typed text that would be lost is asked about.
     void reject() override;
 
 private:
     void buildSmsTab(QWidget *page);
     void fillPlaceholders();
     void mmoMesajChange();
+    void showPhoneCount();
     // The data rows of the recipient grid in display order, all groups expanded, an open edit posted.
     QList<int> recipientRows();
     // Walks `rows` of the recipient grid, handing each row's message and whether its text has a gap to
@@ -111,7 +113,7 @@ private:
     NullableDateTimeEdit *edtMesajBaslangic = nullptr;
     LookupComboBox *cbbGSM = nullptr;
     QLabel *lblMesaj = nullptr;
-    QLabel *lblSmsParts = nullptr;
+    PhoneCountLabel *lblSmsParts = nullptr;
     QCheckBox *chkTicariIleti = nullptr;
     QLineEdit *edtTestGSM = nullptr;
     QPushButton *btnTestGonder = nullptr;
@@ -127,4 +129,6 @@ private:
     BackgroundJob *FSendJob = nullptr;
     // The recipient rows the shown review was built from.
     QList<int> FReviewedRows;
+    // The text given or last sent: closing does not ask about it.
+    QString FKeptText;
 };

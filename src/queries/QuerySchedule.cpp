@@ -9,6 +9,7 @@
 #include "platform/data/QueryDataSet.h"
 
 #include <QTimeZone>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,17 @@ QDateTime lastRunCutoff(int periodDays, QTime saat, const QDateTime &now)
     if (onClockOf(now, now.date(), saat) > now)
         day = day.addDays(-1);
     return onClockOf(now, day.addDays(1), QTime(0, 0));
+}
+
+QDateTime lastRunOnSave(QTime saat, const QDateTime &now)
+{
+    return onClockOf(now, now.date(), saat) > now ? QDateTime() : now;
+}
+
+QString nextRunText(const QDateTime &lastRun, int periodDays, QTime saat, const QDateTime &now)
+{
+    const QDateTime due = scheduleDueAt(lastRun, periodDays, saat, now);
+    return u"Sonraki çalışma: "_s + std::max(due, now).toString(u"dd.MM.yyyy HH:mm"_s);
 }
 
 std::vector<QuerySchedule> automaticQueries(Connection &erp)

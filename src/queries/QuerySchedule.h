@@ -23,6 +23,14 @@ QDateTime onClockOf(const QDateTime &like, QDate date, QTime time);
 // not add up: after any number of them one run is due, and the next one counts from it.
 QDateTime scheduleDueAt(const QDateTime &lastRun, int periodDays, QTime saat, const QDateTime &now);
 
+// The last run that saving a schedule at `now` records: none while its time of day is still ahead today, so
+// that it first runs today; `now` once the time has passed, so that it first runs `periodDays` later.
+QDateTime lastRunOnSave(QTime saat, const QDateTime &now);
+
+// When a schedule runs next, as the operator reads it: "Sonraki çalışma: 14.12.2026 18:17". A run that is
+// already due is shown at `now`: it goes with the agent's next round.
+QString nextRunText(const QDateTime &lastRun, int periodDays, QTime saat, const QDateTime &now);
+
 // The claim's condition: at `now`, a run is due exactly when the last one is missing or earlier than this
 // moment (the start of the day after the latest last-run day that leaves it due).
 QDateTime lastRunCutoff(int periodDays, QTime saat, const QDateTime &now);

@@ -1,5 +1,6 @@
 #include "SorguKaydetForm.h"
 
+#include "QuerySchedule.h"
 #include "compose/ColumnTemplates.h"
 #include "platform/Named.h"
 #include "platform/data/MemTable.h"
@@ -50,7 +51,8 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
       cbbGSM(named(new LookupComboBox(this), u"cbbGSM"_s)),
       tvSablon(new DataGrid(dialogs, u"tvSablon"_s, this)),
       btnTamam(named(new QPushButton(u"&Tamam"_s, this), u"btnTamam"_s)),
-      btnVazgev(named(new QPushButton(u"&Vazgeç"_s, this), u"btnVazgev"_s)), FDialogs(dialogs)
+      btnVazgev(named(new QPushButton(u"&Vazgeç"_s, this), u"btnVazgev"_s)),
+      lblSonrakiCalisma(named(new QLabel(this), u"lblSonrakiCalisma"_s)), FDialogs(dialogs)
 {
     setObjectName(u"frmSorguKaydet"_s);
     setWindowTitle(u"Sorgu Şablonu Ekle"_s);
@@ -81,6 +83,7 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
     entry->addRow(chkOtomatikCalistir);
     entry->addRow(u"Her"_s, period);
     entry->addRow(u"Saat"_s, edtSaat);
+    entry->addRow(QString(), lblSonrakiCalisma);
     entry->addRow(u"Mesaj"_s, mmoMesaj);
 
     auto *templates = new QGroupBox(u"Kullanabileceğiniz Şablonlar"_s, this);
@@ -94,6 +97,11 @@ TfrmSorguKaydet::TfrmSorguKaydet(Dialogs &dialogs, QWidget *AOwner, const DataSe
     auto *boxLayout = new QHBoxLayout(box);
     boxLayout->addLayout(entry, 3);
     boxLayout->addWidget(templates, 2);
+
+    connect(chkOtomatikCalistir, &QCheckBox::stateChanged, this, &TfrmSorguKaydet::showNextRun);
+    connect(edtPeriod, &QSpinBox::valueChanged, this, &TfrmSorguKaydet::showNextRun);
+    connect(edtSaat, &NullableEdit::valueChanged, this, &TfrmSorguKaydet::showNextRun);
+    showNextRun();
 
     // "&Tamam" closes only through its checks.
     connect(btnTamam, &QPushButton::clicked, this, guarded(FDialogs, this, &TfrmSorguKaydet::btnTamamClick));
@@ -130,7 +138,8 @@ void TfrmSorguKaydet::writeEntry(DataSet &qrySorguListesi, const QDateTime &now)
     qrySorguListesi.setValue(u"period_birim"_s, scheduled(PeriodInDays));
     // A time of day is kept on the zero date of the date-time type.
     qrySorguListesi.setValue(u"saat"_s, scheduled(QDateTime(QDate(1899, 12, 30), edtSaat->value().toTime())));
-    qrySorguListesi.setValue(u"son_gonderme_tarihi"_s, scheduled(now));
+    const QDateTime lastRun = lastRunOnSave(edtSaat->value().toTime(), now);
+    qrySorguListesi.setValue(u"son_gonderme_tarihi"_s, scheduled(lastRun.isValid() ? lastRun : QVariant()));
     qrySorguListesi.setValue(u"mesaj"_s, scheduled(mmoMesaj->toPlainText().trimmed()));
     qrySorguListesi.setValue(u"cep_telefonu_alani"_s, scheduled(GSMField()));
 }
@@ -157,4 +166,13 @@ void TfrmSorguKaydet::btnTamamClick()
         return;
     }
     accept();
+}
+
+void TfrmSorguKaydet::showNextRun()
+{
+    const bool shown = automaticRun() && edtPeriod->value() > 0 && !edtSaat->isEmpty();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime saat = edtSaat->value().toTime();
+    lblSonrakiCalisma->setText(shown ? nextRunText(lastRunOnSave(saat, now), edtPeriod->value(), saat, now)
+                                     : QString());
 }

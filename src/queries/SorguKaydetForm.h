@@ -10,6 +10,7 @@ class MemTable;
 class NullableTimeEdit;
 class QCheckBox;
 class QDateTime;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,7 +33,8 @@ public:
 
     // Writes the entries into the current (appended, not yet posted) row of `qrySorguListesi`: the trimmed
     // name, whether the query runs automatically and, only when it does, the schedule, the trimmed message
-    // and the phone column, with `now` as the last send time. The schedule columns are null otherwise.
+    // and the phone column, with the last run saving at `now` records (none while the time of day is still
+    // ahead today, so that it runs today). The schedule columns are null otherwise.
     void writeEntry(DataSet &qrySorguListesi, const QDateTime &now) const;
 
     // Checks the entries in order; the first failure is shown and keeps the dialog open.
@@ -48,10 +50,13 @@ public:
     DataGrid *const tvSablon;
     QPushButton *const btnTamam;
     QPushButton *const btnVazgev;
+    // When the schedule entered would first run; empty without one.
+    QLabel *const lblSonrakiCalisma;
 
 private:
     void fillTemplates(const DataSet &ADataSet);
     bool automaticRun() const;
+    void showNextRun();
     // The message of the first check that fails; empty when all pass.
     QString inputRefusal() const;
 

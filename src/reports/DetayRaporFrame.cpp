@@ -3,6 +3,7 @@
 #include "ReportRun.h"
 #include "ReportSql.h"
 #include "ReportToolBar.h"
+#include "gateway/SMSConstV2.h"
 #include "platform/DisplayText.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
@@ -88,6 +89,8 @@ void TfrDetayRapor::setUpColumns(DataGrid &grid)
     for (const auto &column : columns)
         list << GridColumn{QString::fromUtf16(column.field), QString::fromUtf16(column.caption),
                            column.options};
+    // Messages are stored escaped; the report shows and exports what the customer read.
+    list[2].shownText = readableMessage;
     grid.addColumns(list);
     const QFontMetrics metrics = grid.fontMetrics();
     for (const auto &column : columns) {

@@ -4,6 +4,7 @@
 #include "platform/Named.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgressDialog.h"
+#include "platform/ui/WholeGlyphDelegate.h"
 #include "platform/xls/Workbook.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
@@ -28,6 +29,7 @@ TfrmExcelSayfaSec::TfrmExcelSayfaSec(Dialogs &dialogs, QWidget *parent)
       btnVazgec(named(new QPushButton(QStringLiteral("&Vazgeç"), this), QStringLiteral("btnVazgec"))),
       FDialogs(dialogs)
 {
+    lstSheetList->setItemDelegate(new WholeGlyphDelegate(lstSheetList));
     setObjectName(QStringLiteral("frmExcelSayfaSec"));
     setWindowTitle(QStringLiteral("Excel Dosyasından Ekle"));
     setMinimumWidth(480);

@@ -1,6 +1,7 @@
 #include "HariciSMSForm.h"
 
 #include "RecipientMessages.h"
+#include "RecipientTemplates.h"
 #include "compose/SMSGondermeBilgileriForm.h"
 #include "compose/SendReviewPanel.h"
 #include "gateway/RetListesi.h"
@@ -122,6 +123,9 @@ void TfrmHariciSMS::btnMusteriSMSClick()
     // A cell still being edited is part of the list that is sent.
     tvHariciSMS->postEdits();
     TfrmSMSGondermeBilgileri details(FContext.dialogs, true, this);
+    details.setTemplates(RecipientTemplates::placeholders(), [this](const QString &text) {
+        return RecipientTemplates::phoneCount(text, *tvHariciSMS->dataSet(), tvHariciSMS->recordRows());
+    });
     // What the operator reviewed through "Önizle" goes as they left it.
     std::unique_ptr<SendReview> review;
     details.setPreview([&] {

@@ -551,3 +551,22 @@ TEST_F(MesajListesiTest, RibbonCommandOpensTheListInItsTab)
     EXPECT_EQ(&list->qryListe->connection(), window.conSMS);
     EXPECT_EQ(list->qryListe->rowCount(), 1);
 }
+
+TEST_F(MesajListesiTest, MessagesShowAsTheCustomerReadsThemAndStayStoredEscaped)
+{
+    insert({u"905320000001"_s, mdHata});
+    const QString escaped = u"Mağazaları&apos;ndan &quot;%50&quot; &lt;indirim&gt; &amp;amp; hediye"_s;
+    connection().execute(u"UPDATE tbKSNListe SET mesaj = :mesaj"_s, {{u"mesaj"_s, escaped}});
+    frame().btnHataliSMS->click();
+    DataGrid *grid = frame().tvMesajListesi;
+    ASSERT_EQ(grid->dataRows().size(), 1);
+    EXPECT_EQ(grid->displayText(grid->dataRows().first(), u"mesaj"_s),
+              u"Mağazaları'ndan \"%50\" <indirim> &amp; hediye"_s);
+
+    // A resend writes the row back as it was stored.
+    select({u"905320000001"_s});
+    dialogs().answers = {true};
+    dialogs().driveDialog = confirmDelivery();
+    frame().btnTekrarGonder->click();
+    EXPECT_EQ(stored(u"905320000001"_s).value(u"mesaj"_s).toString(), escaped);
+}

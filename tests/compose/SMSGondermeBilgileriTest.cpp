@@ -1,3 +1,4 @@
+#include "compose/PhoneCountLabel.h"
 #include "compose/SMSGondermeBilgileriForm.h"
 #include "compose/SablonListesiForm.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -218,23 +220,113 @@ TEST_F(SMSGondermeBilgileriTest, IsTemplateUsedWhenTheTextHoldsTwoOpeningBraces)
     }
 }
 
-TEST_F(SMSGondermeBilgileriTest, SablonOpensANewTemplateWindowOwnedByTheDialogEachTime)
+TEST_F(SMSGondermeBilgileriTest, SablonOpensOneTemplateWindowThatWritesIntoTheMessage)
 {
-    QList<QPointer<TfrmSMSSablon>> opened;
+    QPointer<TfrmSMSSablon> opened;
     {
         TfrmSMSGondermeBilgileri dialog(dialogs(), true);
+        dialog.setTemplates(messagePlaceholders().mid(0, 2),
+                            [](const QString &text) { return PhoneCount{smsParts(text)}; });
         dialog.show();
+        dialog.btnSablon->setFocus();
         dialog.btnSablon->click();
         dialog.btnSablon->click();
         const QList<TfrmSMSSablon *> windows =
             dialog.findChildren<TfrmSMSSablon *>(Qt::FindDirectChildrenOnly);
-        ASSERT_EQ(windows.size(), 2);
-        for (TfrmSMSSablon *window : windows) {
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_TRUE(window->isWindow());
-            opened << window;
-        }
+        ASSERT_EQ(windows.size(), 1);
+        opened = windows.first();
+        EXPECT_EQ(dialog.templateWindow(), opened);
+        EXPECT_TRUE(opened->isVisible());
+        EXPECT_TRUE(opened->isWindow());
+        // Only what the caller fills is offered.
+        ASSERT_EQ(opened->lvSablon->topLevelItemCount(), 2);
+        EXPECT_EQ(opened->lvSablon->topLevelItem(1)->text(0), u"{{MusteriSoyadi}}"_s);
+
+        // The focus on "&Şablon" does not matter: a double click writes into the message and keeps the
+        // window open; "&Ekle" writes and closes it.
+        EXPECT_TRUE(opened->btnEkle->isEnabled());
+        dialog.mmoMusteriMesaj->setPlainText(u"Sayın "_s);
+        dialog.mmoMusteriMesaj->moveCursor(QTextCursor::End);
+        QTreeWidgetItem *first = opened->lvSablon->topLevelItem(0);
+        opened->lvSablon->setCurrentItem(first);
+        Q_EMIT opened->lvSablon->itemDoubleClicked(first, 0);
+        EXPECT_TRUE(opened->isVisible());
+        dialog.mmoMusteriMesaj->insertPlainText(u" "_s);
+        opened->lvSablon->setCurrentItem(opened->lvSablon->topLevelItem(1));
+        opened->btnEkle->click();
+        EXPECT_EQ(dialog.mmoMusteriMesaj->toPlainText(), u"Sayın {{MusteriAdi}} {{MusteriSoyadi}}"_s);
+        EXPECT_FALSE(opened->isVisible());
     }
-    for (const QPointer<TfrmSMSSablon> &window : opened)
-        EXPECT_TRUE(window.isNull()) << "they go with the dialog";
+    EXPECT_TRUE(opened.isNull()) << "it goes with the dialog";
+}
+
+TEST_F(SMSGondermeBilgileriTest, APlaceholderTheCallerCannotFillIsNamedAndTheDialogStays)
+{
+    TfrmSMSGondermeBilgileri dialog(dialogs(), true);
+    dialog.setTemplates(messagePlaceholders().mid(0, 2),
+                        [](const QString &text) { return PhoneCount{smsParts(text)}; });
+    dialog.show();
+    dialog.mmoMusteriMesaj->setPlainText(u"Sayın {{musteriadi}}, {{Tarih}} tarihli {{Tutar}} TL"_s);
+    dialog.btnTamam->click();
+    EXPECT_EQ(dialogs().shown,
+              QStringList{u"information: Mesaj metnindeki {{Tarih}} şablonu bu listede doldurulamaz; "
+                          u"kullanabileceğiniz şablonlar: {{MusteriAdi}}, {{MusteriSoyadi}}. Lütfen "
+                          u"mesajınızı kontrol ediniz ve tekrar deneyiniz!"_s});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+
+    dialogs().reset();
+    dialog.mmoMusteriMesaj->setPlainText(u"Sayın {{MusteriAdi"_s);
+    dialog.btnTamam->click();
+    EXPECT_EQ(dialogs().shown, QStringList{u"information: Mesaj metninde şablonlar doğru kullanılmamış. "
+                                           u"Lütfen mesajınızı kontrol ediniz ve tekrar deneyiniz!"_s});
+
+    dialogs().reset();
+    dialog.mmoMusteriMesaj->setPlainText(u"Sayın {{MUSTERIADI}} {{MusteriSoyadi}}"_s);
+    dialog.btnTamam->click();
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(SMSGondermeBilgileriTest, TheCounterCountsTheTextAndWhatThePhoneReceives)
+{
+    TfrmSMSGondermeBilgileri dialog(dialogs(), true);
+    QString counted;
+    dialog.setTemplates(messagePlaceholders().mid(0, 2), [&counted](const QString &text) {
+        counted = text;
+        return PhoneCount{smsParts(u"A & B Özlem"_s), true};
+    });
+    dialog.mmoMusteriMesaj->setPlainText(u" A & B {{MusteriAdi}}\n"_s);
+    EXPECT_EQ(dialog.lblMusteriMesaj->text(), u"Mesaj Metni (26/160 - 1 mesaj)"_s);
+    EXPECT_EQ(counted, u"A & B {{MusteriAdi}}"_s);
+    EXPECT_EQ(dialog.lblMusteriSmsParts->text(), u"Telefonda (en uzun mesaj): 11/160 - 1 SMS (GSM 7 bit)"_s);
+}
+
+TEST_F(SMSGondermeBilgileriTest, ClosingWithATypedMessageAsksFirst)
+{
+    TfrmSMSGondermeBilgileri dialog(dialogs(), true);
+    dialog.show();
+    dialog.mmoMusteriMesaj->setPlainText(u"Kampanyamız başladı"_s);
+    dialogs().answers = {false};
+    dialog.btnVazgec->click();
+    EXPECT_EQ(dialogs().shown,
+              QStringList{u"question: Yazdığınız mesaj kaybolacak. Kapatmak istediğinizden emin misiniz?"_s});
+    EXPECT_TRUE(dialog.isVisible());
+    dialogs().answers = {true};
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    // Without the editor, or with nothing typed, it closes at once.
+    dialogs().reset();
+    TfrmSMSGondermeBilgileri withoutEditor(dialogs(), false);
+    withoutEditor.show();
+    withoutEditor.mmoMusteriMesaj->setPlainText(u"x"_s);
+    withoutEditor.btnVazgec->click();
+    TfrmSMSGondermeBilgileri empty(dialogs(), true);
+    empty.show();
+    empty.btnVazgec->click();
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_FALSE(withoutEditor.isVisible());
+    EXPECT_FALSE(empty.isVisible());
 }

@@ -805,6 +805,31 @@ TEST_F(BulkSendTest, TheCounterShowsTheSmsAsThePhoneCountsThem)
     EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(), u"Telefonda: 28/70 - 1 SMS (UCS-2)"_s);
 }
 
+TEST_F(BulkSendTest, ThePhoneCounterCountsTheLongestFilledMessageAndEntitiesAsTyped)
+{
+    const auto form = makeForm(&tvSorgu);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto *counter = child<QLabel>(*form, u"lblSmsParts"_s);
+    auto *memo = child<QPlainTextEdit>(*form, u"mmoMesaj"_s);
+    const QRect before = counter->geometry();
+    const QRect memoBefore = memo->geometry();
+    // Filled: "Sayın Zeynep İstanbul &amp; a…" is the longest, 155 septets with the Turkish table; the
+    // typed "&amp;" reaches the phone as those five characters.
+    setText(*form, u"Sayın {{Adı}} {{Şehir}} &amp; "_s + QString(125, u'a'));
+    EXPECT_EQ(counter->text(), u"Telefonda (en uzun mesaj): 155/155 - 1 SMS (GSM 7 bit, Türkçe)"_s);
+    setText(*form, u"Sayın {{Adı}} {{Şehir}} &amp; "_s + QString(126, u'a'));
+    EXPECT_EQ(counter->text(), u"Telefonda (en uzun mesaj): 156/155 - 2 SMS (GSM 7 bit, Türkçe)"_s);
+    // Typing moves nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter->geometry(), before);
+    EXPECT_EQ(memo->geometry(), memoBefore);
+    // Only the recipients the grid lets through count.
+    child<DataGrid>(*form, u"tvAlici"_s)->setTextFilter(u"SEHIR"_s, u"Ankara"_s);
+    setText(*form, u"Sayın {{Adı}} {{Şehir}} &amp; "_s + QString(126, u'a'));
+    EXPECT_EQ(counter->text(), u"Telefonda: 153/155 - 1 SMS (GSM 7 bit, Türkçe)"_s);
+}
+
 // The review tab over the walk's list, in the program's style. With ARVISMS_SCREENSHOT set, it is saved.
 TEST_F(BulkSendTest, TheReviewShowsItsFlagsWhole)
 {

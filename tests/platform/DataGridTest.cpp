@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GridHeaderMenu.h"
 #include "support/FakeDialogs.h"
+#include "support/StyledShots.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -648,4 +649,80 @@ TEST_F(DataGridTest, AGroupedGridShowsGroupRowsAcrossTheRowAndFooters)
     if (const QString path = qEnvironmentVariable("ARVISMS_GRID_SCREENSHOT"); !path.isEmpty()) {
         EXPECT_TRUE(picture.save(path));
     }
+}
+
+// Single-line rows hold the whole glyph box of accented capitals and of cedillas, at every font size: the
+// line sits in the middle of the row and is clipped to it. With ARVISMS_SCREENSHOT set, the grid is saved
+// (run it with QT_SCALE_FACTOR=1.5 too).
+TEST_F(DataGridTest, SingleLineRowsHoldTheWholeGlyphsOfAccentedCapitals)
+{
+    const ProgramStyle style;
+    const QString tall = u"ÖÜİĞŞÇ"_s;
+    for (const auto &[row, text] : {std::pair(1, u"Özlem Öztürk"_s), std::pair(2, tall)}) {
+        FTable.setCurrentRow(row);
+        FTable.setValue(u"sonuc"_s, text);
+        FTable.post();
+    }
+    auto grid = makeGrid();
+    show(*grid);
+    QList<QImage> shots;
+    for (const int pixels : {9, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24}) {
+        SCOPED_TRACE(pixels);
+        QFont font = grid->view()->font();
+        font.setPixelSize(pixels);
+        grid->view()->setFont(font);
+        QCoreApplication::processEvents();
+        const QRect row = grid->view()->visualRect(cell(*grid, 2, u"Sonuç"_s));
+        const QFontMetricsF metrics(grid->view()->font());
+        const QRectF glyphs = metrics.tightBoundingRect(tall);
+        // Where the style puts the baseline: the line box in the middle of the row.
+        const qreal baseline = row.top() + (row.height() - int(metrics.height())) / 2 + metrics.ascent();
+        EXPECT_GE(baseline + glyphs.top(), row.top()) << "row " << row.height() << "px";
+        EXPECT_LE(baseline + glyphs.bottom(), row.bottom() + 1) << "row " << row.height() << "px";
+        if (pixels == 12) {
+            // In device pixels, as a scaled screen shows it.
+            QImage shot = grid->grab().toImage();
+            shot.setDevicePixelRatio(1);
+            shots << shot;
+        }
+    }
+    saveShotsIfAsked(shots);
+}
+
+// A column may show its texts otherwise than they are stored: the grid shows, searches and exports them so,
+// and the data set keeps what it holds.
+TEST_F(DataGridTest, AColumnShowsAndExportsItsTextsAsItsFunctionMakesThem)
+{
+    QProcess probe;
+    probe.start(Python, {u"-c"_s, u"import xlrd"_s});
+    if (!probe.waitForFinished(-1) || probe.exitCode() != 0)
+        GTEST_SKIP() << "/usr/bin/python3 has no xlrd";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DataGrid grid(FakeDialogs::installed(), u"tvMetin"_s);
+    grid.addColumn(u"id"_s, u"Id"_s);
+    grid.addColumn(u"mesaj"_s, u"Mesaj"_s, {}, [](const QString &text) { return text.toUpper(); });
+    grid.setDataSet(&FTable);
+    EXPECT_EQ(grid.displayText(4, u"mesaj"_s), u"MERHABA"_s);
+    EXPECT_EQ(FTable.value(4, 2).toString(), u"Merhaba"_s);
+    grid.setTextFilter(u"mesaj"_s, u"KISA"_s);
+    EXPECT_EQ(grid.recordCount(), 1);
+    grid.clearFilter();
+
+    const QString file = dir.filePath(u"metin.xls"_s);
+    grid.exportToXls(file);
+    QProcess python;
+    python.start(Python, {QStringLiteral(ARVISMS_TEST_DATA "/xls/dump_xls.py"), file});
+    python.waitForFinished(-1);
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput())
+                                .object()[u"sheets"_s]
+                                .toArray()
+                                .at(0)[u"rows"_s]
+                                .toArray();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.at(5).toArray().at(1).toArray().at(1).toString(), u"MERHABA"_s);
+    // A null stays empty; numbers keep their type.
+    EXPECT_TRUE(rows.at(3).toArray().at(1).isNull());
+    EXPECT_EQ(rows.at(3).toArray().at(0).toArray().at(0).toString(), u"number"_s);
 }

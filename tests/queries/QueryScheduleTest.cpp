@@ -91,6 +91,36 @@ TEST(QuerySchedule, DueMomentsAndTheClaimAgree)
     EXPECT_EQ(scheduleDueAt(berlin(2026, 3, 25, 14, 31), 7, QTime(14, 30), {}).toUTC().time(), QTime(12, 30));
 }
 
+TEST(QuerySchedule, ASavedScheduleFirstRunsAtItsNextTimeOfDayAndSaysWhen)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(18, 16, 30));
+    const struct
+    {
+        const char *name;
+        QTime saat;
+        int period;
+        QString next;
+    } cases[] = {
+        {"a minute ahead, every day", QTime(18, 17), 1, u"Sonraki çalışma: 14.12.2026 18:17"_s},
+        {"ahead, every week", QTime(23, 59), 7, u"Sonraki çalışma: 14.12.2026 23:59"_s},
+        {"this minute: passed", QTime(18, 16), 1, u"Sonraki çalışma: 15.12.2026 18:16"_s},
+        {"passed, every week", QTime(9, 0), 7, u"Sonraki çalışma: 21.12.2026 09:00"_s},
+    };
+    for (const auto &c : cases) {
+        const QDateTime recorded = lastRunOnSave(c.saat, now);
+        EXPECT_EQ(recorded.isValid(), c.saat <= now.time()) << c.name;
+        EXPECT_EQ(nextRunText(recorded, c.period, c.saat, now), c.next) << c.name;
+        // The agent finds it due exactly then.
+        const QDateTime due = QDateTime::fromString(c.next.mid(17), u"dd.MM.yyyy HH:mm"_s);
+        QuerySchedule schedule{1, u"Kampanya"_s, c.period, c.saat, recorded, {}, {}, {}};
+        EXPECT_FALSE(schedule.isDue(due.addSecs(-60))) << c.name;
+        EXPECT_TRUE(schedule.isDue(due)) << c.name;
+    }
+    // A run already due goes with the agent's next round.
+    EXPECT_EQ(nextRunText(QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 1, QTime(8, 0), now),
+              u"Sonraki çalışma: 14.12.2026 18:16"_s);
+}
+
 namespace {
 
 const QString kQuery = uR"(<?xml version="1.0" encoding="UTF-8"?>

@@ -296,9 +296,35 @@ TEST_F(SaveQueryEntryTest, AnAutomaticRunStoresItsScheduleOnTheZeroDate)
     EXPECT_EQ(stored(u"period"_s), 7);
     EXPECT_EQ(stored(u"period_birim"_s), 1);
     EXPECT_EQ(stored(u"saat"_s).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(14, 30)));
-    EXPECT_EQ(stored(u"son_gonderme_tarihi"_s).toDateTime(), savedAt);
+    // Saved before 14:30: no run yet, so the first one is today at 14:30.
+    EXPECT_TRUE(stored(u"son_gonderme_tarihi"_s).isNull());
     EXPECT_EQ(stored(u"mesaj"_s), u"Sayın {{Adı}}, kampanyamız başladı."_s);
     EXPECT_EQ(stored(u"cep_telefonu_alani"_s), u"Telefon"_s);
+}
+
+TEST_F(SaveQueryEntryTest, SavedAfterItsTimeOfDayTheFirstRunIsAPeriodLater)
+{
+    save([](TfrmSorguKaydet &form) {
+        fillAutomaticRun(form);
+        form.edtSaat->setValue(QTime(9, 0));
+    });
+    EXPECT_EQ(stored(u"son_gonderme_tarihi"_s).toDateTime(), savedAt);
+}
+
+TEST_F(SaveQueryTest, TheDialogSaysWhenTheScheduleFirstRuns)
+{
+    TfrmSorguKaydet form(dialogs(), nullptr, result);
+    EXPECT_EQ(form.lblSonrakiCalisma->text(), QString());
+    fillAutomaticRun(form);
+    // Two hours from now: today, or tomorrow when that is past midnight.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime saat(now.time().addSecs(2 * 3600).hour(), now.time().minute());
+    form.edtSaat->setValue(saat);
+    const QDate day = saat > now.time() ? now.date() : now.date().addDays(7);
+    EXPECT_EQ(form.lblSonrakiCalisma->text(),
+              u"Sonraki çalışma: "_s + QDateTime(day, saat).toString(u"dd.MM.yyyy HH:mm"_s));
+    form.chkOtomatikCalistir->setChecked(false);
+    EXPECT_EQ(form.lblSonrakiCalisma->text(), QString());
 }
 
 TEST_F(SaveQueryEntryTest, WithoutAutomaticRunNothingButTheNameIsStored)

@@ -84,9 +84,10 @@ DataSet *DataGrid::dataSet() const
     return FModel->dataSet();
 }
 
-void DataGrid::addColumn(const QString &field, const QString &caption, GridColumn::Options options)
+void DataGrid::addColumn(const QString &field, const QString &caption, GridColumn::Options options,
+                         QString (*shownText)(const QString &))
 {
-    addColumns({{field, caption, options}});
+    addColumns({{field, caption, options, shownText}});
 }
 
 void DataGrid::addColumns(const QList<GridColumn> &columns)
@@ -332,6 +333,12 @@ QString DataGrid::footerText(const QString &field) const
     return column < 0 ? QString() : FRows->footerText(column);
 }
 
+QList<int> DataGrid::recordRows() const
+{
+    const std::vector<int> &order = FRows->orderedSourceRows();
+    return QList<int>(order.cbegin(), order.cend());
+}
+
 int DataGrid::recordCount() const
 {
     return int(FRows->orderedSourceRows().size());
@@ -341,9 +348,8 @@ QList<int> DataGrid::dataRows(bool expandAll)
 {
     if (expandAll)
         this->expandAll();
-    const std::vector<int> &order = FRows->orderedSourceRows();
     if (expandAll || FRows->groupColumns().isEmpty())
-        return QList<int>(order.cbegin(), order.cend());
+        return recordRows();
     QList<int> rows;
     const std::function<void(const QModelIndex &)> collect = [&](const QModelIndex &parent) {
         for (int row = 0; row < FRows->rowCount(parent); ++row) {

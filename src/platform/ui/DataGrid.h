@@ -47,7 +47,8 @@ public:
     DataSet *dataSet() const;
 
     // Columns.
-    void addColumn(const QString &field, const QString &caption = {}, GridColumn::Options options = {});
+    void addColumn(const QString &field, const QString &caption = {}, GridColumn::Options options = {},
+                   QString (*shownText)(const QString &) = nullptr);
     // Several at once, which a grid over many rows lays out once instead of once per column.
     void addColumns(const QList<GridColumn> &columns);
     // One column per field of the data set, in field order, hidden where the field is.
@@ -108,6 +109,8 @@ public:
     // The data rows in display order (after filter, sort and grouping); rows of collapsed groups are
     // left out unless `expandAll`, which first expands every group.
     QList<int> dataRows(bool expandAll = false);
+    // The data rows the filter lets through in display order, collapsed groups included; nothing expands.
+    QList<int> recordRows() const;
     // How many data rows the filter lets through, collapsed groups included.
     int recordCount() const;
     // The selected data rows in display order.

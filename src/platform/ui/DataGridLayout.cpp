@@ -126,6 +126,7 @@ GridExportData DataGrid::exportData(ExportColumns which)
     for (const int column : columns) {
         snapshot.captions << FModel->headerData(column, Qt::Horizontal).toString();
         snapshot.fields << FModel->fieldOf(column);
+        snapshot.shownTexts << FModel->column(column).shownText;
     }
     snapshot.rows = dataRows(true);
     if (const DataSet *set = dataSet())

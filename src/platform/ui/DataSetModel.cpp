@@ -85,7 +85,9 @@ QVariant DataSetModel::value(int row, int column) const
 
 QString DataSetModel::displayText(int row, int column) const
 {
-    return ::displayText(value(row, column));
+    const QString text = ::displayText(value(row, column));
+    const auto shown = FColumns.at(column).shownText;
+    return shown ? shown(text) : text;
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const

@@ -1,5 +1,6 @@
 #include "DataTreeList.h"
 
+#include "WholeGlyphDelegate.h"
 #include "platform/data/DataSet.h"
 
 #include <QCollator>
@@ -20,6 +21,7 @@ DataTreeList::DataTreeList(const QString &name, QWidget *parent) : QTreeWidget(p
     setObjectName(name);
     setColumnCount(1);
     setUniformRowHeights(true);
+    setItemDelegate(new WholeGlyphDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setSectionsMovable(false);

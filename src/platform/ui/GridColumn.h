@@ -26,6 +26,8 @@ struct GridColumn
     // Empty: the field's display label, or the field name when the data set has no such field.
     QString caption;
     Options options;
+    // Shows and exports a text value as this makes it, the stored value left as it is; none: as stored.
+    QString (*shownText)(const QString &) = nullptr;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(GridColumn::Options)
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 bool GridDelegate::setMemoColumns(const QList<int> &columns, int lines)
 {
@@ -27,7 +28,8 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     QStyleOptionViewItem line = cell;
     line.text = QStringLiteral("Ág");
     line.features &= ~QStyleOptionViewItem::WrapText;
-    size.setHeight(style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget).height());
+    size.setHeight(std::max(style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget).height(),
+                            rowHeight(cell.font)));
     if (FMemoColumns.contains(index.column()))
         size.rheight() += (FLines - 1) * line.fontMetrics.lineSpacing();
     return size;

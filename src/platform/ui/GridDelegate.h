@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QStyledItemDelegate>
+#include "WholeGlyphDelegate.h"
 
-// Paints the cells of a grid: memo columns wrap their text over a fixed number of lines (every row is as
-// tall, so the view can treat row heights as uniform), group rows are bold, and group footer rows are
-// shaded like the grid's footer.
-class GridDelegate : public QStyledItemDelegate
+#include <QList>
+
+// Paints the cells of a grid, in rows that hold whole glyphs: memo columns wrap their text over a fixed
+// number of lines (every row is as tall, so the view can treat row heights as uniform), group rows are bold,
+// and group footer rows are shaded like the grid's footer.
+class GridDelegate : public WholeGlyphDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using WholeGlyphDelegate::WholeGlyphDelegate;
 
     // Whether the row heights change.
     bool setMemoColumns(const QList<int> &columns, int lines);

@@ -15,8 +15,13 @@ void exportGridToXls(const QString &path, const GridExportData &data, JobControl
         if (next == data.rows.size())
             return false;
         const int row = data.rows.at(next++);
-        for (const int field : data.fields)
-            values << (field < 0 ? QVariant() : data.cells.value(row, field));
+        for (qsizetype i = 0; i < data.fields.size(); ++i) {
+            const int field = data.fields.at(i);
+            QVariant value = field < 0 ? QVariant() : data.cells.value(row, field);
+            if (const auto shown = data.shownTexts.value(i); shown && value.typeId() == QMetaType::QString)
+                value = shown(value.toString());
+            values << value;
+        }
         if (control)
             control->progress(next, total);
         return true;

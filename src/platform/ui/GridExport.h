@@ -14,6 +14,8 @@ struct GridExportData
 {
     QStringList captions;
     QList<int> fields;
+    // Per field: what makes its text values as shown (GridColumn::shownText), or null.
+    QList<QString (*)(const QString &)> shownTexts;
     QList<int> rows;
     DataCells cells;
 };
