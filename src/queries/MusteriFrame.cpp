@@ -3,6 +3,7 @@
 #include "OzelSorgu.h"
 #include "ParametreFrame.h"
 #include "QueryPlaceholders.h"
+#include "QuerySchedule.h"
 #include "ResultMessages.h"
 #include "SorguKaydetForm.h"
 #include "StoredQuery.h"
@@ -80,6 +81,7 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
       btnKaydet(button(gbSorguListesi, QStringLiteral("btnKaydet"), QStringLiteral("&Kaydet..."),
                        QIcon::fromTheme(QStringLiteral("document-save")))),
       tvSorguListesi(new DataTreeList(QStringLiteral("tvSorguListesi"), gbSorguListesi)),
+      lblSonrakiCalisma(named(new QLabel(gbSorguListesi), QStringLiteral("lblSonrakiCalisma"))),
       gbParametre(groupBox(this, QStringLiteral("gbParametre"), QStringLiteral("Sorgu Parametreleri"))),
       btnSorgula(button(gbParametre, QStringLiteral("btnSorgula"), QStringLiteral("&Sorgula"),
                         QIcon::fromTheme(QStringLiteral("system-search")))),
@@ -128,6 +130,7 @@ TfrMusteri::TfrMusteri(const FrameContext &context, QWidget *parent)
     if (const int first = tvSorguListesi->firstRow(); first >= 0)
         qrySorguListesi->setCurrentRow(first);
     attachFocusHandler();
+    showNextRun();
     // Shown from the event loop: a query that cannot be shown is then reported by the general error
     // handler with the tab open, so that the operator can still delete it.
     QMetaObject::invokeMethod(
@@ -144,6 +147,7 @@ void TfrMusteri::setUpLayout()
     auto *listLayout = new QVBoxLayout(gbSorguListesi);
     listLayout->addLayout(listButtons);
     listLayout->addWidget(tvSorguListesi);
+    listLayout->addWidget(lblSonrakiCalisma);
 
     FParameterLayout = new QVBoxLayout(gbParametre);
     FParameterLayout->setSpacing(0);
@@ -182,7 +186,23 @@ void TfrMusteri::attachFocusHandler()
     FFocusHandler = connect(tvSorguListesi, &DataTreeList::focusedRowChanged, this, [this](int row) {
         if (row >= 0)
             SorguGoster();
+        showNextRun();
     });
+}
+
+void TfrMusteri::showNextRun()
+{
+    const auto value = [this](const QString &field) {
+        return qrySorguListesi->rowCount() > 0 ? qrySorguListesi->value(field) : QVariant();
+    };
+    const int period = value(QStringLiteral("period")).toInt();
+    const QTime saat = value(QStringLiteral("saat")).toDateTime().time();
+    const bool automatic = value(QStringLiteral("otomatik_calistir")).toBool() && period > 0 &&
+                           saat.isValid() && value(QStringLiteral("period_birim")).toInt() == 1;
+    lblSonrakiCalisma->setText(automatic
+                                   ? nextRunText(value(QStringLiteral("son_gonderme_tarihi")).toDateTime(),
+                                                 period, saat, QDateTime::currentDateTime())
+                                   : QString());
 }
 
 void TfrMusteri::setSonSorguId(int value)

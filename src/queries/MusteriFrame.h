@@ -11,6 +11,7 @@ struct DataField;
 class DataGrid;
 class DataTreeList;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QueryDataSet;
 class ProgressStrip;
@@ -60,6 +61,8 @@ public:
     QPushButton *const btnSil;
     QPushButton *const btnKaydet;
     DataTreeList *const tvSorguListesi;
+    // When the chosen query runs automatically next; empty for one without an automatic run.
+    QLabel *const lblSonrakiCalisma;
     QGroupBox *const gbParametre;
     QPushButton *const btnSorgula;
     QGroupBox *const gbSorguSonucu;
@@ -75,6 +78,7 @@ public:
 private:
     void setUpLayout();
     void attachFocusHandler();
+    void showNextRun();
     TXMLOzelSorguType currentDocument() const;
     // The editor frame of parameter `index`, if it exists.
     TfrParametre *parameterFrame(int index) const;

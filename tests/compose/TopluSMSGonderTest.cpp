@@ -876,3 +876,35 @@ TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
     const auto again = makeForm(&tvSorgu);
     EXPECT_EQ(child<QLineEdit>(*again, u"edtTestGSM"_s)->text(), u"0505 999 88 77"_s);
 }
+
+TEST_F(BulkSendTest, ClosingWithATypedMessageAsksUnlessItWasGivenOrSent)
+{
+    const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
+    form->show();
+    // The given text is no typed work.
+    form->close();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_FALSE(form->isVisible());
+
+    form->show();
+    setText(*form, u"Sayın {{Adı}}, kampanyamız başladı."_s);
+    FakeDialogs::installed().answers = {false};
+    child<QPushButton>(*form, u"btnKapat"_s)->click();
+    EXPECT_EQ(shown(),
+              QStringList{u"question: Yazdığınız mesaj kaybolacak. Kapatmak istediğinizden emin misiniz?"_s});
+    EXPECT_TRUE(form->isVisible());
+    FakeDialogs::installed().answers = {true};
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+
+    // Once sent, the text is not lost by closing.
+    FakeDialogs::installed().reset();
+    form->show();
+    send(*form);
+    EXPECT_EQ(shown().value(0),
+              u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s);
+    FakeDialogs::installed().reset();
+    form->close();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_FALSE(form->isVisible());
+}

@@ -578,3 +578,24 @@ TEST_F(MusteriFrameTest, ClosingTheTabDuringARunEndsItAndItsConnection)
 }
 
 } // namespace
+
+TEST_F(MusteriFrameTest, TheChosenQuerySaysWhenItRunsAutomaticallyNext)
+{
+    addQuery(u"Elle"_s, document(u"A"_s, u"SELECT 1"_s));
+    const int automatic = addQuery(u"Haftalık"_s, document(u"B"_s, u"SELECT 1"_s));
+    const QDateTime lastRun(QDate::currentDate(), QTime(0, 1));
+    db.connection().execute(
+        u"UPDATE tbKSNSorguListesi SET otomatik_calistir = 1, period = 7, period_birim = 1, "
+        "saat = :saat, son_gonderme_tarihi = :son WHERE id = :id"_s,
+        {{u"saat"_s, QDateTime(QDate(1899, 12, 30), QTime(18, 17))},
+         {u"son"_s, lastRun},
+         {u"id"_s, automatic}});
+    auto frame = openFrame();
+    EXPECT_EQ(frame->lblSonrakiCalisma->text(), QString());
+    focus(*frame, u"Haftalık"_s);
+    EXPECT_EQ(frame->lblSonrakiCalisma->text(),
+              u"Sonraki çalışma: "_s +
+                  QDateTime(lastRun.date().addDays(7), QTime(18, 17)).toString(u"dd.MM.yyyy HH:mm"_s));
+    focus(*frame, u"Elle"_s);
+    EXPECT_EQ(frame->lblSonrakiCalisma->text(), QString());
+}
