@@ -245,31 +245,34 @@ void TfrmKSNERPSMSMain::closeEvent(QCloseEvent *event)
 
 void TfrmKSNERPSMSMain::WMBaslat()
 {
-    if (!QFileInfo(FSettingsPath).isFile()) {
+    // A missing file, like settings that cannot be used as they stand, is reported, and the connection
+    // dialog is the way on; what connects is written into a new file.
+    const bool missing = !QFileInfo(FSettingsPath).isFile();
+    if (missing)
         FDialogs.information(u"Veri tabanı bağlantı dosyası bulunamadı!"_s,
-                             QDir::toNativeSeparators(FSettingsPath));
-        close();
-        return;
-    }
+                             QDir::toNativeSeparators(FSettingsPath) +
+                                 u"\n\nBağlandığınız veri tabanının bilgileriyle bu dosya oluşturulacak."_s);
 
-    // Settings that cannot be used as they stand are reported, and the connection dialog is the way on.
     std::optional<TXMLAyarlarType> ayarlar;
     ConnectionParams params;
     params.homeFolder = QFileInfo(FSettingsPath).absolutePath();
-    bool usable = true;
-    try {
-        ayarlar = AyarlarYukle(FSettingsPath);
-        const TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();
-        params.server = veriTabani.Sunucu();
-        params.user = veriTabani.KullaniciAdi();
-        params.password = veriTabani.Parola();
-        params.database = veriTabani.VeriTabaniAdi();
-        FContext.gateway = GatewayEndpointFromSettings(
-            ayarlar->SMSServisAdres(), ayarlar->SMSServisPaketBoyutu(), ayarlar->SMSServisAzamiIstekBoyutu());
-        params.provider = providerFromName(veriTabani.Provider());
-    } catch (const Error &error) {
-        FDialogs.error(error.message());
-        usable = false;
+    bool usable = !missing;
+    if (usable) {
+        try {
+            ayarlar = AyarlarYukle(FSettingsPath);
+            const TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();
+            params.server = veriTabani.Sunucu();
+            params.user = veriTabani.KullaniciAdi();
+            params.password = veriTabani.Parola();
+            params.database = veriTabani.VeriTabaniAdi();
+            FContext.gateway =
+                GatewayEndpointFromSettings(ayarlar->SMSServisAdres(), ayarlar->SMSServisPaketBoyutu(),
+                                            ayarlar->SMSServisAzamiIstekBoyutu());
+            params.provider = providerFromName(veriTabani.Provider());
+        } catch (const Error &error) {
+            FDialogs.error(error.message());
+            usable = false;
+        }
     }
 
     bool connected = false;
@@ -300,13 +303,14 @@ void TfrmKSNERPSMSMain::saveConnectedSettings(std::optional<TXMLAyarlarType> aya
 {
     try {
         // A file that is no settings document is kept beside the new one.
-        if (!ayarlar) {
+        if (!ayarlar && QFileInfo::exists(FSettingsPath)) {
             const QString backup = FSettingsPath + u".bak"_s;
             QFile::remove(backup);
             if (!QFile::copy(FSettingsPath, backup))
                 throw FileError(u"%1 dosyasına yedeklenemedi"_s.arg(QDir::toNativeSeparators(backup)));
-            ayarlar = newSettingsFor(FSettingsPath);
         }
+        if (!ayarlar)
+            ayarlar = newSettingsFor(FSettingsPath);
         // What connected goes back into the file; the provider stays as the file has it when it names one.
         const ConnectionParams &connected = conProgram->params();
         TXMLVeriTabaniType veriTabani = ayarlar->VeriTabani();

@@ -24,11 +24,28 @@ QLabel *plainLabel(const QString &objectName, QWidget *parent)
     return label;
 }
 
+// `text` as rich text, the letter after a single "&" underlined and "&&" one ampersand.
+QString withMnemonic(const QString &text)
+{
+    QString html;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString c = QString(text.at(i)).toHtmlEscaped();
+        if (text.at(i) != u'&' || i + 1 == text.size()) {
+            html += c;
+        } else if (text.at(++i) == u'&') {
+            html += QStringLiteral("&amp;");
+        } else {
+            html += u"<u>" + QString(text.at(i)).toHtmlEscaped() + u"</u>";
+        }
+    }
+    return html;
+}
+
 } // namespace
 
 TfrHeader::TfrHeader(QWidget *parent)
     : QFrame(parent), lblCaption(plainLabel(QStringLiteral("lblCaption"), this)),
-      lblDescription(plainLabel(QStringLiteral("lblDescription"), this)),
+      lblDescription(named(new QLabel(this), QStringLiteral("lblDescription"))),
       imgLogo(plainLabel(QStringLiteral("imgLogo"), this))
 {
     setFixedHeight(kHeight);
@@ -39,6 +56,7 @@ TfrHeader::TfrHeader(QWidget *parent)
     QFont bold = lblCaption->font();
     bold.setBold(true);
     lblCaption->setFont(bold);
+    lblDescription->setTextFormat(Qt::RichText);
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgLogo->setFixedSize(kLogoSize, kLogoSize);
@@ -53,7 +71,8 @@ void TfrHeader::setCaption(const QString &caption)
 
 void TfrHeader::setDescription(const QString &description)
 {
-    lblDescription->setText(description);
+    FDescription = description;
+    lblDescription->setText(withMnemonic(description));
 }
 
 void TfrHeader::FrameResize()

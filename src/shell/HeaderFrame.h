@@ -7,7 +7,8 @@ class QLabel;
 class QVBoxLayout;
 
 // The header strip at the top of a dialog: a bold caption, a word-wrapped description under it and the
-// program's logo at the right. Texts show "&" as it is.
+// program's logo at the right. The caption shows "&" as it is; in the description an "&" marks the next
+// letter as the mnemonic of the button it names, shown underlined ("&&" shows one "&").
 class TfrHeader : public QFrame
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
 
     void setCaption(const QString &caption);
     void setDescription(const QString &description);
+    // The description as given, its "&" included.
+    QString description() const { return FDescription; }
 
     // Keeps the logo at the right edge and the description between the caption's indent and the logo.
     void FrameResize();
@@ -26,6 +29,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString FDescription;
 };
 
 // Lays a window out under its header strip: the header across the top, and the layout returned for the rest,

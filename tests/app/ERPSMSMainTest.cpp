@@ -215,22 +215,54 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, WithoutSettingsFileTellsSoAndEndsWithoutConnecting)
+TEST_F(MainWindowTest, WithoutSettingsFileTellsSoAndEndsWhenTheConnectionDialogIsCancelled)
 {
     QTemporaryDir folder;
+    const QString settings = folder.filePath(u"Settings.xml"_s);
     dialogs().driveDialog = [](QDialog &dialog) {
-        ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
+        EXPECT_TRUE(child<QComboBox>(&dialog, u"cbbProvider"_s)->isEnabled());
         return int(QDialog::Rejected);
     };
-    TfrmKSNERPSMSMain window(dialogs(), folder.filePath(u"Settings.xml"_s));
+    TfrmKSNERPSMSMain window(dialogs(), settings);
     window.show();
     EXPECT_TRUE(dialogs().shown.isEmpty()) << "the start-up waits for the event loop";
 
     QCoreApplication::sendPostedEvents(&window, TfrmKSNERPSMSMain::WM_BASLAT);
-    EXPECT_EQ(dialogs().shown, QStringList{u"information: Veri tabanı bağlantı dosyası bulunamadı!\n\n"_s +
-                                           QDir::toNativeSeparators(folder.filePath(u"Settings.xml"_s))});
+    EXPECT_EQ(dialogs().shown,
+              QStringList{u"information: Veri tabanı bağlantı dosyası bulunamadı!\n\n"_s +
+                          QDir::toNativeSeparators(settings) +
+                          u"\n\nBağlandığınız veri tabanının bilgileriyle bu dosya oluşturulacak."_s});
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.conProgram->isOpen());
+    EXPECT_FALSE(QFileInfo::exists(settings));
+}
+
+TEST_F(MainWindowTest, WithoutSettingsFileWhatConnectsThroughTheDialogMakesTheFile)
+{
+    Installation installation;
+    const QString settings = installation.path(u"Yeni/Settings.xml"_s);
+    ASSERT_TRUE(QDir(installation.folder()).mkdir(u"Yeni"_s));
+    dialogs().driveDialog = [&installation](QDialog &dialog) {
+        child<QComboBox>(&dialog, u"cbbProvider"_s)->setCurrentText(u"SQLite"_s);
+        child<QComboBox>(&dialog, u"cbbSunucu"_s)->setCurrentText(installation.folder());
+        child<QComboBox>(&dialog, u"cbbDatabase"_s)->setCurrentText(u"program.db"_s);
+        child<QPushButton>(&dialog, u"btnBaglan"_s)->click();
+        return dialog.result();
+    };
+    auto window = started(settings);
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    ASSERT_TRUE(window->conProgram->isOpen());
+    EXPECT_FALSE(QFileInfo::exists(settings + u".bak"_s));
+    const TXMLAyarlarType ayarlar = AyarlarYukle(settings);
+    EXPECT_EQ(ayarlar.VeriTabani().Provider(), u"SQLite"_s);
+    EXPECT_EQ(ayarlar.VeriTabani().Sunucu(), installation.folder());
+    EXPECT_EQ(ayarlar.VeriTabani().VeriTabaniAdi(), u"program.db"_s);
+
+    // Started again, the new file simply works.
+    dialogs().reset();
+    auto again = started(settings);
+    EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().shown.join(u'\n').toStdString();
+    EXPECT_TRUE(again->conProgram->isOpen());
 }
 
 // Settings that cannot be used are told, then the connection dialog offers a way on, the provider open to
@@ -252,7 +284,8 @@ TEST_F(MainWindowTest, UnusableSettingsOfferTheConnectionDialogAndAreRewrittenWh
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ayarlar><VeriTabani><Provider>Oracle</Provider>"
          "<VeriTabaniAdi>yok.db</VeriTabaniAdi></VeriTabani><SMSServis><Adres>http://127.0.0.1:9</Adres>"
          "</SMSServis></Ayarlar>",
-         u"error: Bilinmeyen veri tabanı sağlayıcısı: Oracle"_s, false, "<Adres>http://127.0.0.1:9</Adres>"},
+         u"error: Bilinmeyen veri tabanı sağlayıcısı: Oracle. Bilinen sağlayıcılar: \"SQL Server\", \"SQLite\"."_s,
+         false, "<Adres>http://127.0.0.1:9</Adres>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,7 +41,7 @@ TEST_F(SMSGondermeBilgileriTest, StartsWithSendNowAndAnEmptyDisabledTime)
     TfrmSMSGondermeBilgileri dialog(dialogs(), true);
     EXPECT_EQ(dialog.windowTitle(), u"Mesaj Bilgileri"_s);
     EXPECT_EQ(dialog.header->lblCaption->text(), u"Mesaj Gönder"_s);
-    EXPECT_EQ(dialog.header->lblDescription->text(),
+    EXPECT_EQ(dialog.header->description(),
               u"Lütfen mesaj göndermek için gerekli bilgileri giriniz ve &Tamam düğmesine basınız."_s);
     const auto *group = dialog.findChild<QGroupBox *>();
     ASSERT_NE(group, nullptr);

@@ -85,7 +85,7 @@ TEST_F(SaveQueryTest, OffersEveryResultColumnAsATemplateAndAsThePhoneColumn)
     const auto *header = form.findChild<TfrHeader *>();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->lblCaption->text(), u"Sorgu Şablonu Ekle"_s);
-    EXPECT_EQ(header->lblDescription->text(),
+    EXPECT_EQ(header->description(),
               u"Lütfen eklemek istediğiniz sorgu şablonu bilgilerini giriniz ve &Tamam düğmesine basınız."_s);
 
     const QStringList expected[] = {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -33,26 +34,34 @@ TEST(TfrHeader, StaysSixtyPixelsHighWithTheLogoAtTheRight)
     }
 }
 
-TEST(TfrHeader, ShowsABoldCaptionAmpersandsAndTheLogo)
+TEST(TfrHeader, ShowsABoldCaptionTheDescriptionsMnemonicAndTheLogo)
 {
     TfrHeader header;
     const QString description =
         u"Lütfen mesaj göndermek için gerekli bilgileri giriniz ve &Tamam düğmesine basınız."_s;
     header.setDescription(description);
-    EXPECT_EQ(header.lblDescription->text(), description);
+    EXPECT_EQ(header.description(), description);
+    EXPECT_EQ(header.lblDescription->text(),
+              u"Lütfen mesaj göndermek için gerekli bilgileri giriniz ve <u>T</u>amam düğmesine basınız."_s);
     EXPECT_TRUE(header.lblDescription->wordWrap());
     EXPECT_TRUE(header.lblCaption->font().bold());
     EXPECT_FALSE(header.lblDescription->font().bold());
 
-    // An "&" taken for a mnemonic would take no room; shown as text it widens the label.
+    // The caption shows its "&" as text, which widens it; the description reads without it.
     header.setCaption(u"&Tamam"_s);
-    header.setDescription(u"&Tamam"_s);
     const int captionWidth = header.lblCaption->sizeHint().width();
-    const int descriptionWidth = header.lblDescription->sizeHint().width();
     header.setCaption(u"Tamam"_s);
-    header.setDescription(u"Tamam"_s);
     EXPECT_GT(captionWidth, header.lblCaption->sizeHint().width());
-    EXPECT_GT(descriptionWidth, header.lblDescription->sizeHint().width());
+    const auto shown = [&header] {
+        QTextDocument document;
+        document.setHtml(header.lblDescription->text());
+        return document.toPlainText();
+    };
+    header.setDescription(u"&Tamam"_s);
+    EXPECT_EQ(shown(), u"Tamam"_s);
+    // "&&" is one ampersand; markup is text.
+    header.setDescription(u"A && <b>B</b>"_s);
+    EXPECT_EQ(shown(), u"A & <b>B</b>"_s);
 
     const QImage logo = header.imgLogo->pixmap().toImage();
     ASSERT_EQ(logo.size(), QSize(48, 48));

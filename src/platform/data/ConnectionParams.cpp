@@ -11,7 +11,10 @@ Provider providerFromName(const QString &name)
         return Provider::SqlServer;
     if (trimmed.compare(u"SQLite", Qt::CaseInsensitive) == 0)
         return Provider::Sqlite;
-    throw DatabaseError(QStringLiteral("Bilinmeyen veri tabanı sağlayıcısı: %1").arg(trimmed));
+    throw DatabaseError(
+        QStringLiteral(
+            "Bilinmeyen veri tabanı sağlayıcısı: %1. Bilinen sağlayıcılar: \"SQL Server\", \"SQLite\".")
+            .arg(trimmed));
 }
 
 QString ConnectionParams::sqliteFilePath() const
