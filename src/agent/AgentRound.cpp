@@ -41,7 +41,10 @@ QString now()
 
 QString describe(const RegisteredDatabase &database)
 {
-    return u"database %1 (%2/%3)"_s.arg(database.id).arg(database.params.server, database.params.database);
+    const ConnectionParams &params = database.params;
+    return u"veri tabanı %1 (%2)"_s.arg(database.id)
+        .arg(params.provider == Provider::Sqlite ? params.sqliteFilePath()
+                                                 : params.server + u'/' + params.database);
 }
 
 std::vector<RegisteredDatabase> registeredDatabases(Connection &program, const ConnectionParams &base,
@@ -65,11 +68,13 @@ std::vector<RegisteredDatabase> registeredDatabases(Connection &program, const C
 
 QString queueLine(const TSendResult &result)
 {
-    QString line = u"queue: %1 taken, %2 accepted, %3 rejected, %4 outcome unknown, %5 not sent"_s.arg(
-        QString::number(result.queued()), QString::number(result.Basarili), QString::number(result.Basarisiz),
-        QString::number(result.Bilinmeyen), QString::number(result.Gonderilemedi + result.Iptal));
+    QString line =
+        u"kuyruk: %1 alındı, %2 kabul edildi, %3 reddedildi, %4 sonucu bilinmiyor, %5 gönderilmedi"_s.arg(
+            QString::number(result.queued()), QString::number(result.Basarili),
+            QString::number(result.Basarisiz), QString::number(result.Bilinmeyen),
+            QString::number(result.Gonderilemedi + result.Iptal));
     if (!result.Hata.isEmpty())
-        line += u"; stopped: "_s + result.Hata;
+        line += u"; durdu: "_s + result.Hata;
     return line;
 }
 
@@ -85,16 +90,17 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
         if (!schedule.isDue(now))
             continue;
         const QString name =
-            database + u" schedule %1 (%2): "_s.arg(schedule.id).arg(schedule.adi.simplified());
+            database + u" zamanlama %1 (%2): "_s.arg(schedule.id).arg(schedule.adi.simplified());
         try {
             const std::optional<ScheduledRun> run = queueScheduledRun(sender, schedule, now, QLocale());
             if (!run)
-                write(name + u"already run by another sender"_s);
+                write(name + u"başka bir gönderici çalıştırdı"_s);
             else
-                write(name + u"%1 messages queued, %2 opted-out numbers left out"_s.arg(run->queued)
-                                 .arg(run->optedOut));
+                write(name +
+                      u"%1 mesaj kuyruğa alındı, ret listesindeki %2 numara çıkarıldı"_s.arg(run->queued)
+                          .arg(run->optedOut));
         } catch (const Error &error) {
-            write(name + u"not run: "_s + error.message().simplified());
+            write(name + u"çalıştırılmadı: "_s + error.message().simplified());
         }
     }
 }
@@ -135,11 +141,11 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
         program.useDayMonthYear();
         databases = registeredDatabases(program, base, options.databaseId);
     } catch (const Error &error) {
-        write(u"program database: "_s + error.message());
+        write(u"program veri tabanı: "_s + error.message());
         return false;
     }
     if (databases.empty() && options.databaseId > 0) {
-        write(u"database %1: not registered"_s.arg(options.databaseId));
+        write(u"veri tabanı %1: kayıtlı değil"_s.arg(options.databaseId));
         return false;
     }
 
@@ -152,7 +158,7 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
             erp.open(database.params);
             erp.useDayMonthYear();
         } catch (const Error &error) {
-            write(describe(database) + u": not reached: "_s + error.message());
+            write(describe(database) + u": ulaşılamadı: "_s + error.message());
             reached = false;
             continue;
         }
@@ -165,13 +171,13 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
             try {
                 queueDueSchedules(sender, describe(database), control, write);
             } catch (const Error &error) {
-                write(describe(database) + u" schedules: "_s + error.message());
+                write(describe(database) + u" zamanlamalar: "_s + error.message());
             }
             runRules(sender, describe(database), options, write);
             write(describe(database) + u' ' +
                   queueLine(sender.sendDue(QDateTime::currentDateTime(), &control)));
         } catch (const Error &error) {
-            write(describe(database) + u" queue: "_s + error.message());
+            write(describe(database) + u" kuyruk: "_s + error.message());
         }
     }
     return reached;

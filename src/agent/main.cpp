@@ -29,36 +29,38 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"Runs the saved queries and the automatic rules whose run is due and sends the pending messages "
-        "whose time has come, for every active registered ERP database. SIGTERM or SIGINT ends it after the batch in flight."_s);
+        u"Kayıtlı ve etkin her ERP veri tabanı için çalışma zamanı gelen kayıtlı sorguları ve otomatik "
+        u"kuralları çalıştırır ve gönderme zamanı gelen bekleyen mesajları gönderir. SIGTERM ya da SIGINT, "
+        u"gönderilmekte olan paket bittikten sonra durdurur."_s);
     parser.addOptions({
-        {u"settings"_s, u"The panel's settings file (Settings.xml)."_s, u"PATH"_s},
-        {u"once"_s, u"Run once and exit (for cron or a systemd timer)."_s},
-        {u"interval"_s, u"Seconds between runs (default 60)."_s, u"SECONDS"_s, u"60"_s},
-        {u"database"_s, u"Only this registered ERP database, active or not."_s, u"ID"_s},
-        {u"dry-run"_s, u"Only list, per database and automatic rule, what a round would queue now; queue, "
-                       "record and send nothing."_s},
-        {u"verbose"_s, u"With --dry-run, also list each message's number and text."_s},
+        {u"settings"_s, u"Panelin ayar dosyası (Settings.xml)."_s, u"PATH"_s},
+        {u"once"_s, u"Bir kez çalışıp çıkar (cron ya da bir systemd zamanlayıcısı için)."_s},
+        {u"interval"_s, u"Çalışmalar arasındaki saniye (varsayılan 60)."_s, u"SECONDS"_s, u"60"_s},
+        {u"database"_s, u"Yalnız bu kayıtlı ERP veri tabanı, etkin olsun olmasın."_s, u"ID"_s},
+        {u"dry-run"_s, u"Yalnız, veri tabanı ve otomatik kural başına bir çalışmanın şimdi kuyruğa alacağını "
+                       u"listeler; hiçbir şeyi kuyruğa almaz, kaydetmez, göndermez."_s},
+        {u"verbose"_s, u"--dry-run ile her mesajın numarasını ve metnini de listeler."_s},
     });
     processCommandLine(parser, QCoreApplication::arguments());
 
     AgentOptions options;
     if (!parser.isSet(u"settings"_s))
-        failWithUsage(parser, u"--settings is required."_s);
+        failWithUsage(parser, u"--settings verilmeli."_s);
     options.settingsPath = QFileInfo(parser.value(u"settings"_s)).absoluteFilePath();
     bool ok = true;
     if (parser.isSet(u"database"_s)) {
         options.databaseId = parser.value(u"database"_s).toInt(&ok);
         if (!ok || options.databaseId <= 0)
-            failWithUsage(parser, u"--database needs a database id, a whole number above 0."_s);
+            failWithUsage(parser,
+                          u"--database için bir veri tabanı numarası, 0'dan büyük bir tam sayı verilmeli."_s);
     }
     options.dryRun = parser.isSet(u"dry-run"_s);
     options.verbose = parser.isSet(u"verbose"_s);
     if (options.verbose && !options.dryRun)
-        failWithUsage(parser, u"--verbose goes with --dry-run."_s);
+        failWithUsage(parser, u"--verbose yalnız --dry-run ile kullanılır."_s);
     const int interval = parser.value(u"interval"_s).toInt(&ok);
     if (!ok || interval <= 0)
-        failWithUsage(parser, u"--interval needs a whole number of seconds above 0."_s);
+        failWithUsage(parser, u"--interval için 0'dan büyük bir tam sayı saniye verilmeli."_s);
 
     JobControl control;
     cancelOnStopSignals(control);

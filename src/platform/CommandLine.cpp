@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,10 +17,23 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Qt's own texts of a command line (the usage, --help, --version and the errors) in Turkish, the language of
+// the programs' own texts; without Qt's translations they stay in English.
+void speakTurkish()
+{
+    static QTranslator qtTexts;
+    if (qtTexts.isEmpty() &&
+        !qtTexts.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(&qtTexts);
+}
+
 } // namespace
 
 void processCommandLine(QCommandLineParser &parser, const QStringList &arguments)
 {
+    speakTurkish();
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments))

@@ -232,7 +232,8 @@ TEST_F(AgentTest, TwoAgentsOnOneDatabaseSendEachMessageOnce)
 
     // One line per database and job; neither the account's password nor a message text.
     const QString log = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
-    EXPECT_EQ(log.count(u"database 1 (/erp.db) queue:"_s), 2) << log.toStdString();
+    EXPECT_EQ(log.count(u"veri tabanı 1 ("_s + QDir(folder.path()).filePath(u"erp.db"_s) + u") kuyruk:"_s), 2)
+        << log.toStdString();
     EXPECT_FALSE(log.contains(u"missing.db"_s));
     EXPECT_FALSE(log.contains(kPassword));
     EXPECT_FALSE(log.contains(kText));
@@ -300,7 +301,7 @@ TEST_F(AgentTest, TwoAgentsRunADueScheduleOnce)
 
     // One run, one line for it; the other agent found it run or not due. No message text in the log.
     const QString log = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
-    EXPECT_EQ(log.count(u"schedule %1 (Herkes): %2 messages queued"_s.arg(schedule).arg(kCustomers)), 1)
+    EXPECT_EQ(log.count(u"zamanlama %1 (Herkes): %2 mesaj kuyruğa alındı"_s.arg(schedule).arg(kCustomers)), 1)
         << log.toStdString();
     EXPECT_FALSE(log.contains(u"indirim"_s));
 }
@@ -313,7 +314,8 @@ TEST_F(AgentTest, AScheduleWhoseQueryFailsIsNotRecordedAsRun)
     finish(agent);
     const QString log = QString::fromUtf8(agent.readAllStandardOutput());
     EXPECT_EQ(agent.exitCode(), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"schedule %1 (Herkes): not run: "_s.arg(schedule))) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"zamanlama %1 (Herkes): çalıştırılmadı: "_s.arg(schedule)))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(u"tbYok"_s));
     EXPECT_TRUE(lastRun(schedule).isNull());
     EXPECT_EQ(erp.scalar(u"SELECT count(*) FROM tbKSNListe"_s).toInt(), 0);

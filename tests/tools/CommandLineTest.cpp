@@ -49,7 +49,7 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed)
         for (const QString &help : {u"--help"_s, u"-h"_s}) {
             const ProgramRun shown = run(program, {help});
             EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-            EXPECT_TRUE(shown.out.startsWith(u"Usage: "_s)) << shown.out.toStdString();
+            EXPECT_TRUE(shown.out.startsWith(u"Kullanım: "_s)) << shown.out.toStdString();
             EXPECT_TRUE(shown.err.isEmpty()) << shown.err.toStdString();
         }
         const ProgramRun version = run(program, {u"--version"_s});
@@ -66,14 +66,14 @@ TEST(CommandLine, BadArgumentsPrintUsageToStandardErrorAndExitWith2)
         QStringList arguments;
         QString error;
     } cases[] = {
-        {QStringLiteral(ARVISMS_ERP_SMS), {u"--bogus"_s}, u"Unknown option 'bogus'."_s},
-        {QStringLiteral(ARVISMS_ERP_SMS), {u"--settings"_s}, u"Missing value after '--settings'."_s},
+        {QStringLiteral(ARVISMS_ERP_SMS), {u"--bogus"_s}, u"Bilinmeyen seçenek 'bogus'."_s},
+        {QStringLiteral(ARVISMS_ERP_SMS), {u"--settings"_s}, u"'--settings' sonrası değer eksik."_s},
         {QStringLiteral(ARVISMS_ERP_SMS), {u"Settings.xml"_s}, u"Beklenmeyen argüman: Settings.xml"_s},
-        {QStringLiteral(ARVISMS_GATEWAY_SIM), {u"--port"_s}, u"Missing value after '--port'."_s},
-        {QStringLiteral(ARVISMS_GATEWAY_SIM), {u"--bogus"_s}, u"Unknown option 'bogus'."_s},
-        {QStringLiteral(ARVISMS_DEMO_SETUP), {}, u"FOLDER is missing."_s},
-        {QStringLiteral(ARVISMS_DEMO_SETUP), {u"--bogus"_s, u"demo"_s}, u"Unknown option 'bogus'."_s},
-        {QStringLiteral(ARVISMS_DEMO_SETUP), {u"a"_s, u"b"_s, u"c"_s}, u"Too many arguments."_s},
+        {QStringLiteral(ARVISMS_GATEWAY_SIM), {u"--port"_s}, u"'--port' sonrası değer eksik."_s},
+        {QStringLiteral(ARVISMS_GATEWAY_SIM), {u"--bogus"_s}, u"Bilinmeyen seçenek 'bogus'."_s},
+        {QStringLiteral(ARVISMS_DEMO_SETUP), {}, u"FOLDER verilmeli."_s},
+        {QStringLiteral(ARVISMS_DEMO_SETUP), {u"--bogus"_s, u"demo"_s}, u"Bilinmeyen seçenek 'bogus'."_s},
+        {QStringLiteral(ARVISMS_DEMO_SETUP), {u"a"_s, u"b"_s, u"c"_s}, u"Fazla argüman."_s},
     };
     QTemporaryDir folder;
     for (const auto &c : cases) {
@@ -81,7 +81,7 @@ TEST(CommandLine, BadArgumentsPrintUsageToStandardErrorAndExitWith2)
         const ProgramRun failed = run(c.program, c.arguments, folder.path());
         EXPECT_EQ(failed.exitCode, 2);
         EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
-        EXPECT_TRUE(failed.err.startsWith(c.error + u"\n\nUsage: "_s)) << failed.err.toStdString();
+        EXPECT_TRUE(failed.err.startsWith(c.error + u"\n\nKullanım: "_s)) << failed.err.toStdString();
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing was made";
 }

@@ -100,44 +100,45 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Prepares the demo of Arvi ERP SMS in FOLDER: Settings.xml, the program database and the demo ERP "
-        "database (SQLite files)."));
+        "Arvi ERP SMS demosunu FOLDER içinde hazırlar: Settings.xml, program veri tabanı ve demo ERP veri "
+        "tabanı (SQLite dosyaları)."));
     parser.addPositionalArgument(QStringLiteral("FOLDER"),
-                                 QStringLiteral("The demo folder; made when missing."));
+                                 QStringLiteral("Demo klasörü; yoksa oluşturulur."));
     parser.addPositionalArgument(QStringLiteral("GATEWAY_ADDRESS"),
-                                 QStringLiteral("The SMS gateway (default http://127.0.0.1:8095)."),
+                                 QStringLiteral("SMS servisinin adresi (varsayılan http://127.0.0.1:8095)."),
                                  QStringLiteral("[GATEWAY_ADDRESS]"));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Replace the demo's files in a folder that is not empty."));
+    const QCommandLineOption force(
+        QStringLiteral("force"),
+        QStringLiteral("Boş olmayan bir klasördeki demo dosyalarının yerine yenilerini koyar."));
     parser.addOption(force);
     const QCommandLineOption history(
         QStringLiteral("history"),
         QStringLiteral(
-            "Also record three months of sent messages with their delivery reports, for the reports."));
+            "Raporlar için üç aylık gönderilmiş mesajı iletim raporlarıyla birlikte de kaydeder."));
     parser.addOption(history);
     processCommandLine(parser, QCoreApplication::arguments());
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty() || args.size() > 2)
-        failWithUsage(parser, args.isEmpty() ? QStringLiteral("FOLDER is missing.")
-                                             : QStringLiteral("Too many arguments."));
+        failWithUsage(parser, args.isEmpty() ? QStringLiteral("FOLDER verilmeli.")
+                                             : QStringLiteral("Fazla argüman."));
 
     const QString folder = QDir(args.at(0)).absolutePath();
     const QString gatewayAddress = args.size() > 1 ? args.at(1) : QStringLiteral("http://127.0.0.1:8095");
     const QFileInfo existing(folder);
     if (existing.exists() && !existing.isDir()) {
-        std::fprintf(stderr, "%s exists and is not a folder\n", qPrintable(folder));
+        std::fprintf(stderr, "%s var ve bir klasör değil\n", qPrintable(folder));
         return 1;
     }
     if (existing.exists() && !parser.isSet(force) &&
         !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        std::fprintf(stderr, "%s is not empty; --force replaces the demo's files in it\n",
+        std::fprintf(stderr, "%s boş değil; --force içindeki demo dosyalarının yerine yenilerini koyar\n",
                      qPrintable(folder));
         return 1;
     }
     // Built beside the target and moved in at the end, so that a failure leaves no half-made demo.
     const QString parent = existing.absolutePath();
     if (!QDir().mkpath(parent)) {
-        std::fprintf(stderr, "%s cannot be made\n", qPrintable(parent));
+        std::fprintf(stderr, "%s oluşturulamadı\n", qPrintable(parent));
         return 1;
     }
     QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".arvi-demo-XXXXXX")));

@@ -36,30 +36,30 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"A substitute SMS gateway: a SOAP 1.2 service on 127.0.0.1 at %1, its description at ?WSDL."_s.arg(
-            GatewaySim::kServicePath));
+        u"Yerine geçen SMS servisi: 127.0.0.1 üzerinde %1 adresinde bir SOAP 1.2 servisi, tanımı ?WSDL adresinde."_s
+            .arg(GatewaySim::kServicePath));
     parser.addOptions({
-        {u"port"_s, u"Port to listen on; 0 takes a free one (default %1)."_s.arg(GatewaySim::kDefaultPort),
+        {u"port"_s, u"Dinlenecek port; 0 boş bir port alır (varsayılan %1)."_s.arg(GatewaySim::kDefaultPort),
          u"port"_s, QString::number(GatewaySim::kDefaultPort)},
-        {u"namespace"_s, u"Service namespace (default %1)."_s.arg(GatewaySim::kDefaultNamespace), u"uri"_s,
+        {u"namespace"_s, u"Servisin ad alanı (varsayılan %1)."_s.arg(GatewaySim::kDefaultNamespace), u"uri"_s,
          GatewaySim::kDefaultNamespace.toString()},
-        {u"refuse-login"_s, u"Answer every login with RTCD -1."_s},
-        {u"reject"_s, u"Give numbers matching this regular expression a negative message id."_s, u"regex"_s},
-        {u"answer-limit"_s, u"Answer only the first N messages of each batch."_s, u"N"_s},
-        {u"fail"_s, u"Fail with a SOAP fault, an HTTP 503 error or a malformed body."_s,
+        {u"refuse-login"_s, u"Her girişe RTCD -1 ile cevap verir."_s},
+        {u"reject"_s, u"Bu düzenli ifadeye uyan numaralara eksi bir mesaj numarası verir."_s, u"regex"_s},
+        {u"answer-limit"_s, u"Her paketin yalnız ilk N mesajına cevap verir."_s, u"N"_s},
+        {u"fail"_s, u"Bir SOAP hatası, bir HTTP 503 hatası ya da bozuk bir gövdeyle başarısız olur."_s,
          u"soap-fault|http-error|malformed"_s},
-        {u"fail-on"_s, u"The operation that fails (default: every operation)."_s, u"operation"_s},
-        {u"delay"_s, u"Wait this many milliseconds before each answer."_s, u"ms"_s},
+        {u"fail-on"_s, u"Başarısız olan işlem (varsayılan: her işlem)."_s, u"operation"_s},
+        {u"delay"_s, u"Her cevaptan önce bu kadar milisaniye bekler."_s, u"ms"_s},
         {u"max-request-bytes"_s,
-         u"Refuse longer requests with a SOAP fault (default %1)."_s.arg(GatewaySim::kDefaultMaxRequestBytes),
+         u"Daha uzun istekleri bir SOAP hatasıyla reddeder (varsayılan %1)."_s.arg(
+             GatewaySim::kDefaultMaxRequestBytes),
          u"bytes"_s, QString::number(GatewaySim::kDefaultMaxRequestBytes)},
-        {u"style"_s,
-         u"How results are written: default (ASP.NET), prefixed (with a SOAP header), unqualified."_s,
+        {u"style"_s, u"Sonuçların yazılışı: default (ASP.NET), prefixed (SOAP başlığıyla), unqualified."_s,
          u"default|prefixed|unqualified"_s},
     });
     processCommandLine(parser, QCoreApplication::arguments());
     if (!parser.positionalArguments().isEmpty())
-        failWithUsage(parser, u"Unexpected argument: "_s + parser.positionalArguments().constFirst());
+        failWithUsage(parser, u"Beklenmeyen argüman: "_s + parser.positionalArguments().constFirst());
 
     GatewaySim sim;
     GatewaySim::Options &options = sim.options();
