@@ -191,6 +191,8 @@ void TfrMesajListesi::setUpGrid()
             qMax(metrics.horizontalAdvance(caption), metrics.horizontalAdvance(column.sample)) + 24;
         grid->setColumnWidth(field, width);
     }
+    // The reason a message failed, or what became of it, is read first.
+    grid->moveColumn(QStringLiteral("aciklama"), 1);
     grid->addFooterSummary(QStringLiteral("mesaj_grubu"), GridSummary::Count,
                            QStringLiteral("Kayıt Sayısı = 0"));
     grid->addFooterSummary(QStringLiteral("sms_sayisi"), GridSummary::Sum, QStringLiteral("SMS Sayısı = 0"));
@@ -200,6 +202,8 @@ void TfrMesajListesi::setUpGrid()
 void TfrMesajListesi::setMesajDurum(TMesajDurumu value)
 {
     FMesajDurum = value;
+    // "Gönderilecek SMS Listesi", and so on for the list shown.
+    cxGroupBox1->setTitle(statusButtonCaption(value).remove(u'&') + QStringLiteral(" Listesi"));
     FStatusButtons->button(value)->setChecked(true);
     reload();
 }

@@ -165,13 +165,17 @@ std::vector<TSMSGonder::Outgoing> TSMSGonder::claim(std::vector<Outgoing> &pendi
     // Only what this sender turned from 0 to 4 is its to send.
     std::vector<Outgoing> claimed;
     Transaction transaction(FConnection);
-    Statement update(FConnection, QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama "
-                                                 "WHERE id = :id AND durum = 0"));
+    // The time of sending is this attempt's, not the first one's.
+    Statement update(FConnection,
+                     QStringLiteral("UPDATE tbKSNListe SET durum = :durum, aciklama = :aciklama, "
+                                    "gonderme_tarihi = :gonderme_tarihi WHERE id = :id AND durum = 0"));
+    const QDateTime now = QDateTime::currentDateTime();
     for (; from < pending.size() && claimed.size() < limit; ++from) {
         Outgoing &message = pending[from];
         if (update
                 .execute({{QStringLiteral("durum"), int(mdSonucuBilinmiyor)},
                           {QStringLiteral("aciklama"), kQueued},
+                          {QStringLiteral("gonderme_tarihi"), now},
                           {QStringLiteral("id"), message.id}})
                 .numRowsAffected() == 1)
             claimed.push_back(std::move(message));

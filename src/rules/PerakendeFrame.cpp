@@ -5,6 +5,7 @@
 #include "platform/ui/DateTimeEdits.h"
 
 #include <QGridLayout>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,9 +39,10 @@ TfrPerakende::TfrPerakende(const FrameContext &context, QWidget *parent)
         hours->addWidget(time, row++, 1);
     }
     hours->setColumnStretch(2, 1);
+    // The hours belong to "Sadece Belli Saatlerde Gönder": they stand under it.
+    qobject_cast<QGridLayout *>(rgGondermeTipi->layout())->addLayout(hours, 1, 1);
     body()->addWidget(chkPerakendeSatis);
     body()->addWidget(rgGondermeTipi);
-    body()->addLayout(hours);
     body()->addWidget(chkNetSatis);
 
     whenChanged(chkPerakendeSatis, [this] { mainSwitchRule(); });
@@ -52,7 +54,10 @@ TfrPerakende::TfrPerakende(const FrameContext &context, QWidget *parent)
 
 void TfrPerakende::mainSwitchRule()
 {
-    enable({rgGondermeTipi, chkSaat1, chkSaat2, chkSaat3, edtSaat1, edtSaat2, edtSaat3, chkNetSatis},
+    // The options rather than their box, which also holds the hours and their own rules.
+    for (QRadioButton *option : rgGondermeTipi->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        option->setEnabled(chkPerakendeSatis->isChecked());
+    enable({chkSaat1, chkSaat2, chkSaat3, edtSaat1, edtSaat2, edtSaat3, chkNetSatis},
            chkPerakendeSatis->isChecked());
 }
 

@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
+#include "platform/ui/Icons.h"
 #include "settings/AyarlarXML.h"
 #include "support/FakeDialogs.h"
 
@@ -770,6 +771,18 @@ TEST_F(MainWindowTest, UnreachableRegistryRowGivesOneMessageAndNoActiveDatabase)
     EXPECT_FALSE(window->conSMS->isOpen());
     EXPECT_TRUE(frame.isNull());
     expectCommandsEnabled(*window, false);
+}
+
+// Every command has a drawing of its own where the desktop has no icon theme: none is the generic tile.
+TEST(MainWindowRibbon, NoCommandShowsTheGenericIcon)
+{
+    TfrmKSNERPSMSMain window(dialogs(), u"Settings.xml"_s);
+    const QImage generic = Icons::icon(u"arvisms-no-such-icon"_s).pixmap(32).toImage();
+    for (const Command &command : kCommands) {
+        const QToolButton *button = child<QToolButton>(&window, command.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->icon().pixmap(32).toImage(), generic) << command.name.toStdString();
+    }
 }
 
 #include "ERPSMSMainTest.moc"

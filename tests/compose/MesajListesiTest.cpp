@@ -216,7 +216,6 @@ TEST_F(MesajListesiTest, ListsTheLastSixtyDaysOfTheChosenStatusNewestFirst)
         EXPECT_EQ(frame().MesajDurum(), test.durum);
         for (const QToolButton *other : statusButtons)
             EXPECT_EQ(other->isChecked(), other == button) << other->objectName().toStdString();
-        EXPECT_EQ(frame().cxGroupBox1->title(), u"Gönderilecek SMS Listesi"_s);
         if (test.durum != mdBeklemede) {
             EXPECT_EQ(listed(), QStringList{u"dun-"_s + QString::number(test.durum)});
         }
@@ -266,6 +265,7 @@ TEST_F(MesajListesiTest, GridHasItsColumnsFooterAndBehaviour)
         GridColumn::Options options;
     } expected[] = {
         {u"mesaj_grubu"_s, u"Mesaj Grubu"_s, {}},
+        {u"aciklama"_s, u"Açıklama"_s, {}},
         {u"hemen_gonder"_s, u"Hemen Gönder"_s, GridColumn::CheckBox},
         {u"gonderme_baslangic"_s, u"Gönderme Başlangıç"_s, {}},
         {u"gonderme_bitis"_s, u"Gönderme Bitiş"_s, {}},
@@ -276,7 +276,6 @@ TEST_F(MesajListesiTest, GridHasItsColumnsFooterAndBehaviour)
         {u"kayit_tarihi"_s, u"Kayıt Tarihi"_s, {}},
         {u"durum"_s, u"durum"_s, GridColumn::Hidden | GridColumn::NotCustomisable},
         {u"id"_s, u"id"_s, GridColumn::Hidden | GridColumn::NotCustomisable},
-        {u"aciklama"_s, u"Açıklama"_s, {}},
     };
     const QList<GridColumn> columns = grid->columns();
     ASSERT_EQ(columns.size(), int(std::size(expected)));
@@ -569,4 +568,24 @@ TEST_F(MesajListesiTest, MessagesShowAsTheCustomerReadsThemAndStayStoredEscaped)
     dialogs().driveDialog = confirmDelivery();
     frame().btnTekrarGonder->click();
     EXPECT_EQ(stored(u"905320000001"_s).value(u"mesaj"_s).toString(), escaped);
+}
+
+TEST_F(MesajListesiTest, TheCaptionNamesTheListShown)
+{
+    const struct
+    {
+        QToolButton *const TfrMesajListesi::*button;
+        QString caption;
+    } cases[] = {
+        {&TfrMesajListesi::btnHataliSMS, u"Hatalı SMS Listesi"_s},
+        {&TfrMesajListesi::btnGonderilenSMS, u"Gönderilen SMS Listesi"_s},
+        {&TfrMesajListesi::btnIletilenSMS, u"Rapor Alınan SMS Listesi"_s},
+        {&TfrMesajListesi::btnSonucuBilinmeyenSMS, u"Sonucu Bilinmeyen SMS Listesi"_s},
+        {&TfrMesajListesi::btnGonderilecekSMS, u"Gönderilecek SMS Listesi"_s},
+    };
+    EXPECT_EQ(frame().cxGroupBox1->title(), u"Gönderilecek SMS Listesi"_s);
+    for (const auto &c : cases) {
+        (frame().*c.button)->click();
+        EXPECT_EQ(frame().cxGroupBox1->title(), c.caption);
+    }
 }

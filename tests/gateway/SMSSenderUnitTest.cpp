@@ -214,6 +214,26 @@ TEST_F(DispatcherTest, PendingRowsAreClaimedAndSubmittedWithoutADeliveryTime)
     EXPECT_TRUE(sim.requests().isEmpty());
 }
 
+TEST_F(DispatcherTest, AResentRowRecordsTheTimeOfItsNewAttempt)
+{
+    TSMSGonder sender(db.connection(), account, endpoint);
+    sender.send({item(u"05321112233"_s), item(u"05321112244"_s)}, true);
+    const QDateTime firstAttempt(QDate(2013, 3, 5), QTime(14, 30));
+    db.connection().execute(u"UPDATE tbKSNListe SET gonderme_tarihi = :first"_s,
+                            {{u"first"_s, firstAttempt}});
+    db.connection().execute(u"UPDATE tbKSNListe SET durum = 0 WHERE id = 1"_s);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    EXPECT_TRUE(sender.SMSGonder());
+    const auto sentAt = [this](int id) {
+        return db.connection()
+            .scalar(u"SELECT gonderme_tarihi FROM tbKSNListe WHERE id = :id"_s, {{u"id"_s, id}})
+            .toDateTime();
+    };
+    EXPECT_GE(sentAt(1), before);
+    EXPECT_EQ(sentAt(2), firstAttempt);
+}
+
 TEST_F(DispatcherTest, AFailureWhileQueueingLeavesNoRowAndSendsNothing)
 {
     db.connection().execute(

@@ -68,7 +68,8 @@ const Frame kFrames[] = {
      u"btnSMSAyarlarVazgec"_s,
      u"chkPerakendeSatis"_s,
      u"aktif"_s,
-     {u"rgGondermeTipi"_s, u"chkSaat1"_s, u"chkSaat2"_s, u"chkSaat3"_s, u"chkNetSatis"_s},
+     {u"rgGondermeTipi0"_s, u"rgGondermeTipi1"_s, u"chkSaat1"_s, u"chkSaat2"_s, u"chkSaat3"_s,
+      u"chkNetSatis"_s},
      {{u"chkPerakendeSatis"_s, u"1"_s},
       {u"rgGondermeTipi1"_s, {}},
       {u"chkSaat1"_s, u"1"_s},
@@ -736,3 +737,23 @@ INSTANTIATE_TEST_SUITE_P(Frames, RuleFrameLookTest, ::testing::ValuesIn(kFrames)
                          });
 
 } // namespace
+
+TEST_F(RuleFramesTest, TheRetailHourSlotsStandUnderTheOptionTheyBelongTo)
+{
+    TfrPerakende perakende(context);
+    perakende.resize(900, 600);
+    perakende.show();
+    QCoreApplication::processEvents();
+    const auto *hourly = perakende.findChild<QRadioButton *>(u"rgGondermeTipi0"_s);
+    const auto *atHours = perakende.findChild<QRadioButton *>(u"rgGondermeTipi1"_s);
+    ASSERT_NE(hourly, nullptr);
+    ASSERT_NE(atHours, nullptr);
+    const auto left = [&perakende](const QWidget *widget) { return widget->mapTo(&perakende, QPoint()).x(); };
+    const auto top = [&perakende](const QWidget *widget) { return widget->mapTo(&perakende, QPoint()).y(); };
+    for (const QWidget *slot :
+         {static_cast<QWidget *>(perakende.chkSaat1), static_cast<QWidget *>(perakende.chkSaat3)}) {
+        EXPECT_GT(left(slot), left(atHours));
+        EXPECT_GT(top(slot), top(atHours));
+    }
+    EXPECT_GT(left(perakende.chkSaat1), left(hourly) + hourly->width());
+}

@@ -170,6 +170,13 @@ void DataGrid::setColumnWidth(const QString &field, int width)
     FWidths[size_t(column)] = width;
 }
 
+void DataGrid::moveColumn(const QString &field, int position)
+{
+    const int column = columnOf(field);
+    if (column >= 0)
+        FHeader->moveSection(FHeader->visualIndex(column), position);
+}
+
 int DataGrid::columnWidth(const QString &field) const
 {
     const int column = columnOf(field);

@@ -61,6 +61,8 @@ public:
     void setColumnVisible(const QString &field, bool visible);
     bool isColumnVisible(const QString &field) const;
     void setColumnWidth(const QString &field, int width);
+    // Shows `field`'s column at `position` of the display order.
+    void moveColumn(const QString &field, int position);
     int columnWidth(const QString &field) const;
     // Sizes every visible column to its caption and the content of the rows on screen and those next to
     // them, 200 rows in all (the first rows of a new result); a wider text further down is cut short.

@@ -327,6 +327,19 @@ void messageSettings(QPainter &p)
     gear(p, QPointF(35, 34), 10, QColor(0x8a, 0x97, 0xab));
 }
 
+// A message with a no-entry sign: numbers that receive no commercial message.
+void optOut(QPainter &p)
+{
+    bubble(p, QRectF(4, 5, 32, 22), kBlue);
+    outlined(p, kRed.darker(140));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(32, 32), 12, 12);
+    p.setPen(QPen(kRed, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(32, 32), 9.5, 9.5);
+    p.drawLine(QPointF(25.5, 38.5), QPointF(38.5, 25.5));
+}
+
 void tile(QPainter &p)
 {
     outlined(p, kBlue.darker(150));
@@ -374,6 +387,7 @@ constexpr Named kDrawings[] = {
     {u"emblem-default", approved},
     {u"preferences-system", databaseSettings},
     {u"emblem-system", messageSettings},
+    {u"action-unavailable", optOut},
 };
 
 QIcon drawn(Drawing draw)
