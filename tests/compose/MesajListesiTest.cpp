@@ -10,6 +10,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "support/FakeDialogs.h"
+#include "support/StyledShots.h"
 #include "support/TSqlParser.h"
 #include "support/TestDatabase.h"
 
@@ -551,8 +552,10 @@ TEST_F(MesajListesiTest, RibbonCommandOpensTheListInItsTab)
     EXPECT_EQ(list->qryListe->rowCount(), 1);
 }
 
+// With ARVISMS_SCREENSHOT set, the "Hatalı SMS" list is saved.
 TEST_F(MesajListesiTest, MessagesShowAsTheCustomerReadsThemAndStayStoredEscaped)
 {
+    const ProgramStyle style;
     insert({u"905320000001"_s, mdHata});
     const QString escaped = u"Mağazaları&apos;ndan &quot;%50&quot; &lt;indirim&gt; &amp;amp; hediye"_s;
     connection().execute(u"UPDATE tbKSNListe SET mesaj = :mesaj"_s, {{u"mesaj"_s, escaped}});
@@ -561,6 +564,8 @@ TEST_F(MesajListesiTest, MessagesShowAsTheCustomerReadsThemAndStayStoredEscaped)
     ASSERT_EQ(grid->dataRows().size(), 1);
     EXPECT_EQ(grid->displayText(grid->dataRows().first(), u"mesaj"_s),
               u"Mağazaları'ndan \"%50\" <indirim> &amp; hediye"_s);
+    QCoreApplication::processEvents();
+    saveShotsIfAsked({frame().grab().toImage()});
 
     // A resend writes the row back as it was stored.
     select({u"905320000001"_s});

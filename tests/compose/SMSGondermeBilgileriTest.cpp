@@ -4,6 +4,7 @@
 #include "platform/ui/DateTimeEdits.h"
 #include "shell/HeaderFrame.h"
 #include "support/FakeDialogs.h"
+#include "support/StyledShots.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -220,8 +221,10 @@ TEST_F(SMSGondermeBilgileriTest, IsTemplateUsedWhenTheTextHoldsTwoOpeningBraces)
     }
 }
 
+// With ARVISMS_SCREENSHOT set, the template window is saved.
 TEST_F(SMSGondermeBilgileriTest, SablonOpensOneTemplateWindowThatWritesIntoTheMessage)
 {
+    const ProgramStyle style;
     QPointer<TfrmSMSSablon> opened;
     {
         TfrmSMSGondermeBilgileri dialog(dialogs(), true);
@@ -245,6 +248,7 @@ TEST_F(SMSGondermeBilgileriTest, SablonOpensOneTemplateWindowThatWritesIntoTheMe
         // The focus on "&Şablon" does not matter: a double click writes into the message and keeps the
         // window open; "&Ekle" writes and closes it.
         EXPECT_TRUE(opened->btnEkle->isEnabled());
+        saveShotsIfAsked({dialog.grab().toImage(), opened->grab().toImage()});
         dialog.mmoMusteriMesaj->setPlainText(u"Sayın "_s);
         dialog.mmoMusteriMesaj->moveCursor(QTextCursor::End);
         QTreeWidgetItem *first = opened->lvSablon->topLevelItem(0);

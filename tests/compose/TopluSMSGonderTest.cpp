@@ -805,8 +805,10 @@ TEST_F(BulkSendTest, TheCounterShowsTheSmsAsThePhoneCountsThem)
     EXPECT_EQ(child<QLabel>(*form, u"lblSmsParts"_s)->text(), u"Telefonda: 28/70 - 1 SMS (UCS-2)"_s);
 }
 
+// With ARVISMS_SCREENSHOT set, the form is saved as it is while the text is typed.
 TEST_F(BulkSendTest, ThePhoneCounterCountsTheLongestFilledMessageAndEntitiesAsTyped)
 {
+    const ProgramStyle style;
     const auto form = makeForm(&tvSorgu);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -824,6 +826,7 @@ TEST_F(BulkSendTest, ThePhoneCounterCountsTheLongestFilledMessageAndEntitiesAsTy
     QCoreApplication::processEvents();
     EXPECT_EQ(counter->geometry(), before);
     EXPECT_EQ(memo->geometry(), memoBefore);
+    saveShotsIfAsked({form->grab().toImage()});
     // Only the recipients the grid lets through count.
     child<DataGrid>(*form, u"tvAlici"_s)->setTextFilter(u"SEHIR"_s, u"Ankara"_s);
     setText(*form, u"Sayın {{Adı}} {{Şehir}} &amp; "_s + QString(126, u'a'));
