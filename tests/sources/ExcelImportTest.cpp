@@ -611,9 +611,20 @@ TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheLi
 
     FakeDialogs::installed().reset();
     const QString good = workbook(u"iyi.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"05321112233"_s}});
-    for (const QString &text : {u"Borcunuz {{Tutar}} TL"_s, u"{{Bilinmeyen}}"_s, u"{{MusteriAdi"_s}) {
+    // A placeholder the list cannot fill is named; one that cannot be read gets the general refusal.
+    const auto unfillable = [](const QString &placeholder) -> QString {
+        return u"information: Mesaj metnindeki "_s + placeholder +
+               u" şablonu bu listede doldurulamaz; kullanabileceğiniz şablonlar: {{MusteriAdi}}, "
+               u"{{MusteriSoyadi}}. Lütfen mesajınızı kontrol ediniz ve tekrar deneyiniz!"_s;
+    };
+    const std::pair<QString, QString> refused[] = {
+        {u"Borcunuz {{Tutar}} TL"_s, unfillable(u"{{Tutar}}"_s)},
+        {u"{{Bilinmeyen}}"_s, unfillable(u"{{Bilinmeyen}}"_s)},
+        {u"{{MusteriAdi"_s, u"information: "_s + Refusal},
+    };
+    for (const auto &[text, refusal] : refused) {
         driveImport(good, text);
-        EXPECT_EQ(shown().last(), u"information: "_s + Refusal) << text.toStdString();
+        EXPECT_EQ(shown().last(), refusal) << text.toStdString();
     }
     EXPECT_TRUE(queued().isEmpty());
 }
