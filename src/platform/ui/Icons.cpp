@@ -152,10 +152,10 @@ void spreadsheet(QPainter &p)
     p.setBrush(kGreen);
     p.drawRect(QRectF(13, 16, 22, 5));
     p.setPen(QPen(kGreen.lighter(150), 1));
-    for (qreal y = 26; y < 42; y += 5)
-        p.drawLine(QPointF(13, y), QPointF(35, y));
-    for (qreal x = 20; x < 35; x += 7.5)
-        p.drawLine(QPointF(x, 21), QPointF(x, 41));
+    for (int row = 0; row < 4; ++row)
+        p.drawLine(QPointF(13, 26 + 5 * row), QPointF(35, 26 + 5 * row));
+    for (int column = 0; column < 2; ++column)
+        p.drawLine(QPointF(20 + 7.5 * column, 21), QPointF(20 + 7.5 * column, 41));
 }
 
 void dataSource(QPainter &p)
