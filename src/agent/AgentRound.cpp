@@ -1,5 +1,6 @@
 #include "AgentRound.h"
 
+#include "db/Schema.h"
 #include "gateway/SMSAyarlari.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/BackgroundJob.h"
@@ -91,8 +92,10 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
             if (!run)
                 write(name + u"already run by another sender"_s);
             else
-                write(name + u"%1 messages queued, %2 opted-out numbers left out"_s.arg(run->queued)
-                                 .arg(run->optedOut));
+                write(name +
+                      u"%1 messages queued, %2 opted-out numbers left out"_s.arg(run->queued)
+                          .arg(run->optedOut) +
+                      (run->leftOut.isEmpty() ? QString() : u"; "_s + run->leftOut));
         } catch (const Error &error) {
             write(name + u"not run: "_s + error.message().simplified());
         }
@@ -151,6 +154,8 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
         try {
             erp.open(database.params);
             erp.useDayMonthYear();
+            // The tables as this version sends with them.
+            TablolariOlustur(erp);
         } catch (const Error &error) {
             write(describe(database) + u": not reached: "_s + error.message());
             reached = false;

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,8 +47,11 @@ int main(int argc, char **argv)
         {u"refuse-login"_s, u"Answer every login with RTCD -1."_s},
         {u"reject"_s, u"Give numbers matching this regular expression a negative message id."_s, u"regex"_s},
         {u"answer-limit"_s, u"Answer only the first N messages of each batch."_s, u"N"_s},
-        {u"fail"_s, u"Fail with a SOAP fault, an HTTP 503 error or a malformed body."_s,
-         u"soap-fault|http-error|malformed"_s},
+        {u"fail"_s,
+         u"Fail with a SOAP Receiver or Sender fault, an HTTP error (--http-status), a malformed body, a "
+         "refused batch (RTCD 0) or no answer at all."_s,
+         u"soap-fault|sender-fault|http-error|malformed|refuse-batch|hang"_s},
+        {u"http-status"_s, u"The status of --fail http-error (default 503)."_s, u"status"_s, u"503"_s},
         {u"fail-on"_s, u"The operation that fails (default: every operation)."_s, u"operation"_s},
         {u"delay"_s, u"Wait this many milliseconds before each answer."_s, u"ms"_s},
         {u"max-request-bytes"_s,
@@ -74,15 +78,23 @@ int main(int argc, char **argv)
         options.answerLimit = intValue(parser, u"answer-limit"_s, 0);
     if (parser.isSet(u"fail"_s)) {
         const QString failure = parser.value(u"fail"_s);
-        if (failure == u"soap-fault")
-            options.failure = GatewaySim::Failure::SoapFault;
-        else if (failure == u"http-error")
-            options.failure = GatewaySim::Failure::HttpError;
-        else if (failure == u"malformed")
-            options.failure = GatewaySim::Failure::Malformed;
-        else
-            fail(u"--fail must be soap-fault, http-error or malformed."_s);
+        const std::pair<QStringView, GatewaySim::Failure> failures[] = {
+            {u"soap-fault", GatewaySim::Failure::SoapFault},
+            {u"sender-fault", GatewaySim::Failure::SenderFault},
+            {u"http-error", GatewaySim::Failure::HttpError},
+            {u"malformed", GatewaySim::Failure::Malformed},
+            {u"refuse-batch", GatewaySim::Failure::RefuseBatch},
+            {u"hang", GatewaySim::Failure::Hang},
+        };
+        const auto chosen = std::find_if(std::begin(failures), std::end(failures),
+                                         [&failure](const auto &f) { return f.first == failure; });
+        if (chosen == std::end(failures))
+            fail(u"--fail must be soap-fault, sender-fault, http-error, malformed, refuse-batch or hang."_s);
+        options.failure = chosen->second;
     }
+    options.httpStatus = intValue(parser, u"http-status"_s, 400);
+    if (options.httpStatus > 599)
+        fail(u"--http-status must be between 400 and 599."_s);
     options.failOperation = parser.value(u"fail-on"_s);
     if (parser.isSet(u"delay"_s))
         options.delayMs = intValue(parser, u"delay"_s, 0);

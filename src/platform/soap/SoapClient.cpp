@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstring>
 
@@ -100,7 +101,19 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
         request.setHeader(QNetworkRequest::ContentLengthHeader, postBody->size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     }
-    std::unique_ptr<QNetworkReply> reply(body ? FManager->post(request, body.get()) : FManager->get(request));
+    std::unique_ptr<QNetworkReply> reply;
+    {
+        const std::lock_guard lock(FAbortLock);
+        if (FAborted)
+            throw GatewayCancelled(
+                QStringLiteral("İstek iptal edildi, gönderilmedi (%1).").arg(displayed(url)));
+        reply.reset(body ? FManager->post(request, body.get()) : FManager->get(request));
+        FInFlight = reply.get();
+    }
+    const auto leave = qScopeGuard([this] {
+        const std::lock_guard lock(FAbortLock);
+        FInFlight = nullptr;
+    });
 
     bool timedOut = false;
     bool tooLarge = false;
@@ -124,6 +137,10 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
+    if (reply->error() == QNetworkReply::OperationCanceledError && !timedOut && !tooLarge)
+        throw GatewayCancelled(
+            QStringLiteral("İstek iptal edildi, yanıt beklenmedi (%1).").arg(displayed(url)),
+            !neverConnected(reply->error()));
     if (timedOut)
         throw GatewayError(QStringLiteral("SOAP servisi %1 ms içinde yanıt vermedi, zaman aşımı (%2).")
                                .arg(FTimeoutMs)
@@ -151,18 +168,37 @@ QString SoapClient::call(const QUrl &endpoint, const SoapOperation &operation, c
     const QByteArray body = soapRequestBody(operation, argument);
     const Answer answer = transfer(request, &body);
 
-    // A fault comes with an HTTP error status; its reason says more than the status does.
+    // A fault comes with an HTTP error status; its reason says more than the status does. Only a fault
+    // that blames the request, or a status that does, says the service did not act on it: a server error
+    // (a proxy's 504 above all) may come after the service acted.
     const SoapResponse response = parseSoapResponse(answer.body, operation);
     if (response.kind == SoapResponse::Fault)
-        throw GatewayError(QStringLiteral("SOAP servisi hata bildirdi: %1").arg(response.text));
+        throw GatewayError(QStringLiteral("SOAP servisi hata bildirdi: %1").arg(response.text),
+                           !response.senderFault);
     if (!isSuccess(answer.status))
         throw GatewayError(QStringLiteral("SOAP servisi HTTP %1 %2 yanıtı verdi (%3).")
                                .arg(answer.status)
-                               .arg(answer.reasonPhrase, displayed(endpoint)));
+                               .arg(answer.reasonPhrase, displayed(endpoint)),
+                           answer.status < 400 || answer.status >= 500);
     // The server took the request and said something we cannot read: what it did is unknown.
     if (response.kind == SoapResponse::Malformed)
         throw GatewayError(QStringLiteral("SOAP servisinin yanıtı okunamadı: %1").arg(response.text), true);
     return response.text;
+}
+
+void SoapClient::abort()
+{
+    const std::lock_guard lock(FAbortLock);
+    FAborted = true;
+    // The reply belongs to the calling thread: it is aborted there, from its event loop.
+    if (QNetworkReply *reply = FInFlight.data())
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void SoapClient::reset()
+{
+    const std::lock_guard lock(FAbortLock);
+    FAborted = false;
 }
 
 QByteArray SoapClient::get(const QUrl &url)
