@@ -8,6 +8,7 @@
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"

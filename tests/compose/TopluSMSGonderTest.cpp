@@ -2,6 +2,7 @@
 #include "compose/SendReviewPanel.h"
 #include "compose/TopluSMSGonderForm.h"
 #include "db/Schema.h"
+#include "gateway/MobileNumber.h"
 #include "gateway/RetListesi.h"
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
@@ -466,7 +467,7 @@ TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
     const QString names[] = {u"Ayşe"_s, u"Mehmet"_s, u"Zeynep"_s};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i].mesajGrubu, int(mgMusteri));
-        EXPECT_EQ(rows[i].gsm, recipients.value(i, 1).toString());
+        EXPECT_EQ(rows[i].gsm, mobileNumber(recipients.value(i, 1).toString()));
         EXPECT_EQ(rows[i].mesaj, u"Sayın "_s + names[i] + u" &amp; ailesi"_s);
         EXPECT_EQ(rows[i].durum, i == 2 ? mdHata : mdGonderildi);
         EXPECT_EQ(rows[i].hemenGonder, 1);
@@ -645,7 +646,7 @@ TEST_F(BulkSendTest, SendingAgainAfterARefusedLoginReachesEachCustomerOnce)
     send(*form);
 
     EXPECT_EQ(receivedPerNumber(),
-              (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"05551112255"_s, 1}}));
+              (QMap<QString, int>{{u"5321112233"_s, 1}, {u"5441112244"_s, 1}, {u"5551112255"_s, 1}}));
     QList<int> statuses;
     for (const QueuedRow &row : queued())
         statuses << row.durum;
@@ -719,7 +720,7 @@ TEST_F(BulkSendTest, WithoutAReviewTheSendAsksBeforeLeavingFlaggedRecipientsOut)
     send(*form);
     EXPECT_EQ(shown(),
               QStringList{u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s});
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"5321112233"_s, 1}, {u"5061112277"_s, 1}}));
     EXPECT_EQ(rowsQueued(), 2);
 }
 
@@ -754,9 +755,8 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     send(*form);
     EXPECT_EQ(shown(),
               QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
-    EXPECT_EQ(
-        receivedPerNumber(),
-        (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(),
+              (QMap<QString, int>{{u"5321112233"_s, 1}, {u"5441112244"_s, 1}, {u"5061112277"_s, 1}}));
     EXPECT_EQ(rowsQueued(), 3);
 
     // An informational message goes to the opted-out number; the review says so and asks about the rest.
@@ -765,13 +765,16 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     EXPECT_EQ(child<MemTable>(*form, u"mdtOnizle"_s)->rowCount(), 0);
     FakeDialogs::installed().answers = {true};
     send(*form);
+    // The three who got the text a moment ago do not get it again.
     ASSERT_EQ(shown().size(), 2);
-    EXPECT_TRUE(shown()[0].startsWith(u"question: 4 alıcı gönderimden çıkarılacak"_s));
-    EXPECT_EQ(shown()[1], u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s);
-    EXPECT_EQ(receivedPerNumber().value(u"+90 505 111 22 66"_s), 1);
+    EXPECT_TRUE(shown()[0].startsWith(u"question: 7 alıcı gönderimden çıkarılacak"_s))
+        << shown()[0].toStdString();
+    EXPECT_TRUE(shown()[0].contains(u"3 son 24 saatte aynı mesaj gönderildi"_s)) << shown()[0].toStdString();
+    EXPECT_EQ(shown()[1], u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir."_s);
+    EXPECT_EQ(receivedPerNumber().value(u"5051112266"_s), 1);
     EXPECT_EQ(review->value(5, review->requireFieldIndex(u"uyari"_s)).toString(),
               u"ret listesinde (bilgilendirme: gönderilir)"_s);
-    EXPECT_EQ(rowsQueued(), 6);
+    EXPECT_EQ(rowsQueued(), 4);
 }
 
 TEST_F(BulkSendTest, AChangedTextOrListNeedsAReviewAgain)
@@ -791,7 +794,7 @@ TEST_F(BulkSendTest, AChangedTextOrListNeedsAReviewAgain)
     send(*form);
     EXPECT_TRUE(
         shown().value(0).startsWith(u"question: 1 alıcı gönderimden çıkarılacak: 1 ret listesinde"_s));
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"5061112277"_s, 1}}));
 }
 
 TEST_F(BulkSendTest, TheCounterShowsTheSmsAsThePhoneCountsThem)
@@ -839,7 +842,7 @@ TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(shown()[0].startsWith(u"information: Toplam 1 SMS paketinden 1 SMS paketi"_s))
         << shown()[0].toStdString();
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0505 999 88 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"5059998877"_s, 1}}));
     QSqlQuery q = db.connection().query(u"SELECT mesaj_grubu, mesaj, aciklama FROM tbKSNListe"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), int(mgHarici));

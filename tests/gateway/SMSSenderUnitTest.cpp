@@ -271,7 +271,9 @@ TEST_F(DispatcherTest, AHundredThousandMessagesPassAGatewayCappedAtFourMegabytes
     EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 100'000}}));
 }
 
-TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongShowsItsReason)
+// The gateway refuses the request from its headers and closes before the body is in, as SOAP stacks do: the
+// transport keeps no answer, but what happened is said, and nothing of it reached the service.
+TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongIsNotSentAndSaysWhy)
 {
     endpoint.chunkMessages = 100'000;
     endpoint.chunkBytes = 64 * 1024 * 1024;
@@ -279,10 +281,11 @@ TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongShowsItsReason)
     TSMSGonder sender(db.connection(), account, endpoint);
     const TSendResult result = sender.send(many(2000), true);
 
-    EXPECT_TRUE(result.Hata.contains(u"İstek çok uzun"_s)) << result.Hata.toStdString();
+    EXPECT_TRUE(result.Hata.contains(u"boyutu aşıyor olabilir"_s)) << result.Hata.toStdString();
+    EXPECT_FALSE(result.Hata.contains(u"bağlantı hatası"_s));
     EXPECT_EQ(result.Gonderilemedi, 2000);
     EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdHata, 2000}}));
-    EXPECT_TRUE(rows().first().aciklama.toString().contains(u"İstek çok uzun"_s));
+    EXPECT_TRUE(rows().first().aciklama.toString().contains(u"boyutu aşıyor olabilir"_s));
 }
 
 // The connection is cut when the second request has been taken: its outcome is unknown, the third never

@@ -2,6 +2,7 @@
 // query frame, with its stored values untouched, and sending its result from the bulk send form.
 #include "compose/TopluSMSGonderForm.h"
 #include "db/Schema.h"
+#include "gateway/MobileNumber.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
@@ -40,7 +41,7 @@ ORDER BY m.sAdi</Sorgu>
 
 const QString kMesaj =
     u"Sayın {{adı}}, {{Mağaza}} mağazamızda {{Son Alışveriş}} tarihli {{Tutar}} TL alışverişiniz "
-    "için {{Puan}} puan ({{Aktif}}) {{MusteriAdi}}{{Bilinmeyen}} & <teşekkürler>"_s;
+    "için {{Puan}} puan ({{Aktif}}) & <teşekkürler>"_s;
 
 } // namespace
 
@@ -99,11 +100,11 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
         queued << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' +
                       rows.value(2).toString();
     for (const TSMSItem &item : fromForm)
-        sent << QString::number(item.MesajGrubu) + u' ' + item.GSM + u' ' + item.Mesaj;
+        sent << QString::number(item.MesajGrubu) + u' ' + mobileNumber(item.GSM) + u' ' + item.Mesaj;
     EXPECT_EQ(queued, sent);
     // Dates, numbers and booleans as the grid shows them, the text escaped for the gateway.
     EXPECT_EQ(sent.value(0),
-              u"2 05321112233 Sayın Ayşe, Kadıköy mağazamızda 05.03.2021 14:30:07 tarihli 1234,5 TL "
-              "alışverişiniz için 120 puan (Evet)  &amp; &lt;teşekkürler&gt;"_s);
+              u"2 5321112233 Sayın Ayşe, Kadıköy mağazamızda 05.03.2021 14:30:07 tarihli 1234,5 TL "
+              "alışverişiniz için 120 puan (Evet) &amp; &lt;teşekkürler&gt;"_s);
     QLocale::setDefault(QLocale::c());
 }

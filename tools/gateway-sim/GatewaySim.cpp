@@ -331,6 +331,18 @@ void GatewaySim::readRequest(QTcpSocket *socket, QByteArray &buffer)
         send(socket, plainResponse(413, "Payload Too Large"), {});
         return;
     }
+    // As SOAP stacks do, a request over the limit is refused from its headers, before its body is read.
+    if (contentLength > FOptions.maxRequestBytes && !socket->property("answered").toBool()) {
+        Request request;
+        request.method = QString::fromLatin1(requestLine[0]);
+        request.target = QString::fromUtf8(requestLine[1]);
+        FRequests.append(request);
+        send(socket,
+             faultResponse(true, u"İstek çok uzun: %1 bayt; en çok %2 bayt kabul edilir."_s.arg(contentLength)
+                                     .arg(FOptions.maxRequestBytes)),
+             {});
+        return;
+    }
     const qsizetype bodyStart = headerEnd + 4;
     if (buffer.size() - bodyStart < contentLength) {
         if (expectContinue && !socket->property("continued").toBool()) {
@@ -406,11 +418,6 @@ GatewaySim::Response GatewaySim::answer(const QByteArray &method, const QByteArr
     if (!contentType.trimmed().toLower().startsWith("application/soap+xml")) {
         FRequests.append(request);
         return plainResponse(415, "Unsupported Media Type");
-    }
-    if (body.size() > FOptions.maxRequestBytes) {
-        FRequests.append(request);
-        return faultResponse(true, u"İstek çok uzun: %1 bayt; en çok %2 bayt kabul edilir."_s.arg(body.size())
-                                       .arg(FOptions.maxRequestBytes));
     }
 
     const SoapRequest soap = readSoapRequest(body, FOptions.serviceNamespace);

@@ -61,6 +61,10 @@ protected:
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
+public:
+    // How much of the body the transport took so far.
+    qint64 readSoFar() const { return FRead; }
+
 private:
     const QByteArray FBody;
     qint64 FRead = 0;
@@ -132,6 +136,7 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
                          }
                      });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
     if (!reply->isFinished()) {
         timer.start(FTimeoutMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -152,6 +157,17 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
                                .arg(displayed(url)),
                            true);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The server closed the connection before it took the whole body, as a SOAP stack does with a request
+    // over its size limit: a partial request is nothing a service can act on. Qt drops the answer it may
+    // have sent before closing.
+    if (!status.isValid() && body && body->readSoFar() < postBody->size())
+        throw GatewayError(
+            QStringLiteral("SOAP servisi isteğin tamamını almadan bağlantıyı kesti (%1 baytlık "
+                           "isteğin %2 baytı gönderildi); istek, servisin kabul ettiği boyutu "
+                           "aşıyor olabilir (%3).")
+                .arg(postBody->size())
+                .arg(body->readSoFar())
+                .arg(displayed(url)));
     // No HTTP answer at all, or one cut short, redirected elsewhere or undecodable.
     if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() < 400))
         throw GatewayError(QStringLiteral("SOAP servisine ulaşılamadı (%1): %2")
