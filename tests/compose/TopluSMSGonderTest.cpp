@@ -455,7 +455,7 @@ TEST_F(BulkSendTest, EachRefusalNamesItsEntryAndQueuesNothing)
 
 TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
 {
-    sim.options().rejectPattern = QRegularExpression(u"^0555"_s);
+    sim.options().rejectPattern = QRegularExpression(u"^555"_s);
     const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}} & ailesi"_s);
     send(*form);
 
@@ -539,14 +539,27 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
          "ve tekrar deneyiniz!\n\nSMS servisinin yanıtı: SMS servisi girişi reddetti (kod -1): Kullanıcı adı "
          "veya parola hatalı."_s,
          1},
-        {"gateway fault",
+        {"request refused by the gateway",
          [](GatewaySim &s, TfrmTopluSMSGonder &) {
-             s.options().failure = GatewaySim::Failure::SoapFault;
+             s.options().failure = GatewaySim::Failure::SenderFault;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
          u"SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı kontrol ediniz "
          "ve tekrar deneyiniz!\n\nSMS servisinin yanıtı: SOAP servisi hata bildirdi: "_s +
              GatewaySim::kFaultReason,
+         2},
+        // The gateway may have acted on what it answered with a server error: nothing invites a resend.
+        {"gateway server error",
+         [](GatewaySim &s, TfrmTopluSMSGonder &) {
+             s.options().failure = GatewaySim::Failure::HttpError;
+             s.options().httpStatus = 504;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
+         u"Toplam 3 SMS paketinden 3 SMS paketinin sonucu bilinmiyor.\n\nSonucu bilinmeyen mesajlar SMS "
+         "Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; müşteriye ikinci kez gitmemesi için tekrar "
+         "göndermeden önce SMS servisinden kontrol ediniz.\n\nSMS servisinin yanıtı: SOAP servisi HTTP 504 "
+         "Gateway Timeout yanıtı verdi ("_s +
+             sim.serviceUrl().toString() + u"?WSDL)."_s,
          2},
         {"no recipient left",
          [](GatewaySim &, TfrmTopluSMSGonder &form) {
@@ -559,6 +572,8 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
         FakeDialogs::installed().reset();
         sim.options() = GatewaySim::Options();
         sim.clearRecords();
+        // Each case a first send of the text.
+        db.connection().execute(u"DELETE FROM tbKSNListe"_s);
         const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
         c.arrange(sim, *form);
         send(*form);
@@ -610,13 +625,16 @@ TEST_F(BulkSendTest, WhileTheGatewayWorksTheFormStaysLiveAndShowsTheProgress)
     EXPECT_TRUE(pbProgress->isHidden());
 }
 
-TEST_F(BulkSendTest, CancelStopsAfterTheRequestInFlight)
+// "İptal" ends the request in flight at once, however long the gateway would keep it: its message may have
+// gone, the rest never leaves.
+TEST_F(BulkSendTest, CancelAbortsTheRequestInFlight)
 {
     context.gateway.chunkMessages = 1;
-    sim.options().delayMs = 100;
+    sim.options().failure = GatewaySim::Failure::Hang;
+    sim.options().failOperation = u"SendBulkSMS"_s;
     const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
     form->show();
-    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation) {
+    QObject::connect(&sim, &GatewaySim::requestReceived, &sim, [&](const QString &operation) {
         if (operation == u"SendBulkSMS")
             child<QPushButton>(*form, u"btnIptal"_s)->click();
     });
@@ -626,12 +644,14 @@ TEST_F(BulkSendTest, CancelStopsAfterTheRequestInFlight)
     QList<int> statuses;
     for (const QueuedRow &row : queued())
         statuses << row.durum;
-    EXPECT_EQ(statuses, (QList<int>{mdGonderildi, mdHata, mdHata}));
+    EXPECT_EQ(statuses, (QList<int>{mdSonucuBilinmiyor, mdHata, mdHata}));
     EXPECT_EQ(firstColumn(db.connection(), u"SELECT aciklama FROM tbKSNListe WHERE id = 3"_s),
               QStringList{u"Gönderilmedi: iptal edildi"_s});
-    EXPECT_EQ(shown(),
-              QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi başarıyla gönderildi ve 2 "
-                          "SMS paketi iptal edildiği için gönderilmedi."_s});
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(
+        shown()[0].startsWith(u"information: Toplam 3 SMS paketinden 2 SMS paketi iptal edildiği için "
+                              "gönderilmedi ve 1 SMS paketinin sonucu bilinmiyor."_s))
+        << shown()[0].toStdString();
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -765,11 +785,12 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     EXPECT_EQ(child<MemTable>(*form, u"mdtOnizle"_s)->rowCount(), 0);
     FakeDialogs::installed().answers = {true};
     send(*form);
-    // The three who got the text a moment ago do not get it again.
+    // The three who got the text a moment ago do not get it again (the one with a gap counted under it).
     ASSERT_EQ(shown().size(), 2);
-    EXPECT_TRUE(shown()[0].startsWith(u"question: 7 alıcı gönderimden çıkarılacak"_s))
-        << shown()[0].toStdString();
-    EXPECT_TRUE(shown()[0].contains(u"3 son 24 saatte aynı mesaj gönderildi"_s)) << shown()[0].toStdString();
+    EXPECT_EQ(shown()[0],
+              u"question: 6 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
+              u"ediyor, 1 mesajda boş kalan şablon, 2 son 24 saatte aynı mesaj gönderildi\n\n"
+              u"Kalan alıcılara gönderilsin mi?"_s);
     EXPECT_EQ(shown()[1], u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir."_s);
     EXPECT_EQ(receivedPerNumber().value(u"5051112266"_s), 1);
     EXPECT_EQ(review->value(5, review->requireFieldIndex(u"uyari"_s)).toString(),

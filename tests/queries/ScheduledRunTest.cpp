@@ -2,7 +2,6 @@
 // query frame, with its stored values untouched, and sending its result from the bulk send form.
 #include "compose/TopluSMSGonderForm.h"
 #include "db/Schema.h"
-#include "gateway/MobileNumber.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/data/Connection.h"
 #include "platform/data/QueryDataSet.h"
@@ -77,22 +76,25 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
     frame.btnSorgula->click();
     ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.qrySorgu->isActive(); }))
         << dialogs.shown.join(u'\n').toStdString();
+    // What the form's review lets go: the two with an empty value (Puan, Aktif) stay out, as in the run.
     TSMSItemList fromForm;
     dialogs.driveDialog = [&fromForm](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmTopluSMSGonder &>(dialog);
         form.findChild<LookupComboBox *>(u"cbbGSM"_s)->setValue(u"Cep Telefonu"_s);
         form.findChild<QPlainTextEdit *>(u"mmoMesaj"_s)->setPlainText(kMesaj);
-        fromForm = form.buildMessageList();
+        EXPECT_EQ(form.buildMessageList().size(), 3u);
+        form.btnOnizleClick();
+        fromForm = form.currentReview()->includedMessages();
         return int(QDialog::Rejected);
     };
     frame.btnMusteriSMS->click();
-    ASSERT_EQ(fromForm.size(), 3u) << dialogs.shown.join(u'\n').toStdString();
+    ASSERT_EQ(fromForm.size(), 1u) << dialogs.shown.join(u'\n').toStdString();
 
     const std::vector<QuerySchedule> schedules = automaticQueries(con);
     ASSERT_EQ(schedules.size(), 1u);
     TSMSGonder sender(con, TSMSAyarlari());
     EXPECT_EQ(queueScheduledRun(sender, schedules.front(), QDateTime::currentDateTime(), QLocale())->queued,
-              3);
+              1);
 
     QStringList queued, sent;
     QSqlQuery rows = con.query(u"SELECT mesaj_grubu, gsm, mesaj FROM tbKSNListe ORDER BY id"_s);
@@ -100,7 +102,7 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
         queued << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' +
                       rows.value(2).toString();
     for (const TSMSItem &item : fromForm)
-        sent << QString::number(item.MesajGrubu) + u' ' + mobileNumber(item.GSM) + u' ' + item.Mesaj;
+        sent << QString::number(item.MesajGrubu) + u' ' + item.GSM + u' ' + item.Mesaj;
     EXPECT_EQ(queued, sent);
     // Dates, numbers and booleans as the grid shows them, the text escaped for the gateway.
     EXPECT_EQ(sent.value(0),

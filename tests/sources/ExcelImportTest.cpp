@@ -610,7 +610,8 @@ TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheLi
     FakeDialogs::installed().answers = {true};
     driveImport(path, u"Merhaba {{MusteriAdi}}"_s);
     EXPECT_TRUE(queued().isEmpty());
-    EXPECT_EQ(shown().last(), u"information: SMS gönderilecek kayıt bulunamadı!"_s);
+    EXPECT_EQ(shown().last(),
+              u"information: SMS gönderilecek kayıt bulunamadı!\n2 kayıt gönderilmedi: 2 numara geçersiz."_s);
 
     FakeDialogs::installed().reset();
     const QString good = workbook(u"iyi.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"05321112233"_s}});
@@ -688,12 +689,13 @@ TEST_F(ExcelImportTest, TheListSendsInTheBackgroundReportsTruthfullyAndCancels)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QString text = u"Merhaba"_s;
-    FakeDialogs::installed().driveDialog = [&text](QDialog &dialog) {
+    const auto fillDetails = [&text](QDialog &dialog) {
         auto &details = dynamic_cast<TfrmSMSGondermeBilgileri &>(dialog);
         details.mmoMusteriMesaj->setPlainText(text);
         details.btnTamam->click();
         return dialog.result();
     };
+    FakeDialogs::installed().driveDialog = fillDetails;
 
     // The gateway answers for one of three: the rest are of unknown outcome, not a failure to retry.
     sim.options().answerLimit = 1;
@@ -708,6 +710,7 @@ TEST_F(ExcelImportTest, TheListSendsInTheBackgroundReportsTruthfullyAndCancels)
 
     // A gateway that does not answer: "İptal" ends the request in flight at once.
     FakeDialogs::installed().reset();
+    FakeDialogs::installed().driveDialog = fillDetails;
     sim.options().answerLimit = -1;
     sim.options().failure = GatewaySim::Failure::Hang;
     sim.options().failOperation = u"SendBulkSMS"_s;
