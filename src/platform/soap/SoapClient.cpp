@@ -160,7 +160,7 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
     // The server closed the connection before it took the whole body, as a SOAP stack does with a request
     // over its size limit: a partial request is nothing a service can act on. Qt drops the answer it may
     // have sent before closing.
-    if (!status.isValid() && body && body->readSoFar() < postBody->size())
+    if (!status.isValid() && !neverConnected(reply->error()) && body && body->readSoFar() < postBody->size())
         throw GatewayError(
             QStringLiteral("SOAP servisi isteğin tamamını almadan bağlantıyı kesti (%1 baytlık "
                            "isteğin %2 baytı gönderildi); istek, servisin kabul ettiği boyutu "
