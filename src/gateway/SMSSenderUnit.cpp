@@ -73,8 +73,9 @@ QString TSMSGonder::answerFile() const
     return QDir(folder).filePath(QStringLiteral("sms-yanitlari.txt"));
 }
 
-QDateTime TSMSGonder::claimUntil() const
+QDateTime TSMSGonder::claimUntil()
 {
+    FSinceClaim.start();
     return QDateTime::currentDateTime().addSecs(std::chrono::seconds(kClaimDuration).count());
 }
 
@@ -403,10 +404,13 @@ TSMSGonder::Messages TSMSGonder::takeForRequest(const Messages &messages, size_t
 {
     Transaction transaction(FConnection);
     mark(messages, first, end, mdSonucuBilinmiyor, kInFlight, true);
-    FConnection.execute(
-        QStringLiteral(
-            "UPDATE tbKSNListe SET talep_bitis = :bitis WHERE durum = 5 AND talep_sahibi = :sahip"),
-        {{QStringLiteral("bitis"), claimUntil()}, {QStringLiteral("sahip"), FOwner}});
+    // Renewed once a third of the claim has passed: touching every queued row per request costs too much.
+    if (!FSinceClaim.isValid() ||
+        FSinceClaim.elapsed() > std::chrono::milliseconds(kClaimDuration / 3).count())
+        FConnection.execute(
+            QStringLiteral(
+                "UPDATE tbKSNListe SET talep_bitis = :bitis WHERE durum = 5 AND talep_sahibi = :sahip"),
+            {{QStringLiteral("bitis"), claimUntil()}, {QStringLiteral("sahip"), FOwner}});
     // Normally every row is still this sender's; one released while the sender hung is left out.
     QSet<qint64> taken;
     {

@@ -5,6 +5,7 @@
 #include "gateway/SMSAyarlari.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariantMap>
 #include <chrono>
@@ -161,7 +162,8 @@ private:
     // sender. In the caller's transaction.
     void mark(const Messages &messages, size_t first, size_t end, TMesajDurumu durum, const QString &aciklama,
               bool claimedOnly = false);
-    QDateTime claimUntil() const;
+    // The end of a claim made now.
+    QDateTime claimUntil();
 
     Connection &FConnection;
     TSMSAyarlari FSMSAyarlari;
@@ -170,4 +172,6 @@ private:
     const QString FOwner;
     WriteBackRetry FWriteBack = WriteBackRetry::standard();
     QString FAnswerFile;
+    // Since this sender last claimed or renewed its rows.
+    QElapsedTimer FSinceClaim;
 };
