@@ -254,7 +254,7 @@ void BM_ScheduledRun(benchmark::State &state)
     qint64 queued = 0;
     for (auto _ : state) {
         queued = queueScheduledRun(sender, schedule, QDateTime::currentDateTime(), QLocale())
-                     .value_or(ScheduledRun{-1, 0})
+                     .value_or(ScheduledRun{-1, 0, {}})
                      .queued;
         state.PauseTiming();
         con.execute(u"UPDATE tbKSNSorguListesi SET son_gonderme_tarihi = NULL"_s);

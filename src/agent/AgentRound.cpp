@@ -1,5 +1,6 @@
 #include "AgentRound.h"
 
+#include "db/Schema.h"
 #include "gateway/SMSAyarlari.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/BackgroundJob.h"
@@ -98,7 +99,8 @@ void queueDueSchedules(TSMSGonder &sender, const QString &database, JobControl &
             else
                 write(name +
                       u"%1 mesaj kuyruğa alındı, ret listesindeki %2 numara çıkarıldı"_s.arg(run->queued)
-                          .arg(run->optedOut));
+                          .arg(run->optedOut) +
+                      (run->leftOut.isEmpty() ? QString() : u"; "_s + run->leftOut));
         } catch (const Error &error) {
             write(name + u"çalıştırılmadı: "_s + error.message().simplified());
         }
@@ -157,6 +159,8 @@ bool runAgentRound(const AgentOptions &options, JobControl &control, QTextStream
         try {
             erp.open(database.params);
             erp.useDayMonthYear();
+            // The tables as this version sends with them.
+            TablolariOlustur(erp);
         } catch (const Error &error) {
             write(describe(database) + u": ulaşılamadı: "_s + error.message());
             reached = false;

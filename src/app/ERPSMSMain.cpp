@@ -355,6 +355,9 @@ void TfrmKSNERPSMSMain::conProgramAfterConnect()
 void TfrmKSNERPSMSMain::conSMSAfterConnect()
 {
     conSMS->useDayMonthYear();
+    // A database registered by an earlier version gets what sending needs now (the claim of a send on its
+    // rows); statements that find their object in place are skipped.
+    TablolariOlustur(*conSMS);
 }
 
 void TfrmKSNERPSMSMain::showActiveDatabase(const ConnectionParams *active)

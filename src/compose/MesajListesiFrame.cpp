@@ -2,6 +2,7 @@
 
 #include "SMSGondermeBilgileriForm.h"
 #include "gateway/CodeLabelSql.h"
+#include "gateway/MessageQueue.h"
 #include "gateway/SMSConstV2.h"
 #include "platform/DisplayText.h"
 #include "platform/Named.h"
@@ -271,22 +272,7 @@ void TfrMesajListesi::resend(const QList<QVariant> &ids, const QVariant &later)
     const WaitCursor wait;
     try {
         Transaction transaction(FContext.conSMS);
-        for (const QVariant &id : ids) {
-            // A row that went away in the meantime is skipped.
-            if (!qryListe->locate(QStringLiteral("id"), id))
-                continue;
-            qryListe->setValue(QStringLiteral("durum"), int(mdBeklemede));
-            if (later.isNull()) {
-                qryListe->setValue(QStringLiteral("gonderme_baslangic"), QVariant());
-                qryListe->setValue(QStringLiteral("gonderme_bitis"), QVariant());
-                qryListe->setValue(QStringLiteral("hemen_gonder"), 1);
-            } else {
-                qryListe->setValue(QStringLiteral("gonderme_baslangic"), later);
-                qryListe->setValue(QStringLiteral("hemen_gonder"), 0);
-            }
-            qryListe->setValue(QStringLiteral("aciklama"), QStringLiteral("Tekrar gönderilecek"));
-            qryListe->post();
-        }
+        resendMessages(FContext.conSMS, ids, later);
         transaction.commit();
     } catch (...) {
         reload();

@@ -1,7 +1,5 @@
 #include "SendReport.h"
 
-#include "gateway/SMSSenderUnit.h"
-
 #include <QStringList>
 
 QString sendReport(const TSendResult &result)
@@ -47,4 +45,13 @@ QString sendReport(const TSendResult &result)
             "müşteriye ikinci kez gitmemesi için tekrar göndermeden önce SMS servisinden "
             "kontrol ediniz.");
     return text + reason;
+}
+
+BackgroundJob::Work sendWork(TSMSItemList list, const TSMSAyarlari &account, const GatewayEndpoint &gateway,
+                             bool oneToMany, std::shared_ptr<QString> report)
+{
+    return [list = std::move(list), account, gateway, oneToMany, report](Connection &connection,
+                                                                         JobControl &control) {
+        *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
+    };
 }

@@ -74,7 +74,7 @@ void SendReviewPanel::setReview(std::unique_ptr<SendReview> review)
     values.reserve(qsizetype(FReview->rows().size()) * 7);
     for (const SendReview::Row &row : FReview->rows()) {
         values << (row.included ? 1 : 0) << row.item.GSM << row.text << row.parts.units << row.parts.parts
-               << smsEncodingName(row.parts.encoding) << FReview->flagText(row.flags);
+               << smsEncodingName(row.parts.encoding) << FReview->flagText(row);
     }
     mdtOnizle->setValues(std::move(values));
     showTotals();

@@ -7,12 +7,12 @@
 #include "SendReviewPanel.h"
 #include "SmsLength.h"
 #include "TypedMessage.h"
+#include "gateway/MobileNumber.h"
 #include "gateway/SMSAyarlari.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Named.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemTable.h"
-#include "platform/data/Statement.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -303,6 +303,8 @@ void TfrmTopluSMSGonder::btnGonderClick()
         FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!"));
         return;
     }
+    // The text has gone out: closing no longer asks about it.
+    FKeptText = mmoMesaj->toPlainText().trimmed();
     startSending(std::move(list));
 }
 
@@ -315,7 +317,7 @@ void TfrmTopluSMSGonder::btnTestGonderClick()
         return;
     }
     const QString number = edtTestGSM->text().trimmed();
-    if (!isTurkishMobile(number)) {
+    if (mobileNumber(number).isEmpty()) {
         FContext.dialogs.information(QStringLiteral(
             "Lütfen test için geçerli bir cep telefonu numarası giriniz ve tekrar deneyiniz!"));
         return;
@@ -333,19 +335,21 @@ void TfrmTopluSMSGonder::btnTestGonderClick()
     }
     TSMSItemList list;
     composeMessages(rows.mid(0, 1), [&](TSMSItem item, bool) {
-        item.GSM = number;
+        item.GSM = mobileNumber(number);
         item.MesajGrubu = mgHarici;
         item.HemenGonder = true;
+        item.AcceptedNote = QStringLiteral("Test");
         list.push_back(std::move(item));
     });
     pbProgress->hide();
-    startSending(std::move(list), true);
+    startSending(std::move(list));
 }
 
 void TfrmTopluSMSGonder::buildReview()
 {
     auto review =
         std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
+    review->setRecentSends(RecentSends::load(FContext.conSMS, QDateTime::currentDateTime()));
     {
         const WaitCursor wait;
         FReviewedRows = recipientRows();
@@ -394,28 +398,21 @@ QString TfrmTopluSMSGonder::inputRefusal() const
     return {};
 }
 
-void TfrmTopluSMSGonder::startSending(TSMSItemList list, bool test)
+void TfrmTopluSMSGonder::startSending(TSMSItemList list)
 {
-    if (!test)
-        FKeptText = mmoMesaj->toPlainText().trimmed();
     const int total = int(list.size());
     auto report = std::make_shared<QString>();
     FSendJob = new BackgroundJob(
         FContext.conSMS.params(),
-        [list = std::move(list), account = readGatewayAccount(FContext.conSMS), gateway = FContext.gateway,
-         oneToMany = oneToMany(), report, test](Connection &connection, JobControl &control) {
-            *report = sendReport(TSMSGonder(connection, account, gateway).send(list, oneToMany, &control));
-            if (test)
-                Statement(connection,
-                          QStringLiteral("UPDATE tbKSNListe SET aciklama = 'Test' WHERE durum = 1 AND id = "
-                                         "(SELECT MAX(id) FROM tbKSNListe WHERE mesaj_grubu = 1 AND "
-                                         "CAST(gsm AS varchar(50)) = :gsm)"))
-                    .execute({{QStringLiteral("gsm"), list.front().GSM}});
-        },
+        sendWork(std::move(list), readGatewayAccount(FContext.conSMS), FContext.gateway, oneToMany(), report),
         this);
     connect(FSendJob, &BackgroundJob::progress, this, [this](qint64 done, qint64 all) {
         pbProgress->setRange(0, int(all));
         pbProgress->setValue(int(done));
+    });
+    connect(FSendJob, &BackgroundJob::status, this, [this](const QString &text) {
+        pbProgress->setFormat(text.isEmpty() ? QStringLiteral("%v / %m SMS")
+                                             : QStringLiteral("%v / %m SMS - ") + text);
     });
     connect(FSendJob, &BackgroundJob::finished, this,
             [this, report](const QString &error) { sendingEnded(*report, error); });

@@ -95,8 +95,8 @@ private:
     void rbSonraGonderToggled(bool checked);
     // The message of the first entry check that fails; empty when all pass.
     QString inputRefusal() const;
-    // Starts sending the list in the background; a test send marks its accepted row "Test".
-    void startSending(TSMSItemList list, bool test = false);
+    // Starts sending the list in the background.
+    void startSending(TSMSItemList list);
     void sendingEnded(const QString &report, const QString &error);
     QList<MessageTemplate::Placeholder> placeholders() const;
 

@@ -3,6 +3,8 @@
 #include "ArviXmlInterface.h"
 #include "platform/Error.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // Every operation of the service takes "data" and answers with its name followed by "Result".
@@ -92,8 +94,9 @@ std::unique_ptr<ApiServiceSoap> GetApiServiceSoap(bool UseWSDL, const QString &A
 
 GatewaySession::GatewaySession(const GatewayEndpoint &AEndpoint)
     // The WSDL address, "?WSDL" included, is the endpoint itself; no description is fetched.
-    : FService(GetApiServiceSoap(false, AEndpoint.wsdlUrl().toString(), nullptr, AEndpoint)),
-      FNamespace(AEndpoint.serviceNamespace)
+    : FService(GetApiServiceSoap(false, AEndpoint.wsdlUrl().toString(), &FClient, AEndpoint)),
+      FNamespace(AEndpoint.serviceNamespace), FTimeoutMs(AEndpoint.timeoutMs),
+      FLoginTimeoutMs(AEndpoint.loginTimeoutMs)
 {
 }
 
@@ -108,8 +111,14 @@ bool GatewaySession::login(const QString &AUserName, const QString &APassword, Q
     login.setUserName(AUserName);
     login.setPassword(APassword);
     TLoginResult result;
+    QString answer;
+    {
+        FClient.setTimeoutMs(FLoginTimeoutMs);
+        const auto restore = qScopeGuard([this] { FClient.setTimeoutMs(FTimeoutMs); });
+        answer = FService->ApiLogin(login.AsString());
+    }
     // An answer that cannot be read carries no token to send with: no login.
-    if (!result.LoadFromString(FService->ApiLogin(login.AsString()))) {
+    if (!result.LoadFromString(answer)) {
         ARefusal = QStringLiteral("SMS servisinin giriş yanıtı okunamadı.");
         return false;
     }

@@ -42,8 +42,9 @@ public:
     // Throws GatewayError when the endpoint's address is not scheme://host[:port].
     explicit GatewaySession(const GatewayEndpoint &AEndpoint);
 
-    // Logs in. False when the gateway refused the login (a negative return code) or answered with
-    // something that is not a login response; ARefusal then tells why. Throws GatewayError.
+    // Logs in, waiting at most the endpoint's login time-out. False when the gateway refused the login (a
+    // negative return code) or answered with something that is not a login response; ARefusal then tells
+    // why. Throws GatewayError.
     bool login(const QString &AUserName, const QString &APassword, QString &ARefusal);
     // Sends ASendSMS with the token, AJobId and ACampaignGroup set on it, and loads the answer into
     // AResponse (an empty response object). False when the answer could not be read in full; what was read
@@ -53,13 +54,18 @@ public:
 
     // The token of the login; empty before it.
     const QString &token() const { return FToken; }
+    // From any thread: ends the call in flight at once and refuses later ones (GatewayCancelled).
+    void abort() { FClient.abort(); }
     // The operation a send calls, for measuring its requests.
     SoapOperation sendOperation() const;
 
 private:
+    SoapClient FClient;
     std::unique_ptr<ApiServiceSoap> FService;
     QString FNamespace;
     QString FToken;
+    int FTimeoutMs;
+    int FLoginTimeoutMs;
 };
 
 // Logs in with the account and, unless the login's return code is negative, sends ASendSMS with the token,

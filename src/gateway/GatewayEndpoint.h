@@ -19,6 +19,9 @@ struct GatewayEndpoint
     QString address = kDefaultAddress.toString(); // scheme://host[:port], http or https
     QString serviceNamespace = kDefaultServiceNamespace.toString();
     int timeoutMs = 0; // the longest one request may take; 0: the SOAP client's default
+    // The login is a small call: a gateway that does not answer it soon is not going to answer a send.
+    static constexpr int kDefaultLoginTimeoutMs = 30'000;
+    int loginTimeoutMs = kDefaultLoginTimeoutMs;
     int chunkMessages = kDefaultChunkMessages; // 0 or less: not a usable setting
     qint64 chunkBytes = kDefaultChunkBytes;
 

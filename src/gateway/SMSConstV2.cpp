@@ -46,7 +46,7 @@ constexpr QStringView StatusButtonCaptions[] = {
 };
 
 constexpr QStringView StatusReportLabels[] = {
-    u"Beklemede", u"Arvi'ye İletildi", u"Sistem Hatası", u"Rapor Alındı", u"Sonucu Bilinmiyor",
+    u"Beklemede", u"Arvi'ye İletildi", u"Sistem Hatası", u"Rapor Alındı", u"Sonucu Bilinmiyor", u"Sırada",
 };
 
 constexpr QStringView DeliveryResultLabels[] = {

@@ -28,6 +28,7 @@ enum TMesajDurumu : int
     mdHata = 2,             // rejected by the gateway, or not sent at all (the reason in aciklama)
     mdRaporAlindi = 3,      // delivery report received
     mdSonucuBilinmiyor = 4, // being sent, or sent without a readable answer: resent only by the operator
+    mdSirada = 5,           // queued by a send in progress, not yet sent: back to 0 when its sender died
 };
 
 // Labels of the stored codes. They take the value as read from the database; a code without a label of

@@ -16,7 +16,8 @@ BackgroundJob::BackgroundJob(QObject *parent)
     : QObject(parent),
       // Emitted on the worker thread; queued to the job's own thread.
       FControl(
-          std::make_unique<JobControl>([this](qint64 done, qint64 total) { Q_EMIT progress(done, total); }))
+          std::make_unique<JobControl>([this](qint64 done, qint64 total) { Q_EMIT progress(done, total); },
+                                       [this](const QString &text) { Q_EMIT status(text); }))
 {
 }
 

@@ -52,6 +52,8 @@ public:
 Q_SIGNALS:
     void started();
     void progress(qint64 done, qint64 total);
+    // What the work waits for; empty when it no longer waits.
+    void status(const QString &text);
     // `error`: the text of the exception that ended the work; empty when it ran to its end.
     void finished(const QString &error);
 

@@ -43,6 +43,13 @@ private:
     bool FUncertain;
 };
 
+// A gateway call ended because the caller cancelled it. Uncertain when the request may already have left.
+class GatewayCancelled : public GatewayError
+{
+public:
+    using GatewayError::GatewayError;
+};
+
 // The text of any exception: our own errors' full message, otherwise what the library said.
 inline QString errorMessage(const std::exception &error)
 {

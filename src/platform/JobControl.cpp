@@ -1,6 +1,16 @@
 #include "JobControl.h"
 
-JobControl::JobControl(std::function<void(qint64, qint64)> onProgress) : FOnProgress(std::move(onProgress)) {}
+JobControl::JobControl(std::function<void(qint64, qint64)> onProgress,
+                       std::function<void(const QString &)> onStatus)
+    : FOnProgress(std::move(onProgress)), FOnStatus(std::move(onStatus))
+{
+}
+
+void JobControl::status(const QString &text) const
+{
+    if (FOnStatus)
+        FOnStatus(text);
+}
 
 void JobControl::cancel()
 {

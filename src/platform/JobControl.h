@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QtGlobal>
 #include <atomic>
 #include <functional>
@@ -12,7 +13,8 @@ class JobControl
 {
 public:
     JobControl() = default;
-    explicit JobControl(std::function<void(qint64 done, qint64 total)> onProgress);
+    explicit JobControl(std::function<void(qint64 done, qint64 total)> onProgress,
+                        std::function<void(const QString &text)> onStatus = {});
 
     // Asked from any thread; the work stops at its next safe point, and a statement in flight is
     // interrupted where the work registered how. Safe in a signal handler while no interrupt is registered.
@@ -24,6 +26,8 @@ public:
     // `total` 0: not known. Passed on at a bounded rate: the first report, the last (done == total) and at
     // most one every 50 ms between them.
     void progress(qint64 done, qint64 total) const;
+    // What the work waits for, when it is more than its progress says; empty: nothing any more.
+    void status(const QString &text) const;
 
     // While set, cancel() also calls `interrupt`, on the cancelling thread. The work clears it before what
     // the function touches goes away.
@@ -33,6 +37,7 @@ public:
 private:
     std::atomic_bool FCancelled = false;
     std::function<void(qint64, qint64)> FOnProgress;
+    std::function<void(const QString &)> FOnStatus;
     mutable QElapsedTimer FSinceReport;
     std::mutex FInterruptLock;
     std::function<void()> FInterrupt;

@@ -3,6 +3,7 @@
 #include "OzelSorgu.h"
 #include "ResultMessages.h"
 #include "StoredQuery.h"
+#include "compose/SendReview.h"
 #include "gateway/RetListesi.h"
 #include "gateway/SMSSenderUnit.h"
 #include "platform/data/Connection.h"
@@ -78,11 +79,14 @@ std::optional<ScheduledRun> queueScheduledRun(TSMSGonder &sender, const QuerySch
     QueryDataSet result(erp);
     result.setSql(storedQuerySql(erp, OzelSorguOku(schedule.xml), locale));
     result.open();
-    TSMSItemList messages =
-        resultMessages(result, schedule.mesaj, schedule.phoneField, SendTiming{true, {}, now});
-    const RetListesi optOuts = RetListesi::load(erp);
-    const auto optedOut =
-        std::erase_if(messages, [&optOuts](const TSMSItem &item) { return optOuts.blocks(item.GSM, true); });
+    // No operator puts a flagged row back: what the review flags stays out.
+    SendReview review(RetListesi::load(erp), true);
+    review.setRecentSends(RecentSends::load(erp, now));
+    reviewResultMessages(review, result, schedule.mesaj, schedule.phoneField, SendTiming{true, {}, now});
+    const TSMSItemList messages = review.includedMessages();
+    const auto optedOut = std::count_if(review.rows().cbegin(), review.rows().cend(), [](const auto &row) {
+        return !row.included && (row.flags & SendReview::OptedOut);
+    });
 
     Transaction transaction(erp);
     const int claimed =
@@ -95,5 +99,5 @@ std::optional<ScheduledRun> queueScheduledRun(TSMSGonder &sender, const QuerySch
         return std::nullopt;
     sender.queue(messages);
     transaction.commit();
-    return ScheduledRun{int(messages.size()), int(optedOut)};
+    return ScheduledRun{int(messages.size()), int(optedOut), review.leftOutNote()};
 }

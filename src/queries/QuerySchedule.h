@@ -53,15 +53,18 @@ struct QuerySchedule
 // The saved queries of `erp` set to run automatically: ticked, a period above 0 in days, a time of day.
 std::vector<QuerySchedule> automaticQueries(Connection &erp);
 
-// What one run queued: the messages, and the numbers left out because they are on the opt-out list.
+// What one run queued: the messages, the numbers left out because they are on the opt-out list, and all
+// the review left out with its reasons ("N kayıt gönderilmedi: ..."; empty when nothing was).
 struct ScheduledRun
 {
     int queued = 0;
     int optedOut = 0;
+    QString leftOut;
 };
 
 // One run of a due schedule: its query with the stored parameter values, a customer message per row of the
-// result, less the numbers on the opt-out list (a scheduled campaign is a commercial send); then, in one
+// result, reviewed as a commercial send from the form is (unusable and repeated numbers, texts with a gap,
+// the opt-out list, the same text sent within 24 hours) and only what the review lets go; then, in one
 // transaction, the run recorded at `now` (son_gonderme_tarihi, only if the schedule is still due, so that of
 // two senders only one runs it) and the messages queued as pending for the queue's sender. Returns none when
 // another sender ran it first. Throws Error, recording nothing, when the query is not valid or fails, or the

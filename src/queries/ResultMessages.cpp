@@ -1,5 +1,6 @@
 #include "ResultMessages.h"
 
+#include "compose/SendReview.h"
 #include "gateway/SMSConstV2.h"
 #include "platform/DisplayText.h"
 #include "platform/Error.h"
@@ -54,4 +55,13 @@ TSMSItemList resultMessages(const DataSet &result, const QString &mesaj, const Q
             gaps->push_back(message.leavesGap(values));
     }
     return list;
+}
+
+void reviewResultMessages(SendReview &review, const DataSet &result, const QString &mesaj,
+                          const QString &phoneField, const SendTiming &timing)
+{
+    std::vector<bool> gaps;
+    TSMSItemList messages = resultMessages(result, mesaj, phoneField, timing, &gaps);
+    for (size_t i = 0; i < messages.size(); ++i)
+        review.add(std::move(messages[i]), gaps[i]);
 }

@@ -3,6 +3,7 @@
 #include "compose/MessageTemplate.h"
 
 class DataSet;
+class SendReview;
 
 // Messages to the rows of a query result, filled as the bulk send form fills them from the result grid.
 
@@ -20,3 +21,7 @@ QList<MessageTemplate::Placeholder> resultPlaceholders(const DataSet &result);
 // also tells for each message whether its text goes out with a gap (MessageTemplate::leavesGap).
 TSMSItemList resultMessages(const DataSet &result, const QString &mesaj, const QString &phoneField,
                             const SendTiming &timing, std::vector<bool> *gaps = nullptr);
+
+// The same messages added to `review`, each with whether its text has a gap.
+void reviewResultMessages(SendReview &review, const DataSet &result, const QString &mesaj,
+                          const QString &phoneField, const SendTiming &timing);

@@ -25,11 +25,13 @@ QString latestReportResult(const SqlDialect &dialect)
            u") END";
 }
 
-// RaporSonucu of a message: the result of its latest report, otherwise what its status says.
+// RaporSonucu of a message: the result of its latest report, otherwise what its status says (a row queued
+// by a send in progress is waiting, as a pending one is).
 QString outcomeOf(const QString &reportResult, const QString &status)
 {
     return u"COALESCE(" + reportResult + u", CASE " + status +
-           u" WHEN 0 THEN 0 WHEN 1 THEN 4 WHEN 2 THEN 2 WHEN 3 THEN 5 WHEN 4 THEN 6 ELSE 7 END)";
+           u" WHEN 0 THEN 0 WHEN 1 THEN 4 WHEN 2 THEN 2 WHEN 3 THEN 5 WHEN 4 THEN 6 WHEN 5 THEN 0 ELSE 7 "
+           u"END)";
 }
 
 QString groupLabels(const SqlDialect &dialect, const QString &code)
@@ -101,8 +103,8 @@ QString counts(const SqlDialect &dialect, const ReportPeriod &period)
 QString detail(const SqlDialect &dialect, const ReportPeriod &period, int maxRows, bool oneCell)
 {
     const QString columns =
-        codeLabelSql(dialect, QStringLiteral("tbKSNListe.durum"), mdBeklemede, mdSonucuBilinmiyor,
-                     statusReportLabel, QStringLiteral("sonuc_aciklama")) +
+        codeLabelSql(dialect, QStringLiteral("tbKSNListe.durum"), mdBeklemede, mdSirada, statusReportLabel,
+                     QStringLiteral("sonuc_aciklama")) +
         u", tbKSNListe.gsm, tbKSNListe.mesaj, tbKSNListe.kayit_tarihi, tbKSNListe.gonderme_baslangic, "
         u"tbKSNListe.gonderme_bitis, tbKSNListe.gonderme_tarihi AS velkorae_gonderme_tarihi, "
         u"tbKSNListe.originator, " +

@@ -3,11 +3,13 @@
 #include "RecipientMessages.h"
 #include "RecipientTemplates.h"
 #include "compose/SMSGondermeBilgileriForm.h"
+#include "compose/SendReport.h"
 #include "compose/SendReviewPanel.h"
 #include "gateway/RetListesi.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/Named.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
@@ -38,8 +40,13 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
       FContext(context), FAccountSettings(std::move(accountSettings)), FExportJob(new BackgroundJob(this)),
       pnlExportProgress(named(new ProgressStrip(*FExportJob, QStringLiteral("Excel dosyası yazılıyor..."),
                                                 QStringLiteral("satır"), this),
-                              QStringLiteral("pnlExportProgress")))
+                              QStringLiteral("pnlExportProgress"))),
+      FSendJob(new BackgroundJob(context.conSMS.params(), {}, this)), FReport(std::make_shared<QString>())
 {
+    // Declared before the job it shows, so made here.
+    pnlSendProgress = named(
+        new ProgressStrip(*FSendJob, QStringLiteral("SMS gönderiliyor..."), QStringLiteral("SMS"), this),
+        QStringLiteral("pnlSendProgress"));
     setObjectName(QStringLiteral("frmHariciSMS"));
     setWindowTitle(QStringLiteral("Toplu SMS Gönder"));
     header->setCaption(QStringLiteral("Toplu SMS Gönderimi"));
@@ -65,11 +72,13 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrmHariciSMS::btnMusteriSMSClick);
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(FExportJob, &BackgroundJob::finished, this, &TfrmHariciSMS::exportEnded);
+    connect(FSendJob, &BackgroundJob::finished, this, &TfrmHariciSMS::sendEnded);
 
     auto *group = new QGroupBox(QStringLiteral("Telefon Listesi"), this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(tvHariciSMS);
     groupLayout->addWidget(pnlExportProgress);
+    groupLayout->addWidget(pnlSendProgress);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExcel);
     buttons->addStretch();
@@ -87,15 +96,20 @@ bool TfrmHariciSMS::isExporting() const
     return FExportJob->isRunning();
 }
 
+bool TfrmHariciSMS::isSending() const
+{
+    return FSendJob->isRunning();
+}
+
 void TfrmHariciSMS::reject()
 {
-    if (!isExporting())
+    if (!isExporting() && !isSending())
         QDialog::reject();
 }
 
 void TfrmHariciSMS::btnExcelClick()
 {
-    if (isExporting())
+    if (isExporting() || isSending())
         return;
     const QString fileName = askXlsFileName(FContext.dialogs, QStringLiteral("Excel Dosyası"));
     if (fileName.isEmpty())
@@ -120,6 +134,8 @@ void TfrmHariciSMS::exportEnded()
 
 void TfrmHariciSMS::btnMusteriSMSClick()
 {
+    if (isSending() || isExporting())
+        return;
     // A cell still being edited is part of the list that is sent.
     tvHariciSMS->postEdits();
     TfrmSMSGondermeBilgileri details(FContext.dialogs, true, this);
@@ -147,7 +163,7 @@ void TfrmHariciSMS::btnMusteriSMSClick()
                 return;
         }
     }
-    FContext.dialogs.information(send(*review, !details.IsTemplateUsed()));
+    send(*review, !details.IsTemplateUsed());
 }
 
 std::unique_ptr<SendReview> TfrmHariciSMS::reviewMessages(const TfrmSMSGondermeBilgileri &details) const
@@ -169,6 +185,7 @@ std::unique_ptr<SendReview> TfrmHariciSMS::reviewMessages(const TfrmSMSGondermeB
     const int gsm = list.requireFieldIndex(QStringLiteral("GSM"));
     auto review =
         std::make_unique<SendReview>(RetListesi::load(FContext.conSMS), chkTicariIleti->isChecked());
+    review->setRecentSends(RecentSends::load(FContext.conSMS, timing.composedAt));
     for (const int row : tvHariciSMS->dataRows(true)) {
         const QString first = list.value(row, adi).toString();
         const QString last = list.value(row, soyadi).toString();
@@ -204,46 +221,29 @@ std::unique_ptr<SendReview> TfrmHariciSMS::reviewed(std::unique_ptr<SendReview> 
     return panel->takeReview();
 }
 
-QString TfrmHariciSMS::send(const SendReview &review, bool oneToMany)
+void TfrmHariciSMS::send(const SendReview &review, bool oneToMany)
 {
-    const WaitCursor wait;
-    int skipped = 0;
-    int optedOut = 0;
-    for (const SendReview::Row &row : review.rows()) {
-        if (row.included)
-            continue;
-        if (row.flags & SendReview::NumberUnusable)
-            ++skipped;
-        else if (review.ticariIleti() && (row.flags & SendReview::OptedOut))
-            ++optedOut;
+    const QString leftOut = review.leftOutNote();
+    FLeftOut = leftOut.isEmpty() ? QString() : u'\n' + leftOut + u'.';
+    TSMSItemList items = review.includedMessages();
+    if (items.empty()) {
+        FContext.dialogs.information(QStringLiteral("SMS gönderilecek kayıt bulunamadı!") + FLeftOut);
+        return;
     }
-    const QString optedOutNote =
-        optedOut > 0
-            ? QStringLiteral("\nRet listesindeki %1 numaraya ticari ileti gönderilmedi.").arg(optedOut)
-            : QString();
-    const TSMSItemList items = review.includedMessages();
-    if (items.empty())
-        return QStringLiteral("SMS gönderilecek kayıt bulunamadı!") + optedOutNote;
+    btnMusteriSMS->setEnabled(false);
+    btnExcel->setEnabled(false);
+    cxButton1->setEnabled(false);
+    FSendJob->start(sendWork(std::move(items), FAccountSettings(), FContext.gateway, oneToMany, FReport));
+}
 
-    TSMSGonder sender(FContext.conSMS, FAccountSettings(), FContext.gateway);
-    int toplam = 0;
-    int basarili = 0;
-    int basarisiz = 0;
-    if (!sender.SMSItemListesiGonder(items, oneToMany, toplam, basarili, basarisiz))
-        return QStringLiteral(
-            "SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı "
-            "kontrol ediniz ve tekrar deneyiniz!");
-    QString report =
-        basarisiz > 0
-            ? QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi gönderilemedi! Detaylı bilgi için SMS "
-                             "Listeleri/Gönderilen raporunu inceleyiniz!")
-                  .arg(toplam)
-                  .arg(basarisiz)
-            : QStringLiteral("Toplam %1 SMS paketinden %2 SMS paketi başarıyla gönderilmiştir.")
-                  .arg(toplam)
-                  .arg(basarili);
-    if (skipped > 0)
-        report +=
-            QStringLiteral("\nCep telefonu numarası boş ya da geçersiz olan %1 kayıt atlandı.").arg(skipped);
-    return report + optedOutNote;
+void TfrmHariciSMS::sendEnded(const QString &error)
+{
+    btnMusteriSMS->setEnabled(true);
+    btnExcel->setEnabled(true);
+    cxButton1->setEnabled(true);
+    if (error.isEmpty())
+        FContext.dialogs.information(*FReport + FLeftOut);
+    else
+        FContext.dialogs.error(error);
+    Q_EMIT sendFinished();
 }

@@ -31,8 +31,11 @@ public:
     void btnExcelClick();
     bool isExporting() const;
     // Asks for the text and the delivery time, reviews every row's message ("Önizle" shows the review;
-    // without it, the operator is asked before flagged rows are left out) and sends what the review lets go.
+    // without it, the operator is asked before flagged rows are left out) and starts sending what the
+    // review lets go on a thread of its own, as the bulk send does: pnlSendProgress shows it with "İptal",
+    // and the report comes when it ends.
     void btnMusteriSMSClick();
+    bool isSending() const;
 
     TfrHeader *const header;
     DataGrid *const tvHariciSMS;
@@ -41,9 +44,15 @@ public:
     QPushButton *const cxButton1;
     // A commercial send, which never goes to a number of the opt-out list; ticked at first.
     QCheckBox *const chkTicariIleti;
+    ProgressStrip *pnlSendProgress = nullptr;
+
+Q_SIGNALS:
+    // A send ended and its report was shown.
+    void sendFinished();
 
 protected:
-    // Not while an export runs: the file asked for is written first.
+    // Not while an export or a send runs: the file asked for is written first, and the rows sent get
+    // their answers.
     void reject() override;
 
 private:
@@ -54,11 +63,16 @@ private:
     std::unique_ptr<SendReview> reviewMessages(const TfrmSMSGondermeBilgileri &details) const;
     // Shows `review` for the operator to put rows back or leave them out; none when they cancel.
     std::unique_ptr<SendReview> reviewed(std::unique_ptr<SendReview> review);
-    // Sends the messages `review` lets go; the report to show.
-    QString send(const SendReview &review, bool oneToMany);
+    // Starts sending the messages `review` lets go.
+    void send(const SendReview &review, bool oneToMany);
+    void sendEnded(const QString &error);
 
     const FrameContext FContext;
     std::function<TSMSAyarlari()> FAccountSettings;
     BackgroundJob *const FExportJob;
     ProgressStrip *const pnlExportProgress;
+    BackgroundJob *const FSendJob;
+    // What the running send reports, and what its review left out.
+    std::shared_ptr<QString> FReport;
+    QString FLeftOut;
 };

@@ -33,11 +33,9 @@ QString trimmed(const QString &text)
 TSMSItem message(const QString &text, const QString &adi, const QString &soyadi, const QString &gsm,
                  const SendTiming &timing)
 {
-    QString number = trimmed(gsm);
-    GSMKontrol(number);
     TSMSItem item;
     item.MesajGrubu = mgHarici;
-    item.GSM = number;
+    item.GSM = trimmed(gsm);
     item.Mesaj = MesajMetniHazirla(text, trimmed(adi), trimmed(soyadi), {}, {}, {}, {});
     item.Durum = mdBeklemede;
     item.HemenGonder = timing.now;

@@ -12,8 +12,8 @@ bool fillable(const QString &text);
 // `text` with blanks and control characters cut from both ends.
 QString trimmed(const QString &text);
 
-// The message to `gsm` as found in the list, the number as GSMKontrol leaves it (the review flags one it
-// rejects).
+// The message to `gsm` as found in the list, trimmed; the review brings the number to the gateway's form
+// or flags it, as it does for every sender.
 TSMSItem message(const QString &text, const QString &adi, const QString &soyadi, const QString &gsm,
                  const SendTiming &timing);
 

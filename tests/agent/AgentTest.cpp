@@ -357,7 +357,7 @@ TEST_F(AgentTest, ADryRunTellsWhatTheRulesWouldQueueAndSendsNothing)
     const QString log = QString::fromUtf8(agent.readAllStandardOutput());
     EXPECT_EQ(agent.exitCode(), 0) << log.toStdString();
     EXPECT_TRUE(log.contains(u"database 1 (/erp.db) rule Taksit Hatırlatma: 2 messages would be queued\n"_s
-                             "    05350000000: Bugün 120,5 TL taksidiniz var\n"_s))
+                             "    5350000000: Bugün 120,5 TL taksidiniz var\n"_s))
         << log.toStdString();
     EXPECT_TRUE(
         log.contains(u"rule Ön Ödemeli Sipariş Onay: not run: vwKSNOnOdemeliSiparis görünümü bulunamadı"_s));

@@ -1,6 +1,8 @@
 #include "compose/SendReview.h"
 
 #include "compose/MessageTemplate.h"
+#include "gateway/MobileNumber.h"
+#include "platform/DisplayText.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,75 @@ TEST(SendReview, NumbersAreCheckedAsTurkishMobilesAndListedOnceInTheirNormalForm
         EXPECT_EQ(isTurkishMobile(c.gsm), c.usable) << c.gsm.toStdString();
         EXPECT_EQ(retListesiNumarasi(c.gsm), c.normal) << c.gsm.toStdString();
     }
+}
+
+// One rule for every sender: what goes out is the number in the gateway's form, and what has none is
+// flagged.
+TEST(SendReview, NumbersGoOutInTheGatewaysFormAndTheRestAreFlagged)
+{
+    const struct
+    {
+        const char *name;
+        QString gsm;
+        QString sent; // empty: flagged
+    } cases[] = {
+        {"dotted", u"0531.271.94.03"_s, u"5312719403"_s},
+        {"spaced", u"0532 123 45 67"_s, u"5321234567"_s},
+        {"bracketed", u"(0532) 123-45-67"_s, u"5321234567"_s},
+        {"slashed", u"0532/123 45 67"_s, u"5321234567"_s},
+        {"+90", u"+90 532 123 45 67"_s, u"5321234567"_s},
+        {"90", u"905321234567"_s, u"5321234567"_s},
+        {"0090", u"0090 532 123 45 67"_s, u"5321234567"_s},
+        {"10 digits", u"5321234567"_s, u"5321234567"_s},
+        {"11 digits", u"05321234567"_s, u"5321234567"_s},
+        {"blanks around", u" \t0532 123 45 67 "_s, u"5321234567"_s},
+        {"landline", u"0216 123 45 67"_s, {}},
+        {"too short", u"0532 123 45"_s, {}},
+        {"too long", u"0532 123 45 678"_s, {}},
+        {"letters", u"0532 ABC 45 67"_s, {}},
+        {"letters around digits", u"tel: 05321234567"_s, {}},
+        {"plus inside", u"0532+1234567"_s, {}},
+        {"foreign mobile", u"+49 151 1234 5678"_s, {}},
+        {"empty", u""_s, {}},
+    };
+    SendReview review(RetListesi(), true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mobileNumber(c.gsm), c.sent);
+        review.add(message(c.gsm, QString::fromLatin1(c.name)), false);
+        const SendReview::Row &row = review.rows().back();
+        EXPECT_EQ(bool(row.flags & SendReview::NumberUnusable), c.sent.isEmpty());
+        if (!c.sent.isEmpty()) {
+            EXPECT_EQ(row.item.GSM, c.sent);
+        }
+    }
+}
+
+// A text that went to a number within the last 24 hours is left out by default, with when it went.
+TEST(SendReview, TheSameTextToTheSameNumberWithinADayIsLeftOut)
+{
+    RecentSends recent;
+    const QDateTime sentAt(QDate(2026, 12, 13), QTime(9, 30));
+    recent.insert(u"5321112233"_s, MesajMetniHazirla(u"Merhaba"_s, {}, {}, {}, {}, {}, {}), sentAt);
+    SendReview review(RetListesi(), true);
+    review.setRecentSends(recent);
+    review.add(message(u"0532 111 22 33"_s), false);
+    review.add(message(u"0532 111 22 44"_s), false);
+    review.add(message(u"0532 111 22 33"_s, u"Başka bir metin"_s), false);
+    ASSERT_EQ(review.rows().size(), 3u);
+    EXPECT_EQ(review.rows()[0].flags, int(SendReview::RecentlySent));
+    EXPECT_FALSE(review.rows()[0].included);
+    EXPECT_EQ(review.rows()[0].sentAt, sentAt);
+    EXPECT_EQ(review.flagText(review.rows()[0]),
+              u"son 24 saatte aynı mesaj gönderildi ("_s + displayText(sentAt) + u')');
+    EXPECT_TRUE(review.rows()[1].included);
+    // Another text to the number is no repeat.
+    EXPECT_EQ(review.rows()[2].flags, int(SendReview::Duplicate));
+    EXPECT_EQ(
+        review.leftOutNote(),
+        u"2 kayıt gönderilmedi: 1 numara listede tekrar ediyor, 1 son 24 saatte aynı mesaj gönderildi"_s);
+    // The operator may send it again all the same.
+    EXPECT_TRUE(review.setIncluded(0, true));
 }
 
 TEST(SendReview, FlaggedRowsAreLeftOutAndTheRestCounted)
@@ -83,7 +154,7 @@ TEST(SendReview, FlaggedRowsAreLeftOutAndTheRestCounted)
     QStringList numbers;
     for (const TSMSItem &item : review.includedMessages())
         numbers << item.GSM;
-    EXPECT_EQ(numbers, QStringList({u"0532 111 22 33"_s, u"0555 111 22 44"_s}));
+    EXPECT_EQ(numbers, QStringList({u"5321112233"_s, u"5551112244"_s}));
     EXPECT_EQ(review.leftOutSummary(),
               u"5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
               "ediyor, 1 ret listesinde, 1 elle çıkarıldı"_s);

@@ -2,6 +2,7 @@
 #include "compose/SendReviewPanel.h"
 #include "compose/TopluSMSGonderForm.h"
 #include "db/Schema.h"
+#include "gateway/MobileNumber.h"
 #include "gateway/RetListesi.h"
 #include "platform/Error.h"
 #include "platform/data/MemTable.h"
@@ -454,7 +455,7 @@ TEST_F(BulkSendTest, EachRefusalNamesItsEntryAndQueuesNothing)
 
 TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
 {
-    sim.options().rejectPattern = QRegularExpression(u"^0555"_s);
+    sim.options().rejectPattern = QRegularExpression(u"^555"_s);
     const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Sayın {{Adı}} & ailesi"_s);
     send(*form);
 
@@ -466,7 +467,7 @@ TEST_F(BulkSendTest, ThreeRecipientsWithOneRejectedAreQueuedAndReportedEndToEnd)
     const QString names[] = {u"Ayşe"_s, u"Mehmet"_s, u"Zeynep"_s};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i].mesajGrubu, int(mgMusteri));
-        EXPECT_EQ(rows[i].gsm, recipients.value(i, 1).toString());
+        EXPECT_EQ(rows[i].gsm, mobileNumber(recipients.value(i, 1).toString()));
         EXPECT_EQ(rows[i].mesaj, u"Sayın "_s + names[i] + u" &amp; ailesi"_s);
         EXPECT_EQ(rows[i].durum, i == 2 ? mdHata : mdGonderildi);
         EXPECT_EQ(rows[i].hemenGonder, 1);
@@ -538,14 +539,27 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
          "ve tekrar deneyiniz!\n\nSMS servisinin yanıtı: SMS servisi girişi reddetti (kod -1): Kullanıcı adı "
          "veya parola hatalı."_s,
          1},
-        {"gateway fault",
+        {"request refused by the gateway",
          [](GatewaySim &s, TfrmTopluSMSGonder &) {
-             s.options().failure = GatewaySim::Failure::SoapFault;
+             s.options().failure = GatewaySim::Failure::SenderFault;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
          u"SMS gönderme işlemi başarısız oldu. SMS hesap ayarlarını ve Internet bağlantınızı kontrol ediniz "
          "ve tekrar deneyiniz!\n\nSMS servisinin yanıtı: SOAP servisi hata bildirdi: "_s +
              GatewaySim::kFaultReason,
+         2},
+        // The gateway may have acted on what it answered with a server error: nothing invites a resend.
+        {"gateway server error",
+         [](GatewaySim &s, TfrmTopluSMSGonder &) {
+             s.options().failure = GatewaySim::Failure::HttpError;
+             s.options().httpStatus = 504;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
+         u"Toplam 3 SMS paketinden 3 SMS paketinin sonucu bilinmiyor.\n\nSonucu bilinmeyen mesajlar SMS "
+         "Listeleri'nde \"Sonucu Bilinmeyen SMS\" altındadır; müşteriye ikinci kez gitmemesi için tekrar "
+         "göndermeden önce SMS servisinden kontrol ediniz.\n\nSMS servisinin yanıtı: SOAP servisi HTTP 504 "
+         "Gateway Timeout yanıtı verdi ("_s +
+             sim.serviceUrl().toString() + u"?WSDL)."_s,
          2},
         {"no recipient left",
          [](GatewaySim &, TfrmTopluSMSGonder &form) {
@@ -558,6 +572,8 @@ TEST_F(BulkSendTest, TheReportFollowsTheGatewaysAnswer)
         FakeDialogs::installed().reset();
         sim.options() = GatewaySim::Options();
         sim.clearRecords();
+        // Each case a first send of the text.
+        db.connection().execute(u"DELETE FROM tbKSNListe"_s);
         const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba {{Adı}}"_s);
         c.arrange(sim, *form);
         send(*form);
@@ -609,13 +625,16 @@ TEST_F(BulkSendTest, WhileTheGatewayWorksTheFormStaysLiveAndShowsTheProgress)
     EXPECT_TRUE(pbProgress->isHidden());
 }
 
-TEST_F(BulkSendTest, CancelStopsAfterTheRequestInFlight)
+// "İptal" ends the request in flight at once, however long the gateway would keep it: its message may have
+// gone, the rest never leaves.
+TEST_F(BulkSendTest, CancelAbortsTheRequestInFlight)
 {
     context.gateway.chunkMessages = 1;
-    sim.options().delayMs = 100;
+    sim.options().failure = GatewaySim::Failure::Hang;
+    sim.options().failOperation = u"SendBulkSMS"_s;
     const auto form = makeForm(&tvSorgu, u"CEP"_s, u"Merhaba"_s);
     form->show();
-    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation) {
+    QObject::connect(&sim, &GatewaySim::requestReceived, &sim, [&](const QString &operation) {
         if (operation == u"SendBulkSMS")
             child<QPushButton>(*form, u"btnIptal"_s)->click();
     });
@@ -625,12 +644,14 @@ TEST_F(BulkSendTest, CancelStopsAfterTheRequestInFlight)
     QList<int> statuses;
     for (const QueuedRow &row : queued())
         statuses << row.durum;
-    EXPECT_EQ(statuses, (QList<int>{mdGonderildi, mdHata, mdHata}));
+    EXPECT_EQ(statuses, (QList<int>{mdSonucuBilinmiyor, mdHata, mdHata}));
     EXPECT_EQ(firstColumn(db.connection(), u"SELECT aciklama FROM tbKSNListe WHERE id = 3"_s),
               QStringList{u"Gönderilmedi: iptal edildi"_s});
-    EXPECT_EQ(shown(),
-              QStringList{u"information: Toplam 3 SMS paketinden 1 SMS paketi başarıyla gönderildi ve 2 "
-                          "SMS paketi iptal edildiği için gönderilmedi."_s});
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(
+        shown()[0].startsWith(u"information: Toplam 3 SMS paketinden 2 SMS paketi iptal edildiği için "
+                              "gönderilmedi ve 1 SMS paketinin sonucu bilinmiyor."_s))
+        << shown()[0].toStdString();
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -645,7 +666,7 @@ TEST_F(BulkSendTest, SendingAgainAfterARefusedLoginReachesEachCustomerOnce)
     send(*form);
 
     EXPECT_EQ(receivedPerNumber(),
-              (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"05551112255"_s, 1}}));
+              (QMap<QString, int>{{u"5321112233"_s, 1}, {u"5441112244"_s, 1}, {u"5551112255"_s, 1}}));
     QList<int> statuses;
     for (const QueuedRow &row : queued())
         statuses << row.durum;
@@ -719,7 +740,7 @@ TEST_F(BulkSendTest, WithoutAReviewTheSendAsksBeforeLeavingFlaggedRecipientsOut)
     send(*form);
     EXPECT_EQ(shown(),
               QStringList{u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir."_s});
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"5321112233"_s, 1}, {u"5061112277"_s, 1}}));
     EXPECT_EQ(rowsQueued(), 2);
 }
 
@@ -754,9 +775,8 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     send(*form);
     EXPECT_EQ(shown(),
               QStringList{u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s});
-    EXPECT_EQ(
-        receivedPerNumber(),
-        (QMap<QString, int>{{u"0532 111 22 33"_s, 1}, {u"05441112244"_s, 1}, {u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(),
+              (QMap<QString, int>{{u"5321112233"_s, 1}, {u"5441112244"_s, 1}, {u"5061112277"_s, 1}}));
     EXPECT_EQ(rowsQueued(), 3);
 
     // An informational message goes to the opted-out number; the review says so and asks about the rest.
@@ -765,13 +785,17 @@ TEST_F(BulkSendTest, TheOperatorPutsFlaggedRowsBackButNoCommercialMessageReaches
     EXPECT_EQ(child<MemTable>(*form, u"mdtOnizle"_s)->rowCount(), 0);
     FakeDialogs::installed().answers = {true};
     send(*form);
+    // The three who got the text a moment ago do not get it again (the one with a gap counted under it).
     ASSERT_EQ(shown().size(), 2);
-    EXPECT_TRUE(shown()[0].startsWith(u"question: 4 alıcı gönderimden çıkarılacak"_s));
-    EXPECT_EQ(shown()[1], u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s);
-    EXPECT_EQ(receivedPerNumber().value(u"+90 505 111 22 66"_s), 1);
+    EXPECT_EQ(shown()[0],
+              u"question: 6 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede tekrar "
+              u"ediyor, 1 mesajda boş kalan şablon, 2 son 24 saatte aynı mesaj gönderildi\n\n"
+              u"Kalan alıcılara gönderilsin mi?"_s);
+    EXPECT_EQ(shown()[1], u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir."_s);
+    EXPECT_EQ(receivedPerNumber().value(u"5051112266"_s), 1);
     EXPECT_EQ(review->value(5, review->requireFieldIndex(u"uyari"_s)).toString(),
               u"ret listesinde (bilgilendirme: gönderilir)"_s);
-    EXPECT_EQ(rowsQueued(), 6);
+    EXPECT_EQ(rowsQueued(), 4);
 }
 
 TEST_F(BulkSendTest, AChangedTextOrListNeedsAReviewAgain)
@@ -791,7 +815,7 @@ TEST_F(BulkSendTest, AChangedTextOrListNeedsAReviewAgain)
     send(*form);
     EXPECT_TRUE(
         shown().value(0).startsWith(u"question: 1 alıcı gönderimden çıkarılacak: 1 ret listesinde"_s));
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0506 111 22 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"5061112277"_s, 1}}));
 }
 
 TEST_F(BulkSendTest, TheCounterShowsTheSmsAsThePhoneCountsThem)
@@ -867,7 +891,7 @@ TEST_F(BulkSendTest, ATestSendTakesTheSelectedRecipientsTextToTheTypedNumber)
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(shown()[0].startsWith(u"information: Toplam 1 SMS paketinden 1 SMS paketi"_s))
         << shown()[0].toStdString();
-    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"0505 999 88 77"_s, 1}}));
+    EXPECT_EQ(receivedPerNumber(), (QMap<QString, int>{{u"5059998877"_s, 1}}));
     QSqlQuery q = db.connection().query(u"SELECT mesaj_grubu, mesaj, aciklama FROM tbKSNListe"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), int(mgHarici));

@@ -411,7 +411,9 @@ TEST(Schema, SqlServerScriptsHoldOneObjectPerBatchInOrder)
           u"index tbKSNRapor_idx_rapor_sonuc on tbKSNRapor (rapor_id, id desc) include (sonuc)"_s,
           u"table tbKSNRetListesi"_s, u"index tbKSNRetListesi_idx_gsm on tbKSNRetListesi (gsm)"_s,
           u"ALTER TABLE [dbo].[tbKSNSonKontrol] ADD [on_odemeli_siparis] datetime NULL"_s,
-          u"index tbKSNOnOdemeliSiparisGonderilen_idx_siparis on tbKSNOnOdemeliSiparisGonderilen (SiparisId)"_s}},
+          u"index tbKSNOnOdemeliSiparisGonderilen_idx_siparis on tbKSNOnOdemeliSiparisGonderilen (SiparisId)"_s,
+          u"ALTER TABLE [dbo].[tbKSNListe] ADD [talep_sahibi] varchar(64) COLLATE Turkish_CI_AS NULL"_s,
+          u"ALTER TABLE [dbo].[tbKSNListe] ADD [talep_bitis] datetime NULL"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);

@@ -128,15 +128,28 @@ TEST_F(ArviApiServiceTest, FailuresReachTheCallerWithTheirReason)
         QString reason;
         bool uncertain; // the request may have been acted on
     } cases[] = {
-        {"SOAP fault on the send",
+        {"Receiver fault on the send",
          [](GatewaySim &s, GatewayEndpoint &) {
              s.options().failure = GatewaySim::Failure::SoapFault;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
+         QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, GatewaySim::kFaultReason.toString(), true},
+        {"Sender fault on the send",
+         [](GatewaySim &s, GatewayEndpoint &) {
+             s.options().failure = GatewaySim::Failure::SenderFault;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
          QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, GatewaySim::kFaultReason.toString(), false},
-        {"HTTP error on the login",
+        {"HTTP server error on the login",
          [](GatewaySim &s, GatewayEndpoint &) { s.options().failure = GatewaySim::Failure::HttpError; },
-         QStringList{u"ApiLogin"_s}, u"503 Service Unavailable"_s, false},
+         QStringList{u"ApiLogin"_s}, u"503 Service Unavailable"_s, true},
+        {"HTTP client error on the send",
+         [](GatewaySim &s, GatewayEndpoint &) {
+             s.options().failure = GatewaySim::Failure::HttpError;
+             s.options().httpStatus = 400;
+             s.options().failOperation = u"SendBulkSMS"_s;
+         },
+         QStringList{u"ApiLogin"_s, u"SendBulkSMS"_s}, u"HTTP 400"_s, false},
         {"malformed answer to the send",
          [](GatewaySim &s, GatewayEndpoint &) {
              s.options().failure = GatewaySim::Failure::Malformed;
@@ -152,6 +165,7 @@ TEST_F(ArviApiServiceTest, FailuresReachTheCallerWithTheirReason)
          [](GatewaySim &s, GatewayEndpoint &e) {
              s.options().delayMs = 60'000;
              e.timeoutMs = 200;
+             e.loginTimeoutMs = 200;
          },
          std::nullopt, u"zaman aşımı"_s, true},
     };

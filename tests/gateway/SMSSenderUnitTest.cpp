@@ -2,10 +2,12 @@
 
 #include "GatewaySim.h"
 #include "db/Schema.h"
+#include "gateway/MessageQueue.h"
 #include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -289,7 +291,9 @@ TEST_F(DispatcherTest, AHundredThousandMessagesPassAGatewayCappedAtFourMegabytes
     EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 100'000}}));
 }
 
-TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongShowsItsReason)
+// The gateway refuses the request from its headers and closes before the body is in, as SOAP stacks do: the
+// transport keeps no answer, but what happened is said, and nothing of it reached the service.
+TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongIsNotSentAndSaysWhy)
 {
     endpoint.chunkMessages = 100'000;
     endpoint.chunkBytes = 64 * 1024 * 1024;
@@ -297,10 +301,11 @@ TEST_F(DispatcherTest, ARequestTheGatewayRefusesAsTooLongShowsItsReason)
     TSMSGonder sender(db.connection(), account, endpoint);
     const TSendResult result = sender.send(many(2000), true);
 
-    EXPECT_TRUE(result.Hata.contains(u"İstek çok uzun"_s)) << result.Hata.toStdString();
+    EXPECT_TRUE(result.Hata.contains(u"boyutu aşıyor olabilir"_s)) << result.Hata.toStdString();
+    EXPECT_FALSE(result.Hata.contains(u"bağlantı hatası"_s));
     EXPECT_EQ(result.Gonderilemedi, 2000);
     EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdHata, 2000}}));
-    EXPECT_TRUE(rows().first().aciklama.toString().contains(u"İstek çok uzun"_s));
+    EXPECT_TRUE(rows().first().aciklama.toString().contains(u"boyutu aşıyor olabilir"_s));
 }
 
 // The connection is cut when the second request has been taken: its outcome is unknown, the third never
@@ -394,18 +399,22 @@ TEST_F(DispatcherTest, DefiniteFailuresLeaveFailedRowsAndNoDuplicate)
              e.address = u"http://127.0.0.1:%1"_s.arg(closedPort);
          },
          u"ulaşılamadı"_s, false},
-        {"SOAP fault on the send",
+        {"Sender fault on the send",
          [](GatewaySim &s, GatewayEndpoint &) {
-             s.options().failure = GatewaySim::Failure::SoapFault;
+             s.options().failure = GatewaySim::Failure::SenderFault;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
          GatewaySim::kFaultReason.toString(), false},
-        {"HTTP error on the send",
+        {"HTTP client error on the send",
          [](GatewaySim &s, GatewayEndpoint &) {
              s.options().failure = GatewaySim::Failure::HttpError;
+             s.options().httpStatus = 400;
              s.options().failOperation = u"SendBulkSMS"_s;
          },
-         u"503 Service Unavailable"_s, false},
+         u"HTTP 400"_s, false},
+        {"batch refused in the answer",
+         [](GatewaySim &s, GatewayEndpoint &) { s.options().failure = GatewaySim::Failure::RefuseBatch; },
+         u"paketi reddetti (kod 0)"_s, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,16 +447,18 @@ TEST_F(DispatcherTest, DefiniteFailuresLeaveFailedRowsAndNoDuplicate)
     }
 }
 
-TEST_F(DispatcherTest, ACancelledSendStopsAfterTheRequestInFlight)
+TEST_F(DispatcherTest, ACancelBetweenRequestsSendsNothingMore)
 {
     endpoint.chunkMessages = 100;
-    JobControl control;
-    sim.options().delayMs = 0;
-    // Cancelled while the first request is on its way: it is answered, the rest never leaves.
-    QObject::connect(&sim, &GatewaySim::requestAnswered, &sim, [&](const QString &operation, int) {
-        if (operation == u"SendBulkSMS")
-            control.cancel();
+    // Cancelled once the first request is answered: the rest never leaves. The answer comes later than
+    // the bounded rate of progress reports, so its report is passed on.
+    sim.options().delayMs = 60;
+    JobControl *cancelling = nullptr;
+    JobControl control([&cancelling](qint64 done, qint64) {
+        if (done > 0)
+            cancelling->cancel();
     });
+    cancelling = &control;
     TSMSGonder sender(db.connection(), account, endpoint);
     const TSendResult result = sender.send(many(350), true, &control);
 
@@ -472,23 +483,150 @@ TEST_F(DispatcherTest, UnusableChunkLimitsAreRefusedBeforeAnythingIsQueued)
     EXPECT_EQ(GatewayEndpointFromSettings({}, u"250"_s, u"65536"_s).chunkBytes, 65536);
 }
 
-// Another process holds the database while the gateway answers: the answers cannot be written, and the rows
-// stay "sent, no answer" instead of going back to where a sender would take them.
-TEST_F(DispatcherTest, ABusyDatabaseLeavesTheAnsweredRowsUnknownAndSaysSo)
+// What the gateway may have acted on reads 4 and stays there: an operator's "Tekrar Gönder" of the failed
+// rows and the queue's sender after it reach no number twice, counted at the gateway.
+TEST_F(DispatcherTest, UncertainFailuresLeaveTheRequestUnknownAndNothingIsRepeated)
+{
+    const struct
+    {
+        const char *name;
+        GatewaySim::Failure failure;
+        int httpStatus;
+        QString reason;
+    } cases[] = {
+        {"HTTP 500", GatewaySim::Failure::HttpError, 500, u"HTTP 500"_s},
+        {"HTTP 502", GatewaySim::Failure::HttpError, 502, u"HTTP 502"_s},
+        {"HTTP 503", GatewaySim::Failure::HttpError, 503, u"HTTP 503"_s},
+        {"HTTP 504", GatewaySim::Failure::HttpError, 504, u"HTTP 504"_s},
+        {"Receiver fault", GatewaySim::Failure::SoapFault, 0, GatewaySim::kFaultReason.toString()},
+        {"unreadable answer", GatewaySim::Failure::Malformed, 0, u"okunamadı"_s},
+    };
+    endpoint.chunkMessages = 100;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase fresh;
+        TablolariOlustur(fresh.connection());
+        sim.clearRecords();
+        sim.options().failure = c.failure;
+        sim.options().httpStatus = c.httpStatus;
+        sim.options().failOperation = u"SendBulkSMS"_s;
+
+        TSMSGonder sender(fresh.connection(), account, endpoint);
+        const TSendResult result = sender.send(many(250), true);
+        EXPECT_TRUE(result.Hata.contains(c.reason)) << result.Hata.toStdString();
+        EXPECT_EQ(std::tie(result.Bilinmeyen, result.Gonderilemedi), std::tuple(100, 150));
+        EXPECT_EQ(sim.batches().size(), 1) << "the send goes on after a failure";
+        EXPECT_EQ(firstColumn(fresh.connection(), u"SELECT count(*) FROM tbKSNListe WHERE durum = 4"_s),
+                  QStringList{u"100"_s});
+
+        sim.options().failure = GatewaySim::Failure::None;
+        QVariantList failed;
+        for (const QString &id :
+             firstColumn(fresh.connection(), u"SELECT id FROM tbKSNListe WHERE durum = 2"_s))
+            failed << id.toLongLong();
+        resendMessages(fresh.connection(), failed, {});
+        EXPECT_TRUE(sender.sendDue(QDateTime::currentDateTime()).allAnswered());
+        EXPECT_EQ(sim.takenPerNumber().size(), 250);
+        for (auto taken = sim.takenPerNumber().cbegin(); taken != sim.takenPerNumber().cend(); ++taken)
+            EXPECT_EQ(taken.value(), 1) << taken.key().toStdString();
+        EXPECT_EQ(firstColumn(fresh.connection(), u"SELECT count(*) FROM tbKSNListe WHERE durum = 4"_s),
+                  QStringList{u"100"_s});
+    }
+}
+
+// A gateway that never answers: the cancel ends the request in flight at once instead of waiting out the
+// time-out; that request's rows read 4, the rest 2.
+TEST_F(DispatcherTest, ACancelAbortsTheRequestInFlight)
+{
+    endpoint.chunkMessages = 100;
+    endpoint.timeoutMs = 600'000;
+    sim.options().failure = GatewaySim::Failure::Hang;
+    sim.options().failOperation = u"SendBulkSMS"_s;
+    JobControl control;
+    QObject::connect(&sim, &GatewaySim::requestReceived, &sim, [&](const QString &operation) {
+        if (operation == u"SendBulkSMS")
+            control.cancel();
+    });
+    const TSendResult result = TSMSGonder(db.connection(), account, endpoint).send(many(250), true, &control);
+
+    EXPECT_EQ(std::tie(result.Bilinmeyen, result.Iptal), std::tuple(100, 150));
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdHata, 150}, {mdSonucuBilinmiyor, 100}}));
+    EXPECT_TRUE(rows().first().aciklama.toString().contains(u"iptal edildi, sonucu bilinmiyor"_s));
+    EXPECT_TRUE(rows().last().aciklama.toString().contains(u"iptal edildi"_s));
+}
+
+// Another connection holds the database while the gateway answers. The answers are kept and written once
+// the lock ends; while it lasts the progress says so. A lock that outlasts every retry leaves the rows at
+// 4 and the answers in the answer file.
+TEST_F(DispatcherTest, ABusyDatabaseGetsTheAnswersOnceTheLockEnds)
 {
     endpoint.chunkMessages = 2;
+    ConnectionParams shortWait = db.params();
+    shortWait.busyTimeoutMs = 20;
+    Connection sending(u"sending"_s);
+    sending.open(shortWait);
     Connection other(u"other"_s);
     other.open(db.params());
     QObject::connect(&sim, &GatewaySim::requestReceived, &sim, [&](const QString &operation) {
-        if (operation == u"SendBulkSMS")
+        if (operation == u"SendBulkSMS" && sim.batches().isEmpty())
             other.execute(u"BEGIN IMMEDIATE"_s);
     });
-    TSMSGonder sender(db.connection(), account, endpoint);
-    const TSendResult result = sender.send(many(3), true);
-    other.execute(u"ROLLBACK"_s);
+    QStringList statuses;
+    JobControl control({}, [&statuses](const QString &text) { statuses << text; });
 
-    EXPECT_TRUE(result.Hata.contains(u"veri tabanına yazılamadı"_s)) << result.Hata.toStdString();
-    EXPECT_EQ(std::tie(result.Toplam, result.Bilinmeyen, result.Gonderilemedi), std::tuple(0, 2, 1));
-    EXPECT_EQ(sim.batches().size(), 1);
-    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdSonucuBilinmiyor, 3}}));
+    for (const bool lockEnds : {true, false}) {
+        SCOPED_TRACE(lockEnds ? "the lock ends" : "the lock outlasts the retries");
+        db.connection().execute(u"DELETE FROM tbKSNListe"_s);
+        sim.clearRecords();
+        statuses.clear();
+        TSMSGonder sender(sending, account, endpoint);
+        sender.setAnswerFile(db.folder() + u"/yanitlar.txt"_s);
+        int waits = 0;
+        sender.setWriteBackRetry(
+            {{std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1)},
+             [&](std::chrono::milliseconds) {
+                 if (++waits == 2 && lockEnds)
+                     other.execute(u"ROLLBACK"_s);
+             }});
+        const TSendResult result = sender.send(many(3), true, &control);
+        if (!lockEnds)
+            other.execute(u"ROLLBACK"_s);
+
+        EXPECT_TRUE(statuses.contains(kWaitingForDatabase.toString()));
+        if (lockEnds) {
+            EXPECT_TRUE(result.allAnswered()) << result.Hata.toStdString();
+            EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 3}}));
+            EXPECT_EQ(firstColumn(db.connection(), u"SELECT count(*) FROM tbKSNListe WHERE rapor_id > 0"_s),
+                      QStringList{u"3"_s});
+        } else {
+            EXPECT_TRUE(result.Hata.contains(u"veri tabanına yazılamadı"_s)) << result.Hata.toStdString();
+            EXPECT_EQ(std::tie(result.Toplam, result.Bilinmeyen, result.Gonderilemedi), std::tuple(0, 2, 1));
+            // The row never sent could not be marked either: it stays queued until its claim expires.
+            EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdSonucuBilinmiyor, 2}, {mdSirada, 1}}));
+            QFile answers(db.folder() + u"/yanitlar.txt"_s);
+            ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
+            const QString kept = QString::fromUtf8(answers.readAll());
+            for (const QString &id :
+                 firstColumn(db.connection(), u"SELECT id FROM tbKSNListe WHERE durum = 4"_s))
+                EXPECT_TRUE(kept.contains(u'\t' + id + u'\t')) << kept.toStdString();
+        }
+    }
+}
+
+// Rows a dead sender left queued go back to the queue once its claim expired; the ones it sent stay.
+TEST_F(DispatcherTest, AbandonedQueuedRowsGoBackToTheQueueWhenTheirClaimExpires)
+{
+    TSMSGonder sender(db.connection(), account, endpoint);
+    sender.send(many(1), true);
+    // A send that died after queueing two rows.
+    db.connection().execute(
+        u"INSERT INTO tbKSNListe (gsm, mesaj, durum, hemen_gonder, talep_sahibi, talep_bitis) "
+        "VALUES ('05320000007', 'a', 5, 1, 'x', :bitis), ('05320000008', 'b', 5, 1, 'x', :bitis)"_s,
+        {{u"bitis"_s, QDateTime::currentDateTime().addSecs(60)}});
+    sim.clearRecords();
+    EXPECT_EQ(sender.sendDue(QDateTime::currentDateTime()).queued(), 0);
+    EXPECT_TRUE(sim.batches().isEmpty());
+    const TSendResult later = sender.sendDue(QDateTime::currentDateTime().addSecs(120));
+    EXPECT_EQ(later.Basarili, 2);
+    EXPECT_EQ(statusCounts(), (QMap<int, int>{{mdGonderildi, 3}}));
 }

@@ -2,6 +2,7 @@
 // left where a sender would take it again, and nothing reaches the gateway twice.
 #include "GatewaySim.h"
 #include "db/Schema.h"
+#include "gateway/MessageQueue.h"
 #include "gateway/SMSSenderUnit.h"
 #include "support/TestDatabase.h"
 
@@ -113,4 +114,53 @@ TEST(SendCrash, AKilledSendLeavesNothingToSendTwice)
                 ++perNumber[recipient.targetAddress];
         EXPECT_EQ(std::count_if(perNumber.cbegin(), perNumber.cend(), [](int n) { return n > 1; }), 0);
     }
+}
+
+// A send of ten requests killed when the third arrives: the two answered rows are final, the third
+// request's rows are unknown and stay so, and the seven never sent go out with the queue's sender once the
+// dead sender's claim expired. Counted at the gateway, after an operator's "Tekrar Gönder" of the failed
+// rows and a round of the queue's sender, no number is reached twice.
+TEST(SendCrash, TheNeverSentRowsOfAKilledSendGoOutWithTheQueue)
+{
+    TestDatabase db;
+    TablolariOlustur(db.connection());
+    GatewaySim sim;
+    ASSERT_TRUE(sim.listen());
+    QProcess sender;
+    int sends = 0;
+    QObject::connect(&sim, &GatewaySim::requestReceived, &sender, [&](const QString &operation) {
+        if (operation == u"SendBulkSMS" && ++sends == 3)
+            sender.kill();
+    });
+    sender.start(QStringLiteral(ARVISMS_TEST_SENDER),
+                 {db.folder(), db.params().database, sim.baseUrl().toString(), u"10000"_s});
+    ASSERT_TRUE(sender.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 120'000));
+    sim.disconnect(&sender);
+
+    Connection &con = db.connection();
+    const auto countOf = [&con](TMesajDurumu durum) {
+        return con
+            .scalar(u"SELECT count(*) FROM tbKSNListe WHERE durum = :durum"_s, {{u"durum"_s, int(durum)}})
+            .toInt();
+    };
+    EXPECT_EQ(countOf(mdGonderildi), 2000);
+    EXPECT_EQ(countOf(mdSonucuBilinmiyor), 1000);
+    EXPECT_EQ(countOf(mdSirada), 7000);
+
+    QVariantList failed;
+    for (const QString &id : firstColumn(con, u"SELECT id FROM tbKSNListe WHERE durum = 2"_s))
+        failed << id.toLongLong();
+    resendMessages(con, failed, {});
+    TSMSGonder queue(con, {}, GatewayEndpointFromSettings(sim.baseUrl().toString()));
+    // Before the claim expires the rows are the dead sender's; after it they are the queue's.
+    EXPECT_EQ(queue.sendDue(QDateTime::currentDateTime()).queued(), 0);
+    const TSendResult round = queue.sendDue(QDateTime::currentDateTime().addSecs(60 * 60));
+    EXPECT_EQ(round.Basarili, 7000);
+    EXPECT_EQ(countOf(mdGonderildi), 9000);
+    EXPECT_EQ(countOf(mdSonucuBilinmiyor), 1000);
+    EXPECT_EQ(sim.takenPerNumber().size(), 10000);
+    EXPECT_EQ(std::count_if(sim.takenPerNumber().cbegin(), sim.takenPerNumber().cend(),
+                            [](int n) { return n > 1; }),
+              0);
 }

@@ -157,7 +157,7 @@ protected:
             "('Ece', '05321110004', '34', '1985-06-15 00:00:00.000', 10)"_s);
         schedule.xml = kQuery.arg(u"100"_s, u"'01/01/2000'"_s);
         schedule.phoneField = u"Cep"_s;
-        schedule.mesaj = u"Sayın {{adı}}, bakiyeniz {{Bakiye}} TL. {{Doğum Tarihi}} {{MusteriAdi}}{{Yok}}"_s;
+        schedule.mesaj = u"Sayın {{adı}}, bakiyeniz {{Bakiye}} TL. {{Doğum Tarihi}}"_s;
         schedule.id = store(schedule);
         schedule.period = 7;
         schedule.saat = QTime(8, 30);
@@ -234,12 +234,12 @@ TEST_F(ScheduledRunTest, OnlyTickedSchedulesInDaysWithATimeAreListed)
 }
 
 // The run fills each message as the bulk send form fills it from the grid: values as the grid shows them,
-// placeholder columns and unknown names left empty. A second sender at the same moment finds it run.
+// the number in the gateway's form. A second sender at the same moment finds it run.
 TEST_F(ScheduledRunTest, ARunQueuesOneMessagePerRowAndIsRecordedOnce)
 {
     EXPECT_EQ(queueScheduledRun(sender, schedule, now, QLocale())->queued, 2);
-    EXPECT_EQ(queued(), (QStringList{u"05321110001 Sayın Ayşe, bakiyeniz 1250,5 TL. 05.03.1980  | 0 2 1"_s,
-                                     u"05321110002 Sayın Can, bakiyeniz 3000 TL. 20.11.1975  | 0 2 1"_s}));
+    EXPECT_EQ(queued(), (QStringList{u"5321110001 Sayın Ayşe, bakiyeniz 1250,5 TL. 05.03.1980 | 0 2 1"_s,
+                                     u"5321110002 Sayın Can, bakiyeniz 3000 TL. 20.11.1975 | 0 2 1"_s}));
     EXPECT_EQ(lastRun(schedule.id), SqliteDateTime::format(now));
 
     EXPECT_FALSE(queueScheduledRun(sender, schedule, now.addSecs(5), QLocale()));
@@ -256,8 +256,29 @@ TEST_F(ScheduledRunTest, OptedOutNumbersAreLeftOut)
     ASSERT_TRUE(run);
     EXPECT_EQ(run->queued, 1);
     EXPECT_EQ(run->optedOut, 1);
-    EXPECT_EQ(queued(), (QStringList{u"05321110001 Sayın Ayşe, bakiyeniz 1250,5 TL. 05.03.1980  | 0 2 1"_s}));
+    EXPECT_EQ(run->leftOut, u"1 kayıt gönderilmedi: 1 ret listesinde"_s);
+    EXPECT_EQ(queued(), (QStringList{u"5321110001 Sayın Ayşe, bakiyeniz 1250,5 TL. 05.03.1980 | 0 2 1"_s}));
     EXPECT_EQ(lastRun(schedule.id), SqliteDateTime::format(now));
+}
+
+// The run is reviewed as a send from the form is: a text with a gap (a placeholder column, an unknown name)
+// and an unusable or repeated number stay out, and the run says why.
+TEST_F(ScheduledRunTest, TheReviewLeavesOutWhatTheFormWouldLeaveOut)
+{
+    QuerySchedule gaps = schedule;
+    gaps.mesaj = u"Sayın {{adı}}, bakiyeniz {{Bakiye}} TL. {{MusteriAdi}}{{Yok}}"_s;
+    gaps.id = store(gaps);
+    std::optional<ScheduledRun> run = queueScheduledRun(sender, gaps, now, QLocale());
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->queued, 0);
+    EXPECT_EQ(run->leftOut, u"2 kayıt gönderilmedi: 2 mesajda boş kalan şablon"_s);
+
+    erp.connection().execute(u"UPDATE tbMusteri SET gsm = '0532 111 00 01' WHERE adi = 'Can'"_s);
+    erp.connection().execute(u"UPDATE tbMusteri SET gsm = NULL, bakiye = 200 WHERE adi = 'Ece'"_s);
+    run = queueScheduledRun(sender, schedule, now, QLocale());
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->queued, 1);
+    EXPECT_EQ(run->leftOut, u"2 kayıt gönderilmedi: 1 numara geçersiz, 1 numara listede tekrar ediyor"_s);
 }
 
 TEST_F(ScheduledRunTest, ARunThatFailsRecordsAndQueuesNothing)

@@ -40,7 +40,7 @@ ORDER BY m.sAdi</Sorgu>
 
 const QString kMesaj =
     u"Sayın {{adı}}, {{Mağaza}} mağazamızda {{Son Alışveriş}} tarihli {{Tutar}} TL alışverişiniz "
-    "için {{Puan}} puan ({{Aktif}}) {{MusteriAdi}}{{Bilinmeyen}} & <teşekkürler>"_s;
+    "için {{Puan}} puan ({{Aktif}}) & <teşekkürler>"_s;
 
 } // namespace
 
@@ -76,22 +76,25 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
     frame.btnSorgula->click();
     ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.qrySorgu->isActive(); }))
         << dialogs.shown.join(u'\n').toStdString();
+    // What the form's review lets go: the two with an empty value (Puan, Aktif) stay out, as in the run.
     TSMSItemList fromForm;
     dialogs.driveDialog = [&fromForm](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmTopluSMSGonder &>(dialog);
         form.findChild<LookupComboBox *>(u"cbbGSM"_s)->setValue(u"Cep Telefonu"_s);
         form.findChild<QPlainTextEdit *>(u"mmoMesaj"_s)->setPlainText(kMesaj);
-        fromForm = form.buildMessageList();
+        EXPECT_EQ(form.buildMessageList().size(), 3u);
+        form.btnOnizleClick();
+        fromForm = form.currentReview()->includedMessages();
         return int(QDialog::Rejected);
     };
     frame.btnMusteriSMS->click();
-    ASSERT_EQ(fromForm.size(), 3u) << dialogs.shown.join(u'\n').toStdString();
+    ASSERT_EQ(fromForm.size(), 1u) << dialogs.shown.join(u'\n').toStdString();
 
     const std::vector<QuerySchedule> schedules = automaticQueries(con);
     ASSERT_EQ(schedules.size(), 1u);
     TSMSGonder sender(con, TSMSAyarlari());
     EXPECT_EQ(queueScheduledRun(sender, schedules.front(), QDateTime::currentDateTime(), QLocale())->queued,
-              3);
+              1);
 
     QStringList queued, sent;
     QSqlQuery rows = con.query(u"SELECT mesaj_grubu, gsm, mesaj FROM tbKSNListe ORDER BY id"_s);
@@ -103,7 +106,7 @@ TEST(ScheduledRun, QueuesWhatTheBulkSendFormSendsFromTheCustomerFrame)
     EXPECT_EQ(queued, sent);
     // Dates, numbers and booleans as the grid shows them, the text escaped for the gateway.
     EXPECT_EQ(sent.value(0),
-              u"2 05321112233 Sayın Ayşe, Kadıköy mağazamızda 05.03.2021 14:30:07 tarihli 1234,5 TL "
-              "alışverişiniz için 120 puan (Evet)  &amp; &lt;teşekkürler&gt;"_s);
+              u"2 5321112233 Sayın Ayşe, Kadıköy mağazamızda 05.03.2021 14:30:07 tarihli 1234,5 TL "
+              "alışverişiniz için 120 puan (Evet) &amp; &lt;teşekkürler&gt;"_s);
     QLocale::setDefault(QLocale::c());
 }

@@ -3,6 +3,7 @@
 #include "rules/RuleRound.h"
 
 #include "db/Schema.h"
+#include "gateway/MobileNumber.h"
 #include "gateway/RetListesi.h"
 #include "platform/data/Connection.h"
 #include "platform/data/SqliteDateTime.h"
@@ -58,6 +59,12 @@ QDateTime timeOfDay(int hour, int minute)
 QString mobile(int n)
 {
     return u"0532%1"_s.arg(n, 7, 10, QLatin1Char('0'));
+}
+
+// The number as every sender gives it to the gateway.
+QString sentNumber(int n)
+{
+    return mobileNumber(mobile(n));
 }
 
 class RuleRoundTest : public ::testing::Test
@@ -162,23 +169,23 @@ TEST_F(RuleRoundTest, SpecialDaysGoOnTheirDayAtTheirTimeOncePerCustomerKindAndYe
         {"on the day, before the time", at(6, 15, 8, 59), {}, {}, RuleOutcome::State::NotDue},
         {"at the birthdays' time",
          at(6, 15, 9, 0),
-         {mobile(1), mobile(2), mobile(3)},
+         {sentNumber(1), sentNumber(2), sentNumber(3)},
          {},
          RuleOutcome::State::Queued},
         {"again: already sent",
          at(6, 15, 9, 30),
-         {mobile(1), mobile(2), mobile(3)},
+         {sentNumber(1), sentNumber(2), sentNumber(3)},
          {},
          RuleOutcome::State::NotDue},
         {"the anniversaries' time",
          at(6, 15, 12, 0),
-         {mobile(1), mobile(2), mobile(3)},
-         {mobile(4)},
+         {sentNumber(1), sentNumber(2), sentNumber(3)},
+         {sentNumber(4)},
          RuleOutcome::State::Queued},
         {"the day after, at the time: the next day's",
          at(6, 16, 9, 0),
-         {mobile(1), mobile(2), mobile(3), mobile(6)},
-         {mobile(4)},
+         {sentNumber(1), sentNumber(2), sentNumber(3), sentNumber(6)},
+         {sentNumber(4)},
          RuleOutcome::State::Queued},
     };
     for (const auto &step : steps) {
@@ -188,7 +195,7 @@ TEST_F(RuleRoundTest, SpecialDaysGoOnTheirDayAtTheirTimeOncePerCustomerKindAndYe
         EXPECT_EQ(queued(mgDogumGunu), step.birthdays);
         EXPECT_EQ(queued(mgEvlilikYildonumu), step.anniversaries);
     }
-    EXPECT_EQ(queued(mgCocuklarinDogumGunu), QStringList{mobile(5)});
+    EXPECT_EQ(queued(mgCocuklarinDogumGunu), QStringList{sentNumber(5)});
     EXPECT_EQ(texts(mgDogumGunu).first(), u"İyi ki doğdunuz Müşteri 1!"_s);
 
     // 29 February on 28 February of a common year, and not on the next day; the class filter holds.
@@ -197,11 +204,12 @@ TEST_F(RuleRoundTest, SpecialDaysGoOnTheirDayAtTheirTimeOncePerCustomerKindAndYe
     insert(u"tbKSNOzelGunMusteri"_s, {{u"dogum_gunu_musteri_sinifi"_s, u"SINIF"_s},
                                       {u"dogum_gunu_musteri_sinifi_degeri"_s, u"A; C"_s}});
     round(at(2, 28, 10, 0, 2027));
-    EXPECT_EQ(queued(mgDogumGunu), QStringList{mobile(7)});
+    EXPECT_EQ(queued(mgDogumGunu), QStringList{sentNumber(7)});
     round(at(3, 1, 10, 0, 2027));
-    EXPECT_EQ(queued(mgDogumGunu), QStringList{mobile(7)});
+    EXPECT_EQ(queued(mgDogumGunu), QStringList{sentNumber(7)});
     round(at(6, 15, 10, 0, 2027));
-    EXPECT_EQ(queued(mgDogumGunu), (QStringList{mobile(7), mobile(1), mobile(2)})) << "class B is left out";
+    EXPECT_EQ(queued(mgDogumGunu), (QStringList{sentNumber(7), sentNumber(1), sentNumber(2)}))
+        << "class B is left out";
 }
 
 TEST_F(RuleRoundTest, InstalmentsAndOverdueDebtsGoOnTheirDayWithinTheirBounds)
@@ -242,9 +250,9 @@ TEST_F(RuleRoundTest, InstalmentsAndOverdueDebtsGoOnTheirDayWithinTheirBounds)
     EXPECT_TRUE(queued(mgTaksit).isEmpty());
     round(at(6, 10, 11, 30));
     round(at(6, 10, 18, 0));
-    EXPECT_EQ(queued(mgTaksit), QStringList{mobile(3)});
+    EXPECT_EQ(queued(mgTaksit), QStringList{sentNumber(3)});
     EXPECT_EQ(texts(mgTaksit), QStringList{u"Müşteri 3, 13.06.2026 tarihli 301,5 TL taksidiniz var"_s});
-    EXPECT_EQ(queued(mgGecikmisOdeme), QStringList{mobile(13)});
+    EXPECT_EQ(queued(mgGecikmisOdeme), QStringList{sentNumber(13)});
     EXPECT_EQ(texts(mgGecikmisOdeme), QStringList{u"5000 TL gecikmiş borcunuz var"_s});
 }
 
@@ -287,11 +295,12 @@ TEST_F(RuleRoundTest, AfterShoppingMessagesEachPurchaseOnceWithinItsWindowAndBou
         QDateTime now;
         QStringList queued;
     } steps[] = {
-        {at(6, 10, 10, 0), {}},                                // first switch-on: purchases from 09:30 on
-        {at(6, 10, 10, 20), {mobile(2)}},
-        {at(6, 10, 10, 20), {mobile(2)}},                      // the same moment again
-        {at(6, 10, 11, 0), {mobile(2), mobile(3), mobile(6)}}, // not the out-of-bounds ones
-        {at(6, 10, 12, 0), {mobile(2), mobile(3), mobile(6)}},
+        {at(6, 10, 10, 0), {}},               // first switch-on: purchases from 09:30 on
+        {at(6, 10, 10, 20), {sentNumber(2)}},
+        {at(6, 10, 10, 20), {sentNumber(2)}}, // the same moment again
+        {at(6, 10, 11, 0),
+         {sentNumber(2), sentNumber(3), sentNumber(6)}}, // not the out-of-bounds ones
+        {at(6, 10, 12, 0), {sentNumber(2), sentNumber(3), sentNumber(6)}},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.now.toString().toStdString());
@@ -314,7 +323,7 @@ TEST_F(RuleRoundTest, AfterShoppingMessagesEachPurchaseOnceWithinItsWindowAndBou
     EXPECT_EQ(queued(mgAlisVeris).size(), 3);
     round(at(6, 11, 18, 0));
     round(at(6, 11, 19, 0));
-    EXPECT_EQ(queued(mgAlisVeris).mid(3), QStringList{mobile(7)});
+    EXPECT_EQ(queued(mgAlisVeris).mid(3), QStringList{sentNumber(7)});
 }
 
 TEST_F(RuleRoundTest, APrepaidOrderIsMessagedOnceAsSoonAsItIsApprovedToday)
@@ -330,7 +339,7 @@ TEST_F(RuleRoundTest, APrepaidOrderIsMessagedOnceAsSoonAsItIsApprovedToday)
            {{u"siparis_kodu"_s, 3}, {u"gsm"_s, mobile(3)}, {u"onay_tarihi"_s, at(6, 10, 9, 1)}});
     round(at(6, 10, 9, 2));
     round(at(6, 10, 9, 3));
-    EXPECT_EQ(queued(mgOnOdemeliSiparis), (QStringList{mobile(2), mobile(3)}));
+    EXPECT_EQ(queued(mgOnOdemeliSiparis), (QStringList{sentNumber(2), sentNumber(3)}));
     EXPECT_EQ(texts(mgOnOdemeliSiparis).first(), u"2 numaralı siparişiniz onaylandı"_s);
     EXPECT_EQ(RuleRuns::lastRun(erp, u"on_odemeli_siparis"_s), at(6, 10, 9, 3));
 }
@@ -360,7 +369,7 @@ TEST_F(RuleRoundTest, TheTurnoverGoesToTheUsersOfEachStoreOnTheHour)
 
     round(at(6, 10, 14, 20));
     round(at(6, 10, 14, 59));
-    EXPECT_EQ(queued(mgPerakende), (QStringList{mobile(1), mobile(2)})) << "store M009 sold nothing";
+    EXPECT_EQ(queued(mgPerakende), (QStringList{sentNumber(1), sentNumber(2)})) << "store M009 sold nothing";
     EXPECT_EQ(texts(mgPerakende).first(),
               u"10.06.2026 14:20 itibarıyla günün cirosu\nm001: 12.345,50 TL, net satış 10.000,00 TL\n"
               "M002: 800,00 TL, net satış 700,00 TL"_s);
@@ -391,8 +400,8 @@ TEST_F(RuleRoundTest, TheReviewLeavesOutBadNumbersRepeatsAndGapsAndTheOptOutList
                               {u"mesaj"_s, u"Bugün taksit gününüz {{adi}}"_s}});
 
     const std::vector<RuleOutcome> outcomes = round(at(6, 10, 9, 30));
-    EXPECT_EQ(queued(mgDogumGunu), QStringList{mobile(1)});
-    EXPECT_EQ(queued(mgTaksit), (QStringList{mobile(1), mobile(4), mobile(5)}));
+    EXPECT_EQ(queued(mgDogumGunu), QStringList{sentNumber(1)});
+    EXPECT_EQ(queued(mgTaksit), (QStringList{sentNumber(1), sentNumber(4), sentNumber(5)}));
     const RuleOutcome birthdays = outcome(outcomes, RuleKind::OzelGunler);
     EXPECT_EQ(birthdays.messages, 1);
     EXPECT_EQ(birthdays.leftOut,
@@ -422,7 +431,7 @@ TEST_F(RuleRoundTest, AMissingViewIsReportedAndTheOtherRulesStillRun)
               u"vwKSNTaksit görünümünde musteri_kodu, tutar sütunları bulunamadı"_s);
     EXPECT_FALSE(RuleRuns::lastRun(erp, u"alisveris_sonrasi"_s).isValid());
     EXPECT_FALSE(RuleRuns::lastRun(erp, u"taksit_hatirlatma"_s).isValid());
-    EXPECT_EQ(queued(mgOnOdemeliSiparis), QStringList{mobile(1)});
+    EXPECT_EQ(queued(mgOnOdemeliSiparis), QStringList{sentNumber(1)});
     EXPECT_EQ(erp.scalar(u"SELECT COUNT(*) FROM tbKSNListe"_s).toInt(), 1);
 }
 
@@ -447,8 +456,8 @@ TEST_F(RuleRoundTest, AFailureBetweenQueueingAndRecordingLeavesNothingToSendTwic
     erp.execute(u"DROP TRIGGER tKaza"_s);
     round(at(6, 10, 9, 31));
     round(at(6, 10, 9, 32));
-    EXPECT_EQ(queued(mgOnOdemeliSiparis), QStringList{mobile(1)});
-    EXPECT_EQ(queued(mgTaksit), QStringList{mobile(2)});
+    EXPECT_EQ(queued(mgOnOdemeliSiparis), QStringList{sentNumber(1)});
+    EXPECT_EQ(queued(mgTaksit), QStringList{sentNumber(2)});
 }
 
 TEST_F(RuleRoundTest, ADryRunTellsWhatWouldBeQueuedAndWritesNothing)
@@ -465,7 +474,7 @@ TEST_F(RuleRoundTest, ADryRunTellsWhatWouldBeQueuedAndWritesNothing)
     EXPECT_EQ(
         outcome(outcomes, RuleKind::OnOdemeliSiparis).logLine(true),
         u"rule Ön Ödemeli Sipariş Onay: 1 messages would be queued\n    %1: Siparişiniz 1 onaylandı"_s.arg(
-            mobile(1)));
+            sentNumber(1)));
     EXPECT_EQ(outcome(outcomes, RuleKind::Taksit).logLine(),
               u"rule Taksit Hatırlatma: not due (due at 11:00)"_s);
     EXPECT_EQ(outcome(outcomes, RuleKind::Perakende).logLine(), u"rule Perakende Satış: off"_s);

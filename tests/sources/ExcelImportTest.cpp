@@ -6,6 +6,7 @@
 #include "platform/JobControl.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ProgressStrip.h"
 #include "platform/xls/SheetSink.h"
 #include "platform/xls/Workbook.h"
 #include "platform/xls/XlsWriter.h"
@@ -229,8 +230,10 @@ protected:
             } else if (auto *list = qobject_cast<TfrmHariciSMS *>(&dialog)) {
                 if (shots)
                     shots->append(dialog.grab().toImage());
-                if (!text.isEmpty())
+                if (!text.isEmpty()) {
                     list->btnMusteriSMS->click();
+                    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isSending(); }, 60'000));
+                }
                 return int(QDialog::Rejected);
             } else if (auto *details = qobject_cast<TfrmSMSGondermeBilgileri *>(&dialog)) {
                 details->mmoMusteriMesaj->setPlainText(text);
@@ -576,13 +579,13 @@ TEST_F(ExcelImportTest, EndToEndValidInvalidAndEmptyNumbers)
                                                  u"Can|Öz|<null>"_s, u" Ece |Demir| 0532 111 22 33\t"_s}));
     const QStringList rows = queued();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows, (QStringList{u"1|905321234567|Sayın Ayşe Yılmaz, indirim başladı &amp; sürüyor.|1"_s,
-                                 u"1|05321112233|Sayın Ece Demir, indirim başladı &amp; sürüyor.|1"_s}));
+    EXPECT_EQ(rows, (QStringList{u"1|5321234567|Sayın Ayşe Yılmaz, indirim başladı &amp; sürüyor.|1"_s,
+                                 u"1|5321112233|Sayın Ece Demir, indirim başladı &amp; sürüyor.|1"_s}));
     EXPECT_EQ(shown(),
               (QStringList{u"question: 2 alıcı gönderimden çıkarılacak: 2 numara geçersiz\n\n"
                            u"Kalan alıcılara gönderilsin mi?"_s,
                            u"information: Toplam 2 SMS paketinden 2 SMS paketi başarıyla gönderilmiştir.\n"
-                           u"Cep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı."_s}));
+                           u"2 kayıt gönderilmedi: 2 numara geçersiz."_s}));
 }
 
 // What the reader had to assume is told before the mapping: here a CSV in the Turkish legacy code page.
@@ -607,7 +610,8 @@ TEST_F(ExcelImportTest, NothingIsSentWithoutAUsableNumberOrWithPlaceholdersTheLi
     FakeDialogs::installed().answers = {true};
     driveImport(path, u"Merhaba {{MusteriAdi}}"_s);
     EXPECT_TRUE(queued().isEmpty());
-    EXPECT_EQ(shown().last(), u"information: SMS gönderilecek kayıt bulunamadı!"_s);
+    EXPECT_EQ(shown().last(),
+              u"information: SMS gönderilecek kayıt bulunamadı!\n2 kayıt gönderilmedi: 2 numara geçersiz."_s);
 
     FakeDialogs::installed().reset();
     const QString good = workbook(u"iyi.xls"_s, {{u"Adı"_s, u"GSM"_s}, {u"Ali"_s, u"05321112233"_s}});
@@ -652,7 +656,8 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
         return dialog.result();
     };
     form.btnMusteriSMSClick();
-    EXPECT_EQ(queued(u"gsm"_s), QStringList{u"05449998877"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
+    EXPECT_EQ(queued(u"gsm"_s), QStringList{u"5449998877"_s});
 
     // "liste" becomes "liste.xls", which exists: the question is about it.
     const QString existing = dir.filePath(u"liste.xls"_s);
@@ -683,6 +688,68 @@ TEST_F(ExcelImportTest, AnOpenCellEditorIsSentAndTheExportAsksAboutTheNameWithIt
 
 } // namespace
 
+// The list sends as the bulk form does: in the background with its progress and "İptal", and the report
+// says what happened to every message. With ARVISMS_SCREENSHOT set, the form is saved while it sends.
+TEST_F(ExcelImportTest, TheListSendsInTheBackgroundReportsTruthfullyAndCancels)
+{
+    const ProgramStyle style;
+    mdtHariciSMS.setRows({{QVariant(), u"Ali"_s, u"Kaya"_s, u"0532 111 22 33"_s},
+                          {QVariant(), u"Veli"_s, u"Öz"_s, u"05441112244"_s},
+                          {QVariant(), u"Ece"_s, u"Ak"_s, u"0506 111 22 77"_s}});
+    TfrmHariciSMS form(context, mdtHariciSMS, account);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QString text = u"Merhaba"_s;
+    const auto fillDetails = [&text](QDialog &dialog) {
+        auto &details = dynamic_cast<TfrmSMSGondermeBilgileri &>(dialog);
+        details.mmoMusteriMesaj->setPlainText(text);
+        details.btnTamam->click();
+        return dialog.result();
+    };
+    FakeDialogs::installed().driveDialog = fillDetails;
+
+    // The gateway answers for one of three: the rest are of unknown outcome, not a failure to retry.
+    sim.options().answerLimit = 1;
+    form.btnMusteriSMSClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(
+        shown()[0].startsWith(u"information: Toplam 3 SMS paketinden 1 SMS paketi başarıyla gönderildi "
+                              u"ve 2 SMS paketinin sonucu bilinmiyor."_s))
+        << shown()[0].toStdString();
+    EXPECT_EQ(queued(u"durum"_s), (QStringList{u"1"_s, u"4"_s, u"4"_s}));
+
+    // A gateway that does not answer: "İptal" ends the request in flight at once.
+    FakeDialogs::installed().reset();
+    FakeDialogs::installed().driveDialog = fillDetails;
+    sim.options().answerLimit = -1;
+    sim.options().failure = GatewaySim::Failure::Hang;
+    sim.options().failOperation = u"SendBulkSMS"_s;
+    text = u"Merhaba, ikinci kez"_s;
+    bool received = false;
+    QObject::connect(&sim, &GatewaySim::requestReceived, &form, [&received](const QString &operation) {
+        received = received || operation == u"SendBulkSMS";
+    });
+    form.btnMusteriSMSClick();
+    EXPECT_TRUE(form.isSending());
+    EXPECT_TRUE(form.pnlSendProgress->isVisible());
+    EXPECT_FALSE(form.btnMusteriSMS->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received; }, 60'000));
+    QCoreApplication::processEvents();
+    saveShotsIfAsked({form.grab().toImage()});
+    form.pnlSendProgress->btnIptal->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(
+        shown()[0].startsWith(u"information: Toplam 3 SMS paketinden 3 SMS paketinin sonucu bilinmiyor."_s))
+        << shown()[0].toStdString();
+    EXPECT_EQ(firstColumn(db.connection(),
+                          u"SELECT count(*) FROM tbKSNListe WHERE durum = 4 AND aciklama LIKE "
+                          u"'%iptal edildi, sonucu bilinmiyor%'"_s),
+              QStringList{u"3"_s});
+    EXPECT_TRUE(form.btnMusteriSMS->isEnabled());
+}
+
 TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformationalOneDoesNot)
 {
     addToOptOutList(db.connection(), {u"+90 532 111 22 33"_s}, u"Test"_s);
@@ -698,13 +765,19 @@ TEST_F(ExcelImportTest, ACommercialSendSkipsTheOptedOutNumbersAndAnInformational
     EXPECT_TRUE(form.chkTicariIleti->isChecked());
     FakeDialogs::installed().answers = {true};
     form.btnMusteriSMSClick();
-    EXPECT_EQ(queued(u"gsm"_s), QStringList{u"05441112244"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
+    EXPECT_EQ(queued(u"gsm"_s), QStringList{u"5441112244"_s});
     EXPECT_EQ(shown().last(), u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir.\n"
-                              u"Ret listesindeki 1 numaraya ticari ileti gönderilmedi."_s);
+                              u"1 kayıt gönderilmedi: 1 ret listesinde."_s);
 
+    // The informational send reaches the listed number; the other one got this text a moment ago.
     form.chkTicariIleti->setChecked(false);
+    FakeDialogs::installed().answers = {true};
     form.btnMusteriSMSClick();
-    EXPECT_EQ(queued(u"gsm"_s), (QStringList{u"05441112244"_s, u"05321112233"_s, u"05441112244"_s}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
+    EXPECT_EQ(queued(u"gsm"_s), (QStringList{u"5441112244"_s, u"5321112233"_s}));
+    EXPECT_EQ(shown().last(), u"information: Toplam 1 SMS paketinden 1 SMS paketi başarıyla gönderilmiştir.\n"
+                              u"1 kayıt gönderilmedi: 1 son 24 saatte aynı mesaj gönderildi."_s);
 }
 
 // The walk of a new user: an empty number, "252 50", a repeated number, a gap and an opted-out number on a
@@ -725,11 +798,15 @@ TEST_F(ExcelImportTest, TheSendIsReviewedAndFlaggedRowsGoOnlyWhenPutBack)
         u"question: 5 alıcı gönderimden çıkarılacak: 2 numara geçersiz, 1 numara listede "
         u"tekrar ediyor, 1 mesajda boş kalan şablon, 1 ret listesinde\n\n"
         u"Kalan alıcılara gönderilsin mi?"_s;
-    const QString notes = u"\nCep telefonu numarası boş ya da geçersiz olan 2 kayıt atlandı.\n"
-                          u"Ret listesindeki 1 numaraya ticari ileti gönderilmedi."_s;
-    const QMap<QString, int> good{{u"05321112233"_s, 1}, {u"05061112277"_s, 1}};
+    // Every row left out is counted, each under its reason.
+    const QString notes =
+        u"\n5 kayıt gönderilmedi: 2 numara geçersiz, 1 numara listede tekrar ediyor, 1 mesajda "
+        u"boş kalan şablon, 1 ret listesinde."_s;
+    const QString notesWithGap =
+        u"\n4 kayıt gönderilmedi: 2 numara geçersiz, 1 numara listede tekrar ediyor, 1 ret listesinde."_s;
+    const QMap<QString, int> good{{u"5321112233"_s, 1}, {u"5061112277"_s, 1}};
     QMap<QString, int> withGap = good;
-    withGap.insert(u"05441112244"_s, 1);
+    withGap.insert(u"5441112244"_s, 1);
 
     enum class Review
     {
@@ -756,14 +833,15 @@ TEST_F(ExcelImportTest, TheSendIsReviewedAndFlaggedRowsGoOnlyWhenPutBack)
          false,
          {false},
          Review::PutGapBack,
-         {question, u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s + notes},
+         {question,
+          u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s + notesWithGap},
          withGap},
         {"asked, declined, review cancelled", false, {false}, Review::Cancel, {question}, {}},
         {"previewed, gap put back: not asked",
          true,
          {},
          Review::PutGapBack,
-         {u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s + notes},
+         {u"information: Toplam 3 SMS paketinden 3 SMS paketi başarıyla gönderilmiştir."_s + notesWithGap},
          withGap},
     };
     QList<QImage> shots;
@@ -814,6 +892,7 @@ TEST_F(ExcelImportTest, TheSendIsReviewedAndFlaggedRowsGoOnlyWhenPutBack)
             return dialog.result();
         };
         form.btnMusteriSMSClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isSending(); }, 60'000));
         EXPECT_EQ(shown(), c.shown);
         QMap<QString, int> received;
         for (const GatewaySim::Batch &batch : sim.batches())

@@ -101,6 +101,7 @@ protected:
                 mapping->btnTamam->click();
             } else if (auto *list = qobject_cast<TfrmHariciSMS *>(&dialog)) {
                 list->btnMusteriSMS->click();
+                EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isSending(); }, 60'000));
                 return int(QDialog::Rejected);
             } else if (auto *details = qobject_cast<TfrmSMSGondermeBilgileri *>(&dialog)) {
                 details->mmoMusteriMesaj->setPlainText(text);
@@ -226,7 +227,7 @@ TEST_F(OdbcImportTest, ATableWithSpacesIsSentUnderTheExternalGroup)
     EXPECT_EQ(mdtImport.value(0, 3), QVariant(905321234567LL));
     EXPECT_EQ(mdtImport.value(0, 2), QVariant(QDate(1990, 4, 23)));
     EXPECT_TRUE(mdtImport.value(1, 1).isNull());
-    EXPECT_EQ(queued(), (QStringList{u"1|905321234567|Sayın Ayşe Işık, indirim başladı.|1"_s,
+    EXPECT_EQ(queued(), (QStringList{u"1|5321234567|Sayın Ayşe Işık, indirim başladı.|1"_s,
                                      u"1|5441234567|Sayın Ümit Öz, indirim başladı.|1"_s}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -234,7 +235,7 @@ TEST_F(OdbcImportTest, ATableWithSpacesIsSentUnderTheExternalGroup)
 TEST_F(OdbcImportTest, AViewIsReadLikeATable)
 {
     driveImport(u"Kadınlar"_s, u"Merhaba {{MusteriAdi}}"_s);
-    EXPECT_EQ(queued(), QStringList{u"1|905321234567|Merhaba Ayşe|1"_s});
+    EXPECT_EQ(queued(), QStringList{u"1|5321234567|Merhaba Ayşe|1"_s});
 }
 
 TEST_F(OdbcImportTest, ATableThatCannotBeReadEndsTheCommandAndChangesNothing)

@@ -172,6 +172,22 @@ QString payload(QStringView root, const QList<std::pair<QStringView, QString>> &
     return text;
 }
 
+QByteArray httpReason(int status)
+{
+    switch (status) {
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Error";
+    }
+}
+
 } // namespace
 
 struct GatewaySim::Response
@@ -182,6 +198,8 @@ struct GatewaySim::Response
     QByteArray body;
     // Close the connection without answering.
     bool hangUp = false;
+    // Keep the connection open without answering.
+    bool hang = false;
 };
 
 GatewaySim::Response GatewaySim::faultResponse(bool sender, const QString &reason)
@@ -251,6 +269,7 @@ void GatewaySim::clearRecords()
 {
     FRequests.clear();
     FBatches.clear();
+    FTaken.clear();
 }
 
 void GatewaySim::acceptConnections()
@@ -312,6 +331,18 @@ void GatewaySim::readRequest(QTcpSocket *socket, QByteArray &buffer)
         send(socket, plainResponse(413, "Payload Too Large"), {});
         return;
     }
+    // As SOAP stacks do, a request over the limit is refused from its headers, before its body is read.
+    if (contentLength > FOptions.maxRequestBytes && !socket->property("answered").toBool()) {
+        Request request;
+        request.method = QString::fromLatin1(requestLine[0]);
+        request.target = QString::fromUtf8(requestLine[1]);
+        FRequests.append(request);
+        send(socket,
+             faultResponse(true, u"İstek çok uzun: %1 bayt; en çok %2 bayt kabul edilir."_s.arg(contentLength)
+                                     .arg(FOptions.maxRequestBytes)),
+             {});
+        return;
+    }
     const qsizetype bodyStart = headerEnd + 4;
     if (buffer.size() - bodyStart < contentLength) {
         if (expectContinue && !socket->property("continued").toBool()) {
@@ -331,6 +362,8 @@ void GatewaySim::readRequest(QTcpSocket *socket, QByteArray &buffer)
 void GatewaySim::send(QTcpSocket *socket, const Response &response, const QString &operation)
 {
     socket->setProperty("answered", true);
+    if (response.hang)
+        return; // the socket goes when the client leaves
     const auto write = [this, socket, response, operation] {
         if (response.hangUp) {
             socket->abort();
@@ -386,11 +419,6 @@ GatewaySim::Response GatewaySim::answer(const QByteArray &method, const QByteArr
         FRequests.append(request);
         return plainResponse(415, "Unsupported Media Type");
     }
-    if (body.size() > FOptions.maxRequestBytes) {
-        FRequests.append(request);
-        return faultResponse(true, u"İstek çok uzun: %1 bayt; en çok %2 bayt kabul edilir."_s.arg(body.size())
-                                       .arg(FOptions.maxRequestBytes));
-    }
 
     const SoapRequest soap = readSoapRequest(body, FOptions.serviceNamespace);
     request.operation = soap.operation;
@@ -407,25 +435,44 @@ GatewaySim::Response GatewaySim::answer(const QByteArray &method, const QByteArr
     if (!operationNames().contains(soap.operation))
         return faultResponse(true, u"Bilinmeyen işlem: %1."_s.arg(soap.operation));
 
-    if (FOptions.failure != Failure::None &&
-        (FOptions.failOperation.isEmpty() || FOptions.failOperation == soap.operation)) {
-        switch (FOptions.failure) {
-        case Failure::SoapFault:
-            return faultResponse(false, kFaultReason.toString());
-        case Failure::HttpError:
-            return plainResponse(503, "Service Unavailable");
-        case Failure::Malformed: {
-            Response response;
-            response.body =
-                "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><" +
-                soap.operation.toUtf8() + "Response>\x01 garbage & <<";
-            return response;
-        }
-        case Failure::None:
-            break;
-        }
+    if (FOptions.failure == Failure::None ||
+        !(FOptions.failOperation.isEmpty() || FOptions.failOperation == soap.operation))
+        return answerOperation(soap.operation, soap.data);
+    switch (FOptions.failure) {
+    case Failure::SenderFault:
+        return faultResponse(true, kFaultReason.toString());
+    case Failure::HttpError:
+        if (FOptions.httpStatus < 500)
+            return plainResponse(FOptions.httpStatus, "Refused");
+        break;
+    case Failure::RefuseBatch:
+        if (soap.operation == u"SendBulkSMS")
+            return resultResponse(soap.operation,
+                                  payload(u"SENDSMSRSP", {{u"RTCD", u"0"_s}},
+                                          [](QXmlStreamWriter &w) { w.writeEmptyElement(u"RSP_LIST"_s); }));
+        return answerOperation(soap.operation, soap.data);
+    default:
+        break;
     }
-    return answerOperation(soap.operation, soap.data);
+    // The request is acted on, then answered badly.
+    answerOperation(soap.operation, soap.data);
+    switch (FOptions.failure) {
+    case Failure::SoapFault:
+        return faultResponse(false, kFaultReason.toString());
+    case Failure::HttpError:
+        return plainResponse(FOptions.httpStatus, httpReason(FOptions.httpStatus));
+    case Failure::Malformed: {
+        Response response;
+        response.body = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><" +
+                        soap.operation.toUtf8() + "Response>\x01 garbage & <<";
+        return response;
+    }
+    default: {
+        Response response;
+        response.hang = true;
+        return response;
+    }
+    }
 }
 
 GatewaySim::Response GatewaySim::answerOperation(const QString &operation, const QString &data)
@@ -514,13 +561,16 @@ QString GatewaySim::sendBulkSms(const QString &data)
         };
         qsizetype answered = 0;
         for (const Recipient &recipient : std::as_const(batch.recipients)) {
-            if (FOptions.answerLimit >= 0 && answered >= FOptions.answerLimit)
-                break;
-            ++answered;
             const bool invalid = !isTurkishMobile(recipient.targetAddress);
             const bool rejected =
                 invalid || (rejecting && FOptions.rejectPattern.match(recipient.targetAddress).hasMatch());
             const qint32 messageId = rejected ? -1 : FOptions.firstMessageId++;
+            // Messages left out of the answer are taken all the same.
+            if (!rejected)
+                ++FTaken[recipient.targetAddress];
+            if (FOptions.answerLimit >= 0 && answered >= FOptions.answerLimit)
+                continue;
+            ++answered;
             const QString result = invalid    ? u"Geçersiz numara"_s
                                    : rejected ? u"Numara reddedildi"_s
                                               : u"Kabul edildi"_s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QRegularExpression>
@@ -27,12 +28,19 @@ public:
     // Requests with a longer body are refused with a fault, as SOAP stacks refuse them by default.
     static constexpr qint64 kDefaultMaxRequestBytes = 4 * 1024 * 1024;
 
+    // How a request fails when told to. The failures a service or a proxy in front of it gives after
+    // reading a send (a Receiver fault, an HTTP error of 500 or more, an unreadable answer, no answer at
+    // all) come after the batch was taken, as the worst case of a real gateway; a Sender fault, an HTTP
+    // error below 500 and a refused batch (RTCD 0) take nothing.
     enum class Failure
     {
         None,
-        SoapFault,
-        HttpError,
-        Malformed
+        SoapFault,   // Receiver fault
+        SenderFault, // Sender fault
+        HttpError,   // Options::httpStatus with a plain page
+        Malformed,
+        RefuseBatch, // a send answered with RTCD 0 and no answers
+        Hang,        // no answer until the client leaves
     };
     // How the response element and result element are written: ASP.NET's way (default namespace), with a
     // prefix and a SOAP header, or with the result element unqualified.
@@ -61,6 +69,8 @@ public:
         // Answer only the first N messages of a batch; negative: all.
         int answerLimit = -1;
         Failure failure = Failure::None;
+        // The status of Failure::HttpError.
+        int httpStatus = 503;
         // The operation that fails as told; empty: every operation.
         QString failOperation;
         // Time to wait before answering each request.
@@ -110,6 +120,8 @@ public:
     const QList<Request> &requests() const { return FRequests; }
     // The send documents that were read, whatever was answered to them.
     const QList<Batch> &batches() const { return FBatches; }
+    // How many messages the gateway took for delivery to each number, whatever it answered.
+    const QHash<QString, int> &takenPerNumber() const { return FTaken; }
     void clearRecords();
 
 Q_SIGNALS:
@@ -138,6 +150,7 @@ private:
     Options FOptions;
     QList<Request> FRequests;
     QList<Batch> FBatches;
+    QHash<QString, int> FTaken;
     QSet<QString> FTokens;
     int FNextToken = 1;
 };

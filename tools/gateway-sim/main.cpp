@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,8 +47,13 @@ int main(int argc, char **argv)
         {u"refuse-login"_s, u"Her girişe RTCD -1 ile cevap verir."_s},
         {u"reject"_s, u"Bu düzenli ifadeye uyan numaralara eksi bir mesaj numarası verir."_s, u"regex"_s},
         {u"answer-limit"_s, u"Her paketin yalnız ilk N mesajına cevap verir."_s, u"N"_s},
-        {u"fail"_s, u"Bir SOAP hatası, bir HTTP 503 hatası ya da bozuk bir gövdeyle başarısız olur."_s,
-         u"soap-fault|http-error|malformed"_s},
+        {u"fail"_s,
+         u"Bir SOAP Receiver ya da Sender hatası, bir HTTP hatası (--http-status), bozuk bir gövde, "
+         u"reddedilen "
+         "bir paket (RTCD 0) ya da hiç cevap vermemekle başarısız olur."_s,
+         u"soap-fault|sender-fault|http-error|malformed|refuse-batch|hang"_s},
+        {u"http-status"_s, u"--fail http-error ile dönen durum kodu (varsayılan 503)."_s, u"status"_s,
+         u"503"_s},
         {u"fail-on"_s, u"Başarısız olan işlem (varsayılan: her işlem)."_s, u"operation"_s},
         {u"delay"_s, u"Her cevaptan önce bu kadar milisaniye bekler."_s, u"ms"_s},
         {u"max-request-bytes"_s,
@@ -74,15 +80,23 @@ int main(int argc, char **argv)
         options.answerLimit = intValue(parser, u"answer-limit"_s, 0);
     if (parser.isSet(u"fail"_s)) {
         const QString failure = parser.value(u"fail"_s);
-        if (failure == u"soap-fault")
-            options.failure = GatewaySim::Failure::SoapFault;
-        else if (failure == u"http-error")
-            options.failure = GatewaySim::Failure::HttpError;
-        else if (failure == u"malformed")
-            options.failure = GatewaySim::Failure::Malformed;
-        else
-            fail(u"--fail must be soap-fault, http-error or malformed."_s);
+        const std::pair<QStringView, GatewaySim::Failure> failures[] = {
+            {u"soap-fault", GatewaySim::Failure::SoapFault},
+            {u"sender-fault", GatewaySim::Failure::SenderFault},
+            {u"http-error", GatewaySim::Failure::HttpError},
+            {u"malformed", GatewaySim::Failure::Malformed},
+            {u"refuse-batch", GatewaySim::Failure::RefuseBatch},
+            {u"hang", GatewaySim::Failure::Hang},
+        };
+        const auto chosen = std::find_if(std::begin(failures), std::end(failures),
+                                         [&failure](const auto &f) { return f.first == failure; });
+        if (chosen == std::end(failures))
+            fail(u"--fail must be soap-fault, sender-fault, http-error, malformed, refuse-batch or hang."_s);
+        options.failure = chosen->second;
     }
+    options.httpStatus = intValue(parser, u"http-status"_s, 400);
+    if (options.httpStatus > 599)
+        fail(u"--http-status must be between 400 and 599."_s);
     options.failOperation = parser.value(u"fail-on"_s);
     if (parser.isSet(u"delay"_s))
         options.delayMs = intValue(parser, u"delay"_s, 0);

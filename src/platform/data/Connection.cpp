@@ -127,7 +127,7 @@ void Connection::open(const ConnectionParams &params)
                                     .arg(QDir::toNativeSeparators(path)));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(params.busyTimeoutMs));
     } else {
         const QString connectionString = sqlServerConnectionString(params, sqlServerOdbcDriver());
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), FName);

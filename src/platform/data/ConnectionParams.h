@@ -22,6 +22,8 @@ struct ConnectionParams
     QString password;
     QString database;
     QString homeFolder;
+    // SQLite: how long a statement waits for another connection's lock before it fails.
+    int busyTimeoutMs = 5000;
 
     QString sqliteFilePath() const;
 };

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstring>
 
@@ -60,6 +61,10 @@ protected:
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
+public:
+    // How much of the body the transport took so far.
+    qint64 readSoFar() const { return FRead; }
+
 private:
     const QByteArray FBody;
     qint64 FRead = 0;
@@ -100,7 +105,19 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
         request.setHeader(QNetworkRequest::ContentLengthHeader, postBody->size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     }
-    std::unique_ptr<QNetworkReply> reply(body ? FManager->post(request, body.get()) : FManager->get(request));
+    std::unique_ptr<QNetworkReply> reply;
+    {
+        const std::lock_guard lock(FAbortLock);
+        if (FAborted)
+            throw GatewayCancelled(
+                QStringLiteral("İstek iptal edildi, gönderilmedi (%1).").arg(displayed(url)));
+        reply.reset(body ? FManager->post(request, body.get()) : FManager->get(request));
+        FInFlight = reply.get();
+    }
+    const auto leave = qScopeGuard([this] {
+        const std::lock_guard lock(FAbortLock);
+        FInFlight = nullptr;
+    });
 
     bool timedOut = false;
     bool tooLarge = false;
@@ -119,11 +136,16 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
                          }
                      });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
     if (!reply->isFinished()) {
         timer.start(FTimeoutMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
+    if (reply->error() == QNetworkReply::OperationCanceledError && !timedOut && !tooLarge)
+        throw GatewayCancelled(
+            QStringLiteral("İstek iptal edildi, yanıt beklenmedi (%1).").arg(displayed(url)),
+            !neverConnected(reply->error()));
     if (timedOut)
         throw GatewayError(QStringLiteral("SOAP servisi %1 ms içinde yanıt vermedi, zaman aşımı (%2).")
                                .arg(FTimeoutMs)
@@ -135,6 +157,17 @@ SoapClient::Answer SoapClient::transfer(QNetworkRequest request, const QByteArra
                                .arg(displayed(url)),
                            true);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The server closed the connection before it took the whole body, as a SOAP stack does with a request
+    // over its size limit: a partial request is nothing a service can act on. Qt drops the answer it may
+    // have sent before closing.
+    if (!status.isValid() && !neverConnected(reply->error()) && body && body->readSoFar() < postBody->size())
+        throw GatewayError(
+            QStringLiteral("SOAP servisi isteğin tamamını almadan bağlantıyı kesti (%1 baytlık "
+                           "isteğin %2 baytı gönderildi); istek, servisin kabul ettiği boyutu "
+                           "aşıyor olabilir (%3).")
+                .arg(postBody->size())
+                .arg(body->readSoFar())
+                .arg(displayed(url)));
     // No HTTP answer at all, or one cut short, redirected elsewhere or undecodable.
     if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() < 400))
         throw GatewayError(QStringLiteral("SOAP servisine ulaşılamadı (%1): %2")
@@ -151,18 +184,37 @@ QString SoapClient::call(const QUrl &endpoint, const SoapOperation &operation, c
     const QByteArray body = soapRequestBody(operation, argument);
     const Answer answer = transfer(request, &body);
 
-    // A fault comes with an HTTP error status; its reason says more than the status does.
+    // A fault comes with an HTTP error status; its reason says more than the status does. Only a fault
+    // that blames the request, or a status that does, says the service did not act on it: a server error
+    // (a proxy's 504 above all) may come after the service acted.
     const SoapResponse response = parseSoapResponse(answer.body, operation);
     if (response.kind == SoapResponse::Fault)
-        throw GatewayError(QStringLiteral("SOAP servisi hata bildirdi: %1").arg(response.text));
+        throw GatewayError(QStringLiteral("SOAP servisi hata bildirdi: %1").arg(response.text),
+                           !response.senderFault);
     if (!isSuccess(answer.status))
         throw GatewayError(QStringLiteral("SOAP servisi HTTP %1 %2 yanıtı verdi (%3).")
                                .arg(answer.status)
-                               .arg(answer.reasonPhrase, displayed(endpoint)));
+                               .arg(answer.reasonPhrase, displayed(endpoint)),
+                           answer.status < 400 || answer.status >= 500);
     // The server took the request and said something we cannot read: what it did is unknown.
     if (response.kind == SoapResponse::Malformed)
         throw GatewayError(QStringLiteral("SOAP servisinin yanıtı okunamadı: %1").arg(response.text), true);
     return response.text;
+}
+
+void SoapClient::abort()
+{
+    const std::lock_guard lock(FAbortLock);
+    FAborted = true;
+    // The reply belongs to the calling thread: it is aborted there, from its event loop.
+    if (QNetworkReply *reply = FInFlight.data())
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void SoapClient::reset()
+{
+    const std::lock_guard lock(FAbortLock);
+    FAborted = false;
 }
 
 QByteArray SoapClient::get(const QUrl &url)

@@ -3,9 +3,12 @@
 #include "SoapMessage.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <mutex>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -14,7 +17,9 @@ class QNetworkRequest;
 // until the answer is in or the time-out has passed, holding user input back meanwhile. TLS certificates
 // are verified; redirects are followed only within the same scheme, host and port. Every failure is a
 // GatewayError carrying the reason: the transport's message, the HTTP status with its reason phrase, or
-// the fault's reason text. Nothing is logged, so passwords in arguments go nowhere but to the server.
+// the fault's reason text. It is uncertain (the server may have acted on the request) unless nothing can
+// have reached the server, or the server said the request itself was wrong (an HTTP status below 500, a
+// Sender fault). Nothing is logged, so passwords in arguments go nowhere but to the server.
 class SoapClient
 {
 public:
@@ -37,6 +42,11 @@ public:
     // Fetches a document, such as the service description, and returns its bytes.
     QByteArray get(const QUrl &url);
 
+    // From any thread: ends the request in flight at once, and every later one before it leaves, with
+    // GatewayCancelled, until reset().
+    void abort();
+    void reset();
+
 private:
     struct Answer
     {
@@ -48,4 +58,7 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> FManager;
     int FTimeoutMs = kDefaultTimeoutMs;
+    std::mutex FAbortLock;
+    bool FAborted = false;
+    QPointer<QNetworkReply> FInFlight;
 };

@@ -174,7 +174,9 @@ SoapResponse readFault(QXmlStreamReader &reader, QStringView envelopeNamespace)
         text = code.trimmed();
     if (text.isEmpty())
         text = QStringLiteral("(neden bildirilmedi)");
-    return {SoapResponse::Fault, text};
+    // The code is a qualified name; its prefix is whatever the envelope declared.
+    const QStringView local = QStringView(code).trimmed().mid(code.trimmed().lastIndexOf(u':') + 1);
+    return {SoapResponse::Fault, text, local == (soap11 ? u"Client" : u"Sender")};
 }
 
 QString errorText(QStringView what)

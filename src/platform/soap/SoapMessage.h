@@ -46,6 +46,9 @@ struct SoapResponse
     // Result: the result element's text ("" when the element is absent or nil). Fault: the reason text.
     // Malformed: what is wrong with the body.
     QString text;
+    // Fault: the code blames the request (SOAP 1.2 Sender, SOAP 1.1 Client), so the service did not act
+    // on it.
+    bool senderFault = false;
 };
 
 // Reads a SOAP 1.2 response (a SOAP 1.1 envelope is read too, for the faults of servers that answer

@@ -24,6 +24,10 @@ ProgressStrip::ProgressStrip(BackgroundJob &job, const QString &caption, const Q
 
     connect(&job, &BackgroundJob::started, this, &ProgressStrip::started);
     connect(&job, &BackgroundJob::progress, this, &ProgressStrip::showProgress);
+    connect(&job, &BackgroundJob::status, this, [this](const QString &text) {
+        if (btnIptal->isEnabled())
+            lblIslem->setText(text.isEmpty() ? FCaption : FCaption + u"  (" + text + u')');
+    });
     connect(&job, &BackgroundJob::finished, this, &QWidget::hide);
     connect(btnIptal, &QPushButton::clicked, this, [this] {
         FJob.cancel();

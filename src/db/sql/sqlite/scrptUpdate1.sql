@@ -27,3 +27,7 @@ ALTER TABLE tbKSNSonKontrol ADD COLUMN on_odemeli_siparis datetime NULL
 GO
 CREATE UNIQUE INDEX tbKSNOnOdemeliSiparisGonderilen_idx_siparis ON tbKSNOnOdemeliSiparisGonderilen (SiparisId)
 GO
+ALTER TABLE tbKSNListe ADD COLUMN talep_sahibi varchar(64) NULL
+GO
+ALTER TABLE tbKSNListe ADD COLUMN talep_bitis datetime NULL
+GO

@@ -29,3 +29,7 @@ ALTER TABLE [dbo].[tbKSNSonKontrol] ADD [on_odemeli_siparis] datetime NULL
 GO
 CREATE UNIQUE NONCLUSTERED INDEX [tbKSNOnOdemeliSiparisGonderilen_idx_siparis] ON [dbo].[tbKSNOnOdemeliSiparisGonderilen] ([SiparisId] ASC) ON [PRIMARY]
 GO
+ALTER TABLE [dbo].[tbKSNListe] ADD [talep_sahibi] varchar(64) COLLATE Turkish_CI_AS NULL
+GO
+ALTER TABLE [dbo].[tbKSNListe] ADD [talep_bitis] datetime NULL
+GO
