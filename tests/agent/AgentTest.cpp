@@ -356,7 +356,8 @@ TEST_F(AgentTest, ADryRunTellsWhatTheRulesWouldQueueAndSendsNothing)
     finish(agent);
     const QString log = QString::fromUtf8(agent.readAllStandardOutput());
     EXPECT_EQ(agent.exitCode(), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"database 1 (/erp.db) rule Taksit Hatırlatma: 2 messages would be queued\n"_s
+    EXPECT_TRUE(log.contains(u"veri tabanı 1 ("_s + QDir(folder.path()).filePath(u"erp.db"_s) +
+                             u") rule Taksit Hatırlatma: 2 messages would be queued\n"_s
                              "    5350000000: Bugün 120,5 TL taksidiniz var\n"_s))
         << log.toStdString();
     EXPECT_TRUE(
