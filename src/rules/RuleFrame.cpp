@@ -7,6 +7,7 @@
 #include "platform/ui/CheckBox10.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/NumberEdits.h"
 #include "rules/RuleStatus.h"
 #include "shell/SettingsBox.h"
@@ -50,8 +51,8 @@ RuleFrame::RuleFrame(const FrameContext &context, const RuleFrameNames &names, Q
 
     FRow->setBeforePost([this] { beforePost(); });
     connect(FBinder, &DataBinder::unsavedChangesChanged, this, &RuleFrame::updateButtons);
-    connect(FSave, &QPushButton::clicked, this, &RuleFrame::save);
-    connect(FCancel, &QPushButton::clicked, this, &RuleFrame::discard);
+    connect(FSave, &QPushButton::clicked, this, guarded(FDialogs, this, &RuleFrame::save));
+    connect(FCancel, &QPushButton::clicked, this, guarded(FDialogs, this, &RuleFrame::discard));
 }
 
 bool RuleFrame::save()
