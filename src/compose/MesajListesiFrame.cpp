@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -122,8 +123,10 @@ TfrMesajListesi::TfrMesajListesi(const FrameContext &context, QWidget *parent)
     FStatusButtons->addButton(btnSonucuBilinmeyenSMS, mdSonucuBilinmiyor);
     connect(FStatusButtons, &QButtonGroup::idClicked, this,
             [this](int status) { setMesajDurum(static_cast<TMesajDurumu>(status)); });
-    connect(btnSil, &QToolButton::clicked, this, &TfrMesajListesi::btnSilClick);
-    connect(btnTekrarGonder, &QToolButton::clicked, this, &TfrMesajListesi::btnTekrarGonderClick);
+    connect(btnSil, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrMesajListesi::btnSilClick));
+    connect(btnTekrarGonder, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrMesajListesi::btnTekrarGonderClick));
 
     qryListe->setObjectName(QStringLiteral("qryListe"));
     const Statements statements = qryListeStatements(context.conSMS.dialect());

@@ -9,6 +9,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/XlsFileName.h"
 #include "platform/xls/Workbook.h"
@@ -89,10 +90,14 @@ TfrRetListesi::TfrRetListesi(const FrameContext &context, QWidget *parent)
     layout->addWidget(bar);
     layout->addWidget(tvRetListesi, 1);
 
-    connect(btnEkle, &QToolButton::clicked, this, &TfrRetListesi::btnEkleClick);
-    connect(btnSil, &QToolButton::clicked, this, &TfrRetListesi::btnSilClick);
-    connect(btnIceAktar, &QToolButton::clicked, this, &TfrRetListesi::btnIceAktarClick);
-    connect(btnDisaAktar, &QToolButton::clicked, this, &TfrRetListesi::btnDisaAktarClick);
+    connect(btnEkle, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrRetListesi::btnEkleClick));
+    connect(btnSil, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrRetListesi::btnSilClick));
+    connect(btnIceAktar, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrRetListesi::btnIceAktarClick));
+    connect(btnDisaAktar, &QToolButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrRetListesi::btnDisaAktarClick));
     // The search matches part of a number as it is kept, however it is typed: without the leading 0 or
     // the country code of a Turkish mobile.
     connect(edtAra, &QLineEdit::textChanged, this, [this](const QString &text) {

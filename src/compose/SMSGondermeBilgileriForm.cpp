@@ -8,6 +8,7 @@
 #include "platform/Named.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "shell/HeaderFrame.h"
 
 #include <QGridLayout>
@@ -82,9 +83,12 @@ TfrmSMSGondermeBilgileri::TfrmSMSGondermeBilgileri(Dialogs &dialogs, bool AEdito
     btnTamam->setDefault(true);
     btnOnizle->setAutoDefault(false);
     btnOnizle->hide();
-    connect(btnSablon, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnSablonClick);
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnTamamClick);
-    connect(btnOnizle, &QPushButton::clicked, this, &TfrmSMSGondermeBilgileri::btnOnizleClick);
+    connect(btnSablon, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmSMSGondermeBilgileri::btnSablonClick));
+    connect(btnTamam, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmSMSGondermeBilgileri::btnTamamClick));
+    connect(btnOnizle, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmSMSGondermeBilgileri::btnOnizleClick));
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
     QVBoxLayout *body = bodyBelowHeader(*this, header);

@@ -17,6 +17,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/HeaderFrame.h"
@@ -110,8 +111,10 @@ TfrmTopluSMSGonder::TfrmTopluSMSGonder(const FrameContext &context, QWidget *AOw
     btnKapat->setAutoDefault(false);
     btnIptal->setAutoDefault(false);
     btnIptal->hide();
-    connect(btnOnizle, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnOnizleClick);
-    connect(btnGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnGonderClick);
+    connect(btnOnizle, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmTopluSMSGonder::btnOnizleClick));
+    connect(btnGonder, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmTopluSMSGonder::btnGonderClick));
     connect(btnIptal, &QPushButton::clicked, this, [this] {
         btnIptal->setEnabled(false);
         if (FSendJob)
@@ -179,7 +182,8 @@ void TfrmTopluSMSGonder::buildSmsTab(QWidget *page)
     btnTestGonder =
         named(new QPushButton(QStringLiteral("Test Gönder"), page), QStringLiteral("btnTestGonder"));
     btnTestGonder->setAutoDefault(false);
-    connect(btnTestGonder, &QPushButton::clicked, this, &TfrmTopluSMSGonder::btnTestGonderClick);
+    connect(btnTestGonder, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmTopluSMSGonder::btnTestGonderClick));
     auto *lblTestGSM = new QLabel(QStringLiteral("Test Numarası"), page);
     lblTestGSM->setBuddy(edtTestGSM);
 

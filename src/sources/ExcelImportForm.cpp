@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ProgressDialog.h"
 #include "platform/ui/WholeGlyphDelegate.h"
 #include "platform/xls/Workbook.h"
@@ -42,9 +43,11 @@ TfrmExcelSayfaSec::TfrmExcelSayfaSec(Dialogs &dialogs, QWidget *parent)
                                                  QLineEdit::TrailingPosition);
     browse->setObjectName(QStringLiteral("btnExcelDosyasi"));
     browse->setToolTip(QStringLiteral("Excel dosyasını seçiniz"));
-    connect(browse, &QAction::triggered, this, &TfrmExcelSayfaSec::edtExcelDosyasiPropertiesButtonClick);
+    connect(browse, &QAction::triggered, this,
+            guarded(FDialogs, this, &TfrmExcelSayfaSec::edtExcelDosyasiPropertiesButtonClick));
     connect(lstSheetList, &QListWidget::itemDoubleClicked, this, &TfrmExcelSayfaSec::btnTamamClick);
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmExcelSayfaSec::btnTamamClick);
+    connect(btnTamam, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmExcelSayfaSec::btnTamamClick));
 
     auto *group = new QGroupBox(QStringLiteral("Excel Sayfası"), this);
     auto *intro = new QLabel(

@@ -14,6 +14,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateTimeEdits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ProgressStrip.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/XlsFileName.h"
@@ -68,8 +69,10 @@ TfrmHariciSMS::TfrmHariciSMS(const FrameContext &context, DataSet &dsHariciSMS,
     chkTicariIleti->setChecked(true);
     chkTicariIleti->setToolTip(QStringLiteral(
         "Ticari iletiler ret listesindeki numaralara gönderilmez; bilgilendirme mesajları gönderilir."));
-    connect(btnExcel, &QPushButton::clicked, this, &TfrmHariciSMS::btnExcelClick);
-    connect(btnMusteriSMS, &QPushButton::clicked, this, &TfrmHariciSMS::btnMusteriSMSClick);
+    connect(btnExcel, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmHariciSMS::btnExcelClick));
+    connect(btnMusteriSMS, &QPushButton::clicked, this,
+            guarded(FContext.dialogs, this, &TfrmHariciSMS::btnMusteriSMSClick));
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(FExportJob, &BackgroundJob::finished, this, &TfrmHariciSMS::exportEnded);
     connect(FSendJob, &BackgroundJob::finished, this, &TfrmHariciSMS::sendEnded);

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Named.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
@@ -80,7 +81,7 @@ TfrmODBCSec::TfrmODBCSec(Dialogs &dialogs, QWidget *parent)
         cbbTabloListesi->clear();
         FTables.clear();
     });
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmODBCSec::btnTamamClick);
+    connect(btnTamam, &QPushButton::clicked, this, guarded(FDialogs, this, &TfrmODBCSec::btnTamamClick));
 
     auto *group = new QGroupBox(QStringLiteral("ODBC Veri Tabanı Ayarları"), this);
     group->setMinimumWidth(460);

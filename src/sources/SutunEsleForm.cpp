@@ -3,6 +3,7 @@
 #include "platform/Named.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "shell/DialogButtons.h"
 #include "shell/HeaderFrame.h"
 
@@ -117,12 +118,15 @@ TfrmSutunEsle::TfrmSutunEsle(Dialogs &dialogs, QWidget *parent)
     lstDest->setDragDropMode(QAbstractItemView::DropOnly);
     lstDest->viewport()->installEventFilter(this);
 
-    connect(btnJoin, &QPushButton::clicked, this, &TfrmSutunEsle::btnJoinClick);
-    connect(btnRemoveLink, &QPushButton::clicked, this, &TfrmSutunEsle::btnRemoveLinkClick);
-    connect(btnRemoveAll, &QPushButton::clicked, this, &TfrmSutunEsle::btnRemoveAllClick);
-    connect(btnAutoJoin, &QPushButton::clicked, this, &TfrmSutunEsle::btnAutoJoinClick);
-    connect(btnGuess, &QPushButton::clicked, this, &TfrmSutunEsle::btnGuessClick);
-    connect(btnTamam, &QPushButton::clicked, this, &TfrmSutunEsle::btnTamamClick);
+    connect(btnJoin, &QPushButton::clicked, this, guarded(FDialogs, this, &TfrmSutunEsle::btnJoinClick));
+    connect(btnRemoveLink, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmSutunEsle::btnRemoveLinkClick));
+    connect(btnRemoveAll, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmSutunEsle::btnRemoveAllClick));
+    connect(btnAutoJoin, &QPushButton::clicked, this,
+            guarded(FDialogs, this, &TfrmSutunEsle::btnAutoJoinClick));
+    connect(btnGuess, &QPushButton::clicked, this, guarded(FDialogs, this, &TfrmSutunEsle::btnGuessClick));
+    connect(btnTamam, &QPushButton::clicked, this, guarded(FDialogs, this, &TfrmSutunEsle::btnTamamClick));
     connect(lstConnection, &QTreeWidget::itemDoubleClicked, this, &TfrmSutunEsle::btnRemoveLinkClick);
 
     auto *group = new QGroupBox(QStringLiteral("Yükleme Seçenekleri"), this);

@@ -462,7 +462,11 @@ TEST_F(MesajListesiTest, FailingStatementLeavesEveryRowAsItWas)
         dialogs().reset();
         dialogs().answers = {true};
         dialogs().driveDialog = confirmDelivery();
-        EXPECT_THROW((frame().*test.button)->click(), DatabaseError);
+        (frame().*test.button)->click();
+        ASSERT_FALSE(dialogs().shown.isEmpty());
+        EXPECT_TRUE(dialogs().shown.last().startsWith(u"error: "_s) &&
+                    dialogs().shown.last().contains(u"kilitli"_s))
+            << dialogs().shown.join(u'\n').toStdString();
         connection().execute(u"DROP TRIGGER kilit"_s);
 
         EXPECT_EQ(storedCount(), 3);
