@@ -10,9 +10,9 @@
 #include "db/Schema.h"
 #include "platform/data/Connection.h"
 #include "rules/RuleRound.h"
+#include "support/PeakMemory.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -23,26 +23,6 @@ namespace {
 constexpr int Customers = 200'000;
 constexpr int Purchases = 1'000'000;
 constexpr int Days = 365;
-
-// Resets the process's peak resident memory (Linux), so that the next reading covers what follows.
-void resetPeakMemory()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMemoryMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // The demo ERP, made once per run.
 class Database

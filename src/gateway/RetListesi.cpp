@@ -23,12 +23,6 @@ QString retListesiNumarasi(const QString &gsm)
     return digits;
 }
 
-bool isTurkishMobile(const QString &gsm)
-{
-    const QString number = retListesiNumarasi(gsm);
-    return number.size() == 10 && number.startsWith(u'5');
-}
-
 RetListesi RetListesi::load(Connection &connection)
 {
     RetListesi list;

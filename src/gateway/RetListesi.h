@@ -10,10 +10,6 @@ class Connection;
 // without its country code 90 or trunk 0, so "0532 123 45 67" and "+90 532 123 4567" are both "5321234567".
 QString retListesiNumarasi(const QString &gsm);
 
-// Whether `gsm` is a Turkish mobile number: ten digits starting with 5 once the country code or the
-// leading 0 is removed.
-bool isTurkishMobile(const QString &gsm);
-
 // The opt-out list of an ERP database (tbKSNRetListesi): numbers whose owners take no commercial message.
 // A commercial message ("Ticari İleti") never goes to a listed number; an informational one (a reminder,
 // a payment notice) does. Every sender applies the rule through blocks().

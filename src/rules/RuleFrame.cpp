@@ -198,12 +198,7 @@ void RuleFrame::start()
 
 RuleRow RuleFrame::values() const
 {
-    QVariantMap values;
-    if (FRow->currentRow() >= 0) {
-        for (const DataField &field : FRow->fields())
-            values.insert(field.name, FRow->value(field.name));
-    }
-    return RuleRow(std::move(values));
+    return RuleRow::current(*FRow);
 }
 
 void RuleFrame::setValue(const QString &field, const QVariant &value)

@@ -1,20 +1,22 @@
 #include "RuleRow.h"
 
-#include "platform/data/QueryDataSet.h"
+#include "SettingsRow.h"
 
-using namespace Qt::StringLiterals;
+RuleRow RuleRow::current(const DataSet &rows)
+{
+    QVariantMap values;
+    if (rows.currentRow() >= 0) {
+        for (const DataField &field : rows.fields())
+            values.insert(field.name, rows.value(field.name));
+    }
+    return RuleRow(std::move(values));
+}
 
 RuleRow RuleRow::read(Connection &connection, const QString &table, const QString &key)
 {
-    QueryDataSet rows(connection);
-    rows.setSql(u"SELECT * FROM "_s + table + u" ORDER BY "_s + key);
+    SettingsRow rows(connection, table, key);
     rows.open();
-    QVariantMap values;
-    if (rows.rowCount() > 0) {
-        for (int column = 0; column < rows.fields().size(); ++column)
-            values.insert(rows.fields().at(column).name, rows.value(0, column));
-    }
-    return RuleRow(std::move(values));
+    return current(rows);
 }
 
 bool RuleRow::isOn(const QString &field) const

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class Connection;
+class DataSet;
 
 // The values of one rule's settings row by column name, as a frame edits them or as the agent reads them.
 // A column the row lacks reads as null.
@@ -13,6 +14,8 @@ public:
     RuleRow() = default;
     explicit RuleRow(QVariantMap values) : FValues(std::move(values)) {}
 
+    // The current row of `rows`; an empty row when it has none.
+    static RuleRow current(const DataSet &rows);
     // The first row of `table` (lowest `key`); an empty row when the table has none. Throws DatabaseError.
     static RuleRow read(Connection &connection, const QString &table,
                         const QString &key = QStringLiteral("id"));

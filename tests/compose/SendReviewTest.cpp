@@ -39,7 +39,7 @@ TEST(SendReview, NumbersAreCheckedAsTurkishMobilesAndListedOnceInTheirNormalForm
         {u"+49 151 1234 5678"_s, false, u"4915112345678"_s},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(isTurkishMobile(c.gsm), c.usable) << c.gsm.toStdString();
+        EXPECT_EQ(!mobileNumber(c.gsm).isEmpty(), c.usable) << c.gsm.toStdString();
         EXPECT_EQ(retListesiNumarasi(c.gsm), c.normal) << c.gsm.toStdString();
     }
 }
